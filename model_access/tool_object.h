@@ -1,0 +1,32 @@
+// The common root of every object the modeling tool hands out, and the errors the tool raises.
+// Every kind in this library derives virtually from ToolObject, so one tool object can be asked
+// for any kind it supports (see conversion.h).
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace model_access {
+
+class ToolObject {
+ public:
+  virtual ~ToolObject() = default;
+};
+
+using ObjectPtr = std::shared_ptr<ToolObject>;
+
+// A failure reported by the tool: a call it refused, a missing element, a file it could not open.
+// what() is a complete sentence for a person: what failed, on which element or file, and why.
+class ToolError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A tool object taken as a kind it does not support.
+class ConversionError : public ToolError {
+ public:
+  using ToolError::ToolError;
+};
+
+}  // namespace model_access

@@ -1,0 +1,15 @@
+// The reader of the tool's own model file format, .cvm version 1 (docs/cvm-format.md).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model_tool/model_graph.h"
+
+namespace model_tool {
+
+// Parses text as a .cvm document and returns the finished graph. fileName names the file in
+// every LoadError and gives the default model name. Throws LoadError for any breach of the format.
+ModelGraph ReadCvm(std::string_view text, const std::string& fileName);
+
+}  // namespace model_tool

@@ -1,0 +1,84 @@
+#include "model_tool/model_graph.h"
+
+namespace model_tool {
+
+namespace {
+const std::vector<ElementIndex> kEmptyList;
+}
+
+ElementIndex ModelGraph::AddElement(std::string_view metaclass, std::string id, std::string name,
+                                    std::string qualifiedName) {
+  auto [it, inserted] = metaclassIndex_.try_emplace(std::string(metaclass),
+                                                    static_cast<std::uint32_t>(metaclasses_.size()));
+  if (inserted) metaclasses_.emplace_back(metaclass);
+  ElementData& data = elements_.emplace_back();
+  data.metaclass = it->second;
+  data.id = std::move(id);
+  data.name = std::move(name);
+  data.qualifiedName = std::move(qualifiedName);
+  return static_cast<ElementIndex>(elements_.size() - 1);
+}
+
+static std::vector<ElementIndex>& ListOf(ElementData& data, ListKind list) {
+  for (auto& [kind, items] : data.lists)
+    if (kind == list) return items;
+  return data.lists.emplace_back(list, std::vector<ElementIndex>{}).second;
+}
+
+void ModelGraph::AppendItem(ElementIndex owner, ListKind list, ElementIndex item) {
+  ListOf(elements_[owner], list).push_back(item);
+}
+
+void ModelGraph::TouchList(ElementIndex owner, ListKind list) { ListOf(elements_[owner], list); }
+
+void ModelGraph::SetRef(ElementIndex owner, RefKind ref, RefData data) {
+  elements_[owner].refs[static_cast<int>(ref)] = std::move(data);
+}
+
+void ModelGraph::SetAction(ElementIndex owner, ElementIndex action) {
+  elements_[owner].action = action;
+}
+
+void ModelGraph::Finish() {
+  idIndex_.clear();
+  idIndex_.reserve(elements_.size());
+  for (ElementIndex i = 0; i < elements_.size(); ++i) idIndex_.emplace(elements_[i].id, i);
+  if (elements_.empty()) return;
+  const std::string& rootName = elements_[root_].qualifiedName;
+  for (ElementData& data : elements_) {
+    const std::string& name = data.qualifiedName;
+    if (&data == &elements_[root_]) {
+      data.relativeNameStart = static_cast<std::uint32_t>(name.size());
+    } else if (name.size() >= rootName.size() + 2 && name.compare(0, rootName.size(), rootName) == 0 &&
+               name.compare(rootName.size(), 2, "::") == 0) {
+      data.relativeNameStart = static_cast<std::uint32_t>(rootName.size() + 2);
+    } else {
+      data.relativeNameStart = 0;
+    }
+  }
+}
+
+std::optional<ElementIndex> ModelGraph::FindById(std::string_view id) const {
+  auto it = idIndex_.find(id);
+  if (it == idIndex_.end()) return std::nullopt;
+  return it->second;
+}
+
+const std::vector<ElementIndex>& ModelGraph::List(ElementIndex owner, ListKind list) const {
+  for (const auto& [kind, items] : elements_[owner].lists)
+    if (kind == list) return items;
+  return kEmptyList;
+}
+
+bool ModelGraph::HasList(ElementIndex owner, ListKind list) const {
+  for (const auto& entry : elements_[owner].lists)
+    if (entry.first == list) return true;
+  return false;
+}
+
+std::string_view ModelGraph::RelativeQualifiedName(ElementIndex index) const {
+  const ElementData& data = elements_[index];
+  return std::string_view(data.qualifiedName).substr(data.relativeNameStart);
+}
+
+}  // namespace model_tool

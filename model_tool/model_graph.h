@@ -1,0 +1,100 @@
+// The in-memory model that the stand-in tool serves: elements with their metaclass, texts,
+// lists and references, built by a file reader (.cvm, XMI) and then frozen by Finish().
+// Readers only build; the tool's object kinds (stored_objects.h) read it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace model_tool {
+
+using ElementIndex = std::uint32_t;
+
+// The lists an element can hold, as named in the tool's interface.
+enum class ListKind : std::uint8_t {
+  OwnedElements,
+  Packages,
+  Behaviours,
+  Operations,
+  Roles,
+  Interactions,
+  Lanes,
+  Nodes,
+  Steps,
+  Messages,
+  Parameters,
+};
+inline constexpr int kListKindCount = 11;
+
+// The references an element can hold: Role.Base, Lane.Subject, CallAction.Operation.
+enum class RefKind : std::uint8_t { Base, Subject, Call };
+inline constexpr int kRefKindCount = 3;
+
+struct RefData {
+  std::int32_t kind = 0;
+  std::string text;
+  std::string targetId;
+};
+
+struct ElementData {
+  std::uint32_t metaclass = 0;  // index into the graph's metaclass names
+  std::string id;
+  std::string name;
+  std::string qualifiedName;          // with the root's name
+  std::uint32_t relativeNameStart = 0;  // where the qualified name without the root begins
+  std::int32_t parameterKind = 0;
+  std::string typeName;
+  std::optional<ElementIndex> action;
+  std::array<std::optional<RefData>, kRefKindCount> refs;
+  // Only the lists that were written; a list not here is empty.
+  std::vector<std::pair<ListKind, std::vector<ElementIndex>>> lists;
+};
+
+class ModelGraph {
+ public:
+  // --- Building -------------------------------------------------------------------------
+  // Adds an element and returns its index. Ids must be unique; readers check that before.
+  ElementIndex AddElement(std::string_view metaclass, std::string id, std::string name,
+                          std::string qualifiedName);
+  ElementData& Data(ElementIndex index) { return elements_[index]; }
+  // Appends item to one of owner's lists (creating the list on first use).
+  void AppendItem(ElementIndex owner, ListKind list, ElementIndex item);
+  // Marks a list as written even while it stays empty.
+  void TouchList(ElementIndex owner, ListKind list);
+  void SetRef(ElementIndex owner, RefKind ref, RefData data);
+  void SetAction(ElementIndex owner, ElementIndex action);
+  void SetRoot(ElementIndex root) { root_ = root; }
+  void SetDocumentName(std::string name) { documentName_ = std::move(name); }
+  // Indexes the ids and derives the qualified names without the root. Call once, last.
+  void Finish();
+
+  // --- Reading --------------------------------------------------------------------------
+  const std::string& DocumentName() const { return documentName_; }
+  ElementIndex Root() const { return root_; }
+  std::size_t Size() const { return elements_.size(); }
+  const ElementData& Data(ElementIndex index) const { return elements_[index]; }
+  const std::string& MetaclassName(std::uint32_t metaclass) const { return metaclasses_[metaclass]; }
+  std::uint32_t MetaclassCount() const { return static_cast<std::uint32_t>(metaclasses_.size()); }
+  std::optional<ElementIndex> FindById(std::string_view id) const;
+  // The items of one list of an element; empty when the list was not written.
+  const std::vector<ElementIndex>& List(ElementIndex owner, ListKind list) const;
+  bool HasList(ElementIndex owner, ListKind list) const;
+  std::string_view RelativeQualifiedName(ElementIndex index) const;
+
+ private:
+  std::vector<ElementData> elements_;
+  std::vector<std::string> metaclasses_;
+  std::unordered_map<std::string, std::uint32_t> metaclassIndex_;
+  std::unordered_map<std::string_view, ElementIndex> idIndex_;
+  ElementIndex root_ = 0;
+  std::string documentName_;
+};
+
+}  // namespace model_tool

@@ -1,0 +1,52 @@
+// An opened model file: the ModelDocument that the Application hands out. It owns the graph
+// and the objects that stand for its elements; every handle into the model keeps it alive.
+// Once closed (by Application::Shutdown) every call on it or its elements throws ToolError.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "model_access/model_access.h"
+#include "model_tool/model_graph.h"
+#include "model_tool/stored_objects.h"
+
+namespace model_tool {
+
+class OpenedModel final : public model_access::ModelDocument,
+                          public std::enable_shared_from_this<OpenedModel> {
+ public:
+  // graph must be finished; path is the file it came from, for messages.
+  static std::shared_ptr<OpenedModel> Create(ModelGraph graph, std::string path);
+
+  std::string Name() const override;
+  model_access::ObjectPtr Root() const override;
+  model_access::ObjectPtr FindElementById(const std::string& id) const override;
+
+  void Close() { closed_ = true; }
+  // Throws ToolError when the model has been closed.
+  void CheckOpen() const;
+
+  const ModelGraph& Graph() const { return graph_; }
+  const std::string& Path() const { return path_; }
+  model_access::ObjectPtr ElementHandle(ElementIndex index) const;
+  model_access::ListPtr ListHandle(ElementIndex owner, ListKind list) const;
+  model_access::RefPtr RefHandle(ElementIndex owner, RefKind ref) const;
+  std::shared_ptr<model_access::Metaclass> MetaclassHandle(std::uint32_t metaclass) const;
+
+ private:
+  OpenedModel(ModelGraph graph, std::string path);
+  void BuildObjects();
+
+  ModelGraph graph_;
+  std::string path_;
+  bool closed_ = false;
+  std::deque<StoredElement> elements_;
+  std::deque<StoredMetaclass> metaclasses_;
+  std::deque<StoredList> lists_;  // the written lists, element by element, in ElementData order
+  std::vector<std::uint32_t> firstList_;  // per element: its first entry in lists_
+  StoredList emptyList_;
+  std::deque<StoredRef> refs_;
+};
+
+}  // namespace model_tool

@@ -1,0 +1,116 @@
+#include "model_tool/stored_objects.h"
+
+#include "model_access/quote.h"
+#include "model_tool/opened_model.h"
+
+namespace model_tool {
+
+using model_access::Quote;
+using model_access::ToolError;
+
+std::string StoredElement::Name() const {
+  model_->CheckOpen();
+  return model_->Graph().Data(index_).name;
+}
+
+std::string StoredElement::Id() const {
+  model_->CheckOpen();
+  return model_->Graph().Data(index_).id;
+}
+
+std::string StoredElement::QualifiedName(bool includeRoot) const {
+  model_->CheckOpen();
+  if (includeRoot) return model_->Graph().Data(index_).qualifiedName;
+  return std::string(model_->Graph().RelativeQualifiedName(index_));
+}
+
+std::shared_ptr<model_access::Metaclass> StoredElement::Metaclass() const {
+  model_->CheckOpen();
+  return model_->MetaclassHandle(model_->Graph().Data(index_).metaclass);
+}
+
+model_access::ListPtr StoredElement::ListHandle(ListKind list) const {
+  model_->CheckOpen();
+  return model_->ListHandle(index_, list);
+}
+
+model_access::ListPtr StoredElement::OwnedElements() const { return ListHandle(ListKind::OwnedElements); }
+model_access::ListPtr StoredElement::Packages() const { return ListHandle(ListKind::Packages); }
+model_access::ListPtr StoredElement::Behaviours() const { return ListHandle(ListKind::Behaviours); }
+model_access::ListPtr StoredElement::Operations() const { return ListHandle(ListKind::Operations); }
+model_access::ListPtr StoredElement::Roles() const { return ListHandle(ListKind::Roles); }
+model_access::ListPtr StoredElement::Interactions() const { return ListHandle(ListKind::Interactions); }
+model_access::ListPtr StoredElement::Lanes() const { return ListHandle(ListKind::Lanes); }
+model_access::ListPtr StoredElement::Nodes() const { return ListHandle(ListKind::Nodes); }
+model_access::ListPtr StoredElement::Steps() const { return ListHandle(ListKind::Steps); }
+model_access::ListPtr StoredElement::Messages() const { return ListHandle(ListKind::Messages); }
+model_access::ListPtr StoredElement::Parameters() const { return ListHandle(ListKind::Parameters); }
+
+model_access::RefPtr StoredElement::RefHandle(RefKind ref, const char* what) const {
+  model_->CheckOpen();
+  if (!model_->Graph().Data(index_).refs[static_cast<int>(ref)])
+    throw ToolError(model_access::DescribeObject(this) + " has no " + what);
+  return model_->RefHandle(index_, ref);
+}
+
+model_access::RefPtr StoredElement::Base() const { return RefHandle(RefKind::Base, "base"); }
+model_access::RefPtr StoredElement::Subject() const { return RefHandle(RefKind::Subject, "subject"); }
+model_access::RefPtr StoredElement::Operation() const {
+  return RefHandle(RefKind::Call, "called operation");
+}
+
+model_access::ObjectPtr StoredElement::Action() const {
+  model_->CheckOpen();
+  const auto& action = model_->Graph().Data(index_).action;
+  if (!action) throw ToolError(model_access::DescribeObject(this) + " has no action");
+  return model_->ElementHandle(*action);
+}
+
+std::int32_t StoredElement::Kind() const {
+  model_->CheckOpen();
+  return model_->Graph().Data(index_).parameterKind;
+}
+
+std::string StoredElement::TypeName() const {
+  model_->CheckOpen();
+  return model_->Graph().Data(index_).typeName;
+}
+
+std::string StoredMetaclass::Name() const {
+  model_->CheckOpen();
+  return model_->Graph().MetaclassName(index_);
+}
+
+std::int32_t StoredList::Count() const {
+  model_->CheckOpen();
+  return static_cast<std::int32_t>(items_->size());
+}
+
+model_access::ObjectPtr StoredList::Item(std::int32_t index) const {
+  model_->CheckOpen();
+  if (index < 1 || static_cast<std::size_t>(index) > items_->size())
+    throw ToolError("list index " + std::to_string(index) + " is outside 1.." +
+                    std::to_string(items_->size()));
+  return model_->ElementHandle((*items_)[static_cast<std::size_t>(index) - 1]);
+}
+
+const RefData& StoredRef::Data() const {
+  model_->CheckOpen();
+  return *model_->Graph().Data(owner_).refs[static_cast<int>(ref_)];
+}
+
+std::int32_t StoredRef::Kind() const { return Data().kind; }
+std::string StoredRef::Text() const { return Data().text; }
+std::string StoredRef::TargetId() const { return Data().targetId; }
+
+model_access::ObjectPtr StoredRef::Target() const {
+  const RefData& data = Data();
+  std::optional<ElementIndex> target = model_->Graph().FindById(data.targetId);
+  if (!target)
+    throw ToolError("the reference " + Quote(data.text) + " of " +
+                    model_access::DescribeObject(model_->ElementHandle(owner_).get()) +
+                    " names the Id " + Quote(data.targetId) + ", which no element has");
+  return model_->ElementHandle(*target);
+}
+
+}  // namespace model_tool

@@ -1,0 +1,56 @@
+// The stand-in tool's session objects: the Launcher, the Application it gives and the Clients
+// the application opens. Their state is honest: Shutdown closes every client and model the
+// application opened, and a closed client or shut application refuses further calls.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model_access/model_access.h"
+
+namespace model_tool {
+
+class OpenedModel;
+
+class ToolClient final : public model_access::Client {
+ public:
+  void Configure(std::int32_t mode, const std::string& description, std::int32_t flags) override;
+  void Finish() override;
+  void Close() override;
+  bool IsClosed() const { return closed_; }
+
+ private:
+  void CheckOpen(const char* call) const;
+  bool closed_ = false;
+  bool finished_ = false;
+};
+
+class ToolApplication final : public model_access::Application {
+ public:
+  model_access::ObjectPtr OpenClient(const std::string& name, const std::string& description,
+                                     const std::string& mode, std::int32_t flags) override;
+  model_access::ObjectPtr OpenModel(const std::string& path) override;
+  void Shutdown() override;
+  bool IsShutDown() const { return shutDown_; }
+
+ private:
+  void CheckRunning(const char* call) const;
+  bool shutDown_ = false;
+  std::vector<std::weak_ptr<ToolClient>> clients_;
+  std::vector<std::weak_ptr<OpenedModel>> models_;
+};
+
+class ToolLauncher final : public model_access::Launcher {
+ public:
+  // The launcher's one application, started on the first call.
+  model_access::ObjectPtr GetApplication() override;
+
+ private:
+  std::shared_ptr<ToolApplication> application_;
+};
+
+// A factory of new launchers of the stand-in tool, for the engine.
+model_access::LauncherFactory StandInLauncherFactory();
+
+}  // namespace model_tool

@@ -1,0 +1,1 @@
+#include "report/print_model_report_module.h"

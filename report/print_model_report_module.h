@@ -1,0 +1,79 @@
+// The report engine: connects to the modeling tool, opens one model, lists its use cases and
+// writes the participants report of a use case into a ReportWindow. It knows the tool only
+// through model_access and the window only through ReportWindow.
+//
+// Every failure comes out as a ReportError that says what failed; the engine then stays usable:
+// a failed open or listing leaves it not connected (whatever it had opened is closed again),
+// and text already written to the window is never taken back.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model_access/model_access.h"
+#include "report/ordered_dictionary.h"
+#include "report/report_window.h"
+
+namespace report {
+
+class PrintModelReportModule {
+ public:
+  explicit PrintModelReportModule(model_access::LauncherFactory launcherFactory);
+
+  // Keeps window, connects to the tool, opens the model at path (passed to the tool unchanged),
+  // writes "Opening Model File: " and the model's name, and fetches the root. window must
+  // outlive the engine's use of it.
+  void OpenModelFile(const std::string& path, ReportWindow& window);
+
+  // Walks the opened model and adds one label per use case to the window's use-case list, in
+  // walk order, after the walk is complete. Returns a warning for every use case left out
+  // because another use case already has its label (empty when none was).
+  std::vector<std::string> LoadUseCaseList();
+
+  // Appends the participants report of the use case whose label is given. Returns false, writing
+  // nothing, when no listed use case has that label.
+  bool ReportUseCase(const std::string& label);
+
+  // Finishes and closes the client and shuts the application down, if a model was opened.
+  void CloseModelFile();
+
+  // Appends one report line: CR, LF and the line.
+  void AddReportLine(const std::string& line);
+
+  bool IsConnected() const { return ToolClient != nullptr; }
+  // The labels in list order, as given to the window.
+  const std::vector<std::string>& UseCaseLabelList() const { return UseCaseLabels.Items(); }
+  bool HasUseCase(const std::string& label) const { return UseCaseIds.Exists(label); }
+
+ private:
+  void CollectUseCases(const model_access::ObjectPtr& element);
+  void AddOwnedUseCases(const model_access::ListPtr& ownedElements);
+  void ReportCalledOperations(const std::shared_ptr<model_access::Classifier>& participant,
+                              const std::shared_ptr<model_access::Classifier>& useCase);
+  bool IsCalledInBehaviour(const std::string& operationId,
+                           const std::shared_ptr<model_access::Behaviour>& behaviour);
+  bool IsCalledInCollaboration(const std::string& operationId,
+                               const std::shared_ptr<model_access::Collaboration>& collaboration);
+  bool IsCallOf(const model_access::ObjectPtr& action, const std::string& operationId);
+  // Closes whatever a failed open or listing had opened and forgets it; never throws.
+  void Disconnect() noexcept;
+
+  model_access::LauncherFactory LauncherFactory;
+
+  // Module state: set by OpenModelFile; CloseModelFile empties ToolLauncher alone.
+  ReportWindow* ReportForm = nullptr;
+  std::shared_ptr<model_access::Launcher> ToolLauncher;
+  std::shared_ptr<model_access::Application> ToolApp;
+  std::shared_ptr<model_access::Client> ToolClient;
+  std::shared_ptr<model_access::ModelDocument> ModelDoc;
+  std::shared_ptr<model_access::Element> RootElement;
+  std::string ModelPath;  // for messages
+
+  // The use-case index, replaced by LoadUseCaseList: Id to label, and label to Id.
+  OrderedDictionary UseCaseLabels;
+  OrderedDictionary UseCaseIds;
+  std::vector<std::string> Warnings;  // of the walk under way
+};
+
+}  // namespace report
