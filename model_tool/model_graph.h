@@ -57,6 +57,13 @@ struct ElementData {
   std::vector<std::pair<ListKind, std::vector<ElementIndex>>> lists;
 };
 
+// Something a reader passed over or could not resolve, kept so that nothing is dropped silently.
+struct LoadNote {
+  std::string category;  // a short, stable word group, such as "reference unresolved"
+  std::string id;        // the Id of the element concerned, or empty
+  std::string detail;    // a sentence for a person
+};
+
 class ModelGraph {
  public:
   // --- Building -------------------------------------------------------------------------
@@ -72,7 +79,8 @@ class ModelGraph {
   void SetAction(ElementIndex owner, ElementIndex action);
   void SetRoot(ElementIndex root) { root_ = root; }
   void SetDocumentName(std::string name) { documentName_ = std::move(name); }
-  // Indexes the ids and derives the qualified names without the root. Call once, last.
+  // Indexes the ids and derives the qualified names without the root. Call once, last: the
+  // id index refers into the elements, so nothing may be added afterwards.
   void Finish();
 
   // --- Reading --------------------------------------------------------------------------
@@ -87,6 +95,8 @@ class ModelGraph {
   const std::vector<ElementIndex>& List(ElementIndex owner, ListKind list) const;
   bool HasList(ElementIndex owner, ListKind list) const;
   std::string_view RelativeQualifiedName(ElementIndex index) const;
+  const std::vector<LoadNote>& Notes() const { return notes_; }
+  void AddNote(LoadNote note) { notes_.push_back(std::move(note)); }
 
  private:
   std::vector<ElementData> elements_;
@@ -95,6 +105,7 @@ class ModelGraph {
   std::unordered_map<std::string_view, ElementIndex> idIndex_;
   ElementIndex root_ = 0;
   std::string documentName_;
+  std::vector<LoadNote> notes_;
 };
 
 }  // namespace model_tool

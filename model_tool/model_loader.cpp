@@ -10,6 +10,8 @@
 #include "model_tool/cvm_reader.h"
 #include "model_tool/load_error.h"
 #include "model_tool/root_sniffer.h"
+#include "model_tool/xmi/xmi_reader.h"
+#include "model_tool/zip_reader.h"
 
 namespace model_tool {
 
@@ -34,13 +36,12 @@ ModelGraph LoadModelFile(const std::string& path) {
 }
 
 ModelGraph LoadModelText(std::string_view text, const std::string& fileName) {
+  if (LooksZipped(text)) return ReadZippedModel(text, fileName);
   const RootName root = SniffRootElement(text);
   if (root.name == "cvm") return ReadCvm(text, fileName);
   if (root.name.empty())
     throw LoadError(fileName, root.line, root.column, "no root element: this is not a model file");
-  throw LoadError(fileName, root.line, root.column,
-                  "the root element " + model_access::Quote(root.name) +
-                      " is not one of a model file the tool reads (expected 'cvm')");
+  return ReadXmi(text, fileName);
 }
 
 }  // namespace model_tool
