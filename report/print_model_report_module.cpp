@@ -1,1 +1,344 @@
 #include "report/print_model_report_module.h"
+
+#include <cctype>
+#include <unordered_set>
+
+#include "model_access/quote.h"
+#include "report/report_error.h"
+
+namespace report {
+
+using namespace model_access;
+
+namespace {
+
+bool IsParticipantKind(std::int32_t kind) { return kind == 1 || kind == 3; }
+
+std::string MetaclassNameOf(const ObjectPtr& object) {
+  return As<Element>(object)->Metaclass()->Name();
+}
+
+// The tool's message for a failure in a file usually starts with "path:line:column: ". Said
+// after "cannot open 'path'", the location reads better as "line L, column C".
+std::string DetailAfterPath(const std::string& message, const std::string& path) {
+  const std::string prefix = path + ":";
+  if (path.empty() || !message.starts_with(prefix)) return message;
+  std::string rest = message.substr(prefix.size());
+  std::size_t p = 0;
+  auto number = [&]() {
+    std::size_t start = p;
+    while (p < rest.size() && std::isdigit(static_cast<unsigned char>(rest[p]))) ++p;
+    return rest.substr(start, p - start);
+  };
+  const std::string line = number();
+  if (line.empty() || p >= rest.size() || rest[p] != ':') return rest.starts_with(" ") ? rest.substr(1) : rest;
+  ++p;
+  const std::size_t afterLine = p;
+  const std::string column = number();
+  if (!column.empty() && p < rest.size() && rest[p] == ':') {
+    return "line " + line + ", column " + column + ":" + rest.substr(p + 1);
+  }
+  return "line " + line + ":" + rest.substr(afterLine);
+}
+
+}  // namespace
+
+PrintModelReportModule::PrintModelReportModule(LauncherFactory launcherFactory)
+    : MakeLauncher(std::move(launcherFactory)) {}
+
+void PrintModelReportModule::AddReportLine(const std::string& line) {
+  if (ReportForm == nullptr) throw ReportError("no report window: open a model file first");
+  ReportText text = ReportForm->GetReportText().Append("\r\n").Append(line);
+  ReportForm->SetReportText(text);
+}
+
+void PrintModelReportModule::OpenModelFile(const std::string& path, ReportWindow& window) {
+  if (IsConnected())
+    throw ReportError("cannot open " + Quote(path) + ": the model " + Quote(ModelPath) +
+                      " is open already");
+  ReportForm = &window;
+  ModelPath = path;
+  try {
+    ToolLauncher = MakeLauncher ? MakeLauncher() : nullptr;
+    if (!ToolLauncher) throw ToolError("the modeling tool could not be started");
+    ToolApp = As<Application>(ToolLauncher->GetApplication());
+    ToolClient = As<Client>(ToolApp->OpenClient("name", "desc", "noop", 0));
+    ModelDoc = As<ModelDocument>(ToolApp->OpenModel(path));
+    ToolClient->Configure(1, "desc", 0);
+    AddReportLine("Opening Model File: " + ModelDoc->Name());
+    RootElement = As<Model>(ModelDoc->Root());
+  } catch (const std::exception& error) {
+    Disconnect();
+    throw ReportError("cannot open " + Quote(path) + ": " + DetailAfterPath(error.what(), path));
+  }
+}
+
+void PrintModelReportModule::Disconnect() noexcept {
+  // Each step on its own: a client that refuses Finish must still be closed and the
+  // application still shut down.
+  if (ToolClient) {
+    try { ToolClient->Finish(); } catch (...) {}
+    try { ToolClient->Close(); } catch (...) {}
+  }
+  if (ToolApp) {
+    try { ToolApp->Shutdown(); } catch (...) {}
+  }
+  ToolLauncher.reset();
+  ToolApp.reset();
+  ToolClient.reset();
+  ModelDoc.reset();
+  RootElement.reset();
+  UseCaseLabels = OrderedDictionary();
+  UseCaseIds = OrderedDictionary();
+}
+
+void PrintModelReportModule::CloseModelFile() {
+  if (!ToolClient) return;
+  try {
+    ToolClient->Finish();
+    ToolClient->Close();
+    ToolApp->Shutdown();
+    ToolLauncher.reset();
+  } catch (const std::exception& error) {
+    throw ReportError("cannot close the model " + Quote(ModelPath) + ": " + error.what());
+  }
+}
+
+std::vector<std::string> PrintModelReportModule::LoadUseCaseList() {
+  if (!RootElement || !ToolLauncher)
+    throw ReportError("cannot list use cases: no model is open");
+  UseCaseLabels = OrderedDictionary();
+  UseCaseIds = OrderedDictionary();
+  Warnings.clear();
+  try {
+    CollectUseCases(As<NamedElement>(RootElement));
+    for (const std::string& label : UseCaseLabels.Items()) ReportForm->AddUseCaseEntry(label);
+  } catch (const std::exception& error) {
+    Disconnect();
+    throw ReportError("cannot list the use cases of " + Quote(ModelPath) + ": " +
+                      DetailAfterPath(error.what(), ModelPath));
+  }
+  return std::move(Warnings);
+}
+
+// A depth-first, pre-order walk through models, packages and subsystems, kept on an explicit
+// stack so that deep nesting cannot overflow the call stack. Each frame runs the steps of one
+// element in order: its own use cases, then its nested packages, then the subsystems among its
+// owned elements; a package- and a subsystem-branch element do the same over their own lists.
+void PrintModelReportModule::CollectUseCases(const ObjectPtr& start) {
+  enum class Phase { Enter, Nested, Owned, SubsystemCheck };
+  struct Frame {
+    explicit Frame(ObjectPtr walked) : element(std::move(walked)) {}
+    ObjectPtr element;
+    Phase phase = Phase::Enter;
+    bool subsystemBranch = false;
+    ListPtr list;
+    std::int32_t count = 0;
+    std::int32_t next = 1;
+  };
+  std::unordered_set<std::string> entered;  // Ids of models, packages and subsystems walked
+  std::vector<Frame> stack;
+  stack.emplace_back(start);
+
+  // Starts the branch of the top frame's element: registers its use cases and asks its nested
+  // packages. Returns false when the element was walked before.
+  auto beginBranch = [&](Frame& frame, bool subsystem) {
+    if (!entered.insert(As<Element>(frame.element)->Id()).second) return false;
+    frame.subsystemBranch = subsystem;
+    if (subsystem) {
+      std::shared_ptr<Subsystem> asSubsystem = As<Subsystem>(frame.element);
+      AddOwnedUseCases(As<Classifier>(frame.element)->OwnedElements());
+      frame.list = asSubsystem->Packages();
+    } else {
+      std::shared_ptr<Package> asPackage = As<Package>(frame.element);
+      AddOwnedUseCases(asPackage->OwnedElements());
+      frame.list = asPackage->Packages();
+    }
+    frame.count = frame.list->Count();
+    frame.next = 1;
+    frame.phase = Phase::Nested;
+    return true;
+  };
+
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    switch (frame.phase) {
+      case Phase::Enter: {
+        const std::string name = MetaclassNameOf(frame.element);
+        if (name == "Model" || name == "Package") {
+          if (!beginBranch(frame, false)) stack.pop_back();
+        } else {
+          frame.phase = Phase::SubsystemCheck;
+        }
+        break;
+      }
+      case Phase::Nested: {
+        if (frame.next <= frame.count) {
+          ObjectPtr item = frame.list->Item(frame.next++);
+          stack.emplace_back(As<Package>(item));
+          break;
+        }
+        frame.list = frame.subsystemBranch ? As<Classifier>(frame.element)->OwnedElements()
+                                           : As<Package>(frame.element)->OwnedElements();
+        frame.count = frame.list->Count();
+        frame.next = 1;
+        frame.phase = Phase::Owned;
+        break;
+      }
+      case Phase::Owned: {
+        if (frame.next <= frame.count) {
+          ObjectPtr item = frame.list->Item(frame.next++);
+          if (MetaclassNameOf(item) == "Subsystem") stack.emplace_back(As<Subsystem>(item));
+          break;
+        }
+        if (frame.subsystemBranch) {
+          stack.pop_back();
+        } else {
+          frame.phase = Phase::SubsystemCheck;
+        }
+        break;
+      }
+      case Phase::SubsystemCheck: {
+        // A package-branch element is asked again, as the walk always does; one element has one
+        // metaclass, so only an element that entered neither branch can be a subsystem here.
+        if (frame.subsystemBranch || MetaclassNameOf(frame.element) != "Subsystem" ||
+            !beginBranch(frame, true)) {
+          stack.pop_back();
+        }
+        break;
+      }
+    }
+  }
+}
+
+void PrintModelReportModule::AddOwnedUseCases(const ListPtr& ownedElements) {
+  const std::int32_t count = ownedElements->Count();
+  for (std::int32_t i = 1; i <= count; ++i) {
+    std::shared_ptr<Element> item = As<Element>(ownedElements->Item(i));
+    if (item->Metaclass()->Name() != "UseCase") continue;
+    std::string id = item->Id();
+    std::string label = item->Name() + " (" + item->QualifiedName(true) + ")";
+    if (UseCaseLabels.Exists(id)) continue;  // reached again: listed once, at its first place
+    if (const std::string* firstId = UseCaseIds.Item(label)) {
+      Warnings.push_back("use case " + Quote(label) + " (Id " + Quote(id) +
+                         ") is left out of the list: the use case with Id " + Quote(*firstId) +
+                         " has the same label");
+      continue;
+    }
+    UseCaseLabels.Add(id, label);
+    UseCaseIds.Add(std::move(label), std::move(id));
+  }
+}
+
+bool PrintModelReportModule::ReportUseCase(const std::string& label) {
+  const std::string* id = UseCaseIds.Item(label);
+  if (id == nullptr || !ModelDoc) return false;
+  try {
+    OrderedDictionary reportedParticipants;
+    ObjectPtr found = ModelDoc->FindElementById(*id);
+    std::shared_ptr<Element> useCaseElement = As<Element>(found);
+    As<UseCase>(found);
+    std::shared_ptr<Classifier> useCase = As<Classifier>(found);
+    AddReportLine("");
+    AddReportLine("Selected Use Case: " + useCaseElement->QualifiedName(true));
+
+    ListPtr behaviours = useCase->Behaviours();
+    const std::int32_t behaviourCount = behaviours->Count();
+    for (std::int32_t b = 1; b <= behaviourCount; ++b) {
+      ObjectPtr behaviour = behaviours->Item(b);
+      const bool collaboration = MetaclassNameOf(behaviour) == "Collaboration";
+      ListPtr participants = collaboration ? As<Collaboration>(behaviour)->Roles()
+                                           : As<Behaviour>(behaviour)->Lanes();
+      const std::int32_t participantCount = participants->Count();
+      for (std::int32_t p = 1; p <= participantCount; ++p) {
+        ObjectPtr item = participants->Item(p);
+        RefPtr reference = collaboration ? As<Role>(item)->Base() : As<Lane>(item)->Subject();
+        if (!IsParticipantKind(reference->Kind())) continue;
+        ObjectPtr target = reference->Target();
+        std::shared_ptr<Element> participant = As<Element>(target);
+        std::string participantId = participant->Id();
+        if (reportedParticipants.Exists(participantId)) continue;
+        reportedParticipants.Add(std::move(participantId), participant->QualifiedName(true));
+        AddReportLine(reference->Text() + " (" + participant->Metaclass()->Name() + ")");
+        ReportCalledOperations(As<Classifier>(target), useCase);
+      }
+    }
+  } catch (const std::exception& error) {
+    throw ReportError("cannot report the use case " + Quote(label) + ": " + error.what());
+  }
+  return true;
+}
+
+void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classifier>& participant,
+                                                    const std::shared_ptr<Classifier>& useCase) {
+  OrderedDictionary listedOperations;
+  ListPtr operations = participant->Operations();
+  const std::int32_t operationCount = operations->Count();
+  for (std::int32_t o = 1; o <= operationCount; ++o) {
+    ObjectPtr item = operations->Item(o);
+    std::shared_ptr<model_access::Operation> operation = As<model_access::Operation>(item);
+    std::shared_ptr<Element> operationElement = As<Element>(item);
+    const std::string operationId = operationElement->Id();
+
+    ListPtr behaviours = useCase->Behaviours();
+    const std::int32_t behaviourCount = behaviours->Count();
+    for (std::int32_t b = 1; b <= behaviourCount; ++b) {
+      ObjectPtr behaviour = behaviours->Item(b);
+      const bool called = MetaclassNameOf(behaviour) == "Collaboration"
+                              ? IsCalledInCollaboration(operationId, As<Collaboration>(behaviour))
+                              : IsCalledInBehaviour(operationId, As<Behaviour>(behaviour));
+      if (!called || listedOperations.Exists(operationId)) continue;
+      listedOperations.Add(operationId, operationElement->QualifiedName(true));
+      AddReportLine("    Operation: " + As<NamedElement>(item)->Name());
+      ListPtr parameters = operation->Parameters();
+      const std::int32_t parameterCount = parameters->Count();
+      for (std::int32_t p = 1; p <= parameterCount; ++p) {
+        ObjectPtr parameterItem = parameters->Item(p);
+        std::shared_ptr<Parameter> parameter = As<Parameter>(parameterItem);
+        const std::int32_t kind = parameter->Kind();
+        const std::string name = As<NamedElement>(parameterItem)->Name();
+        const std::string typeName = parameter->TypeName();
+        AddReportLine((kind == Parameter::kReturnKind ? "        Return: " : "        Parameter: ") +
+                      name + " Type: " + typeName);
+      }
+    }
+  }
+}
+
+bool PrintModelReportModule::IsCallOf(const ObjectPtr& action, const std::string& operationId) {
+  if (MetaclassNameOf(action) != "CallAction") return false;
+  RefPtr called = As<CallAction>(action)->Operation();
+  if (!IsParticipantKind(called->Kind())) return false;
+  return called->TargetId() == operationId;
+}
+
+// Both searches look at every step or message, not only up to the first match.
+bool PrintModelReportModule::IsCalledInBehaviour(const std::string& operationId,
+                                                 const std::shared_ptr<Behaviour>& behaviour) {
+  bool result = false;
+  ListPtr nodes = behaviour->Nodes();
+  const std::int32_t nodeCount = nodes->Count();
+  for (std::int32_t n = 1; n <= nodeCount; ++n) {
+    ListPtr steps = As<Node>(nodes->Item(n))->Steps();
+    const std::int32_t stepCount = steps->Count();
+    for (std::int32_t s = 1; s <= stepCount; ++s)
+      if (IsCallOf(As<Step>(steps->Item(s))->Action(), operationId)) result = true;
+  }
+  return result;
+}
+
+bool PrintModelReportModule::IsCalledInCollaboration(
+    const std::string& operationId, const std::shared_ptr<Collaboration>& collaboration) {
+  bool result = false;
+  ListPtr interactions = collaboration->Interactions();
+  const std::int32_t interactionCount = interactions->Count();
+  for (std::int32_t i = 1; i <= interactionCount; ++i) {
+    ListPtr messages = As<Interaction>(interactions->Item(i))->Messages();
+    const std::int32_t messageCount = messages->Count();
+    for (std::int32_t m = 1; m <= messageCount; ++m)
+      if (IsCallOf(As<Message>(messages->Item(m))->Action(), operationId)) result = true;
+  }
+  return result;
+}
+
+}  // namespace report

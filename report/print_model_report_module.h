@@ -59,7 +59,7 @@ class PrintModelReportModule {
   // Closes whatever a failed open or listing had opened and forgets it; never throws.
   void Disconnect() noexcept;
 
-  model_access::LauncherFactory LauncherFactory;
+  model_access::LauncherFactory MakeLauncher;
 
   // Module state: set by OpenModelFile; CloseModelFile empties ToolLauncher alone.
   ReportWindow* ReportForm = nullptr;
@@ -67,7 +67,7 @@ class PrintModelReportModule {
   std::shared_ptr<model_access::Application> ToolApp;
   std::shared_ptr<model_access::Client> ToolClient;
   std::shared_ptr<model_access::ModelDocument> ModelDoc;
-  std::shared_ptr<model_access::Element> RootElement;
+  std::shared_ptr<model_access::Model> RootElement;
   std::string ModelPath;  // for messages
 
   // The use-case index, replaced by LoadUseCaseList: Id to label, and label to Id.
