@@ -217,7 +217,8 @@ void PrintModelReportModule::AddOwnedUseCases(const ListPtr& ownedElements) {
     std::shared_ptr<Element> item = As<Element>(ownedElements->Item(i));
     if (item->Metaclass()->Name() != "UseCase") continue;
     std::string id = item->Id();
-    std::string label = item->Name() + " (" + item->QualifiedName(true) + ")";
+    std::string label = item->Name();  // asked before the qualified name
+    label += " (" + item->QualifiedName(true) + ")";
     if (UseCaseLabels.Exists(id)) continue;  // reached again: listed once, at its first place
     if (const std::string* firstId = UseCaseIds.Item(label)) {
       Warnings.push_back("use case " + Quote(label) + " (Id " + Quote(id) +
@@ -259,7 +260,9 @@ bool PrintModelReportModule::ReportUseCase(const std::string& label) {
         std::string participantId = participant->Id();
         if (reportedParticipants.Exists(participantId)) continue;
         reportedParticipants.Add(std::move(participantId), participant->QualifiedName(true));
-        AddReportLine(reference->Text() + " (" + participant->Metaclass()->Name() + ")");
+        std::string line = reference->Text();  // asked before the target's metaclass
+        line += " (" + participant->Metaclass()->Name() + ")";
+        AddReportLine(line);
         ReportCalledOperations(As<Classifier>(target), useCase);
       }
     }

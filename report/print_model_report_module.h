@@ -41,7 +41,8 @@ class PrintModelReportModule {
   // Appends one report line: CR, LF and the line.
   void AddReportLine(const std::string& line);
 
-  bool IsConnected() const { return ToolClient != nullptr; }
+  // Connected from a successful OpenModelFile until CloseModelFile or a failed listing.
+  bool IsConnected() const { return ToolClient && ToolLauncher; }
   // The labels in list order, as given to the window.
   const std::vector<std::string>& UseCaseLabelList() const { return UseCaseLabels.Items(); }
   bool HasUseCase(const std::string& label) const { return UseCaseIds.Exists(label); }
