@@ -1,0 +1,38 @@
+# Sourced by ./run and ./test: installs what the build needs on Debian and configures build/.
+# Installs only when something is missing; when not root it prints the command to run instead.
+
+UCP_PACKAGES=(cmake ninja-build g++ pkg-config libpugixml-dev libcli11-dev libgtest-dev libgmock-dev
+  qt6-base-dev libzip-dev)
+
+ucp_missing_packages() {
+  local missing=() package
+  for package in "${UCP_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$package")
+  done
+  echo "${missing[@]}"
+}
+
+ucp_install_packages() {
+  local missing
+  missing=$(ucp_missing_packages)
+  [[ -z $missing ]] && return 0
+  local command="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing"
+  if [[ $(id -u) != 0 ]]; then
+    echo "These packages are missing: $missing"
+    echo "Install them as root, then run this again:"
+    echo "  sudo sh -c '$command'"
+    return 1
+  fi
+  echo "Installing: $missing"
+  sh -c "$command"
+}
+
+# ucp_configure BUILD_DIR [extra cmake arguments...]
+ucp_configure() {
+  local dir=$1
+  shift
+  local werror=OFF
+  [[ ${CI:-} == true ]] && werror=ON
+  cmake -S "$UCP_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUCP_WERROR=$werror "$@"
+}
