@@ -241,7 +241,9 @@ bool PrintModelReportModule::ReportUseCase(const std::string& label) {
     As<UseCase>(found);
     std::shared_ptr<Classifier> useCase = As<Classifier>(found);
     AddReportLine("");
-    AddReportLine("Selected Use Case: " + useCaseElement->QualifiedName(true));
+    const std::string qualifiedName = useCaseElement->QualifiedName(true);
+    AddReportLine("Selected Use Case: " + qualifiedName);
+    if (Observer) Observer->UseCaseStarted(label, *id, qualifiedName, found);
 
     ListPtr behaviours = useCase->Behaviours();
     const std::int32_t behaviourCount = behaviours->Count();
@@ -260,12 +262,15 @@ bool PrintModelReportModule::ReportUseCase(const std::string& label) {
         std::string participantId = participant->Id();
         if (reportedParticipants.Exists(participantId)) continue;
         reportedParticipants.Add(std::move(participantId), participant->QualifiedName(true));
-        std::string line = reference->Text();  // asked before the target's metaclass
-        line += " (" + participant->Metaclass()->Name() + ")";
-        AddReportLine(line);
+        const std::string text = reference->Text();  // asked before the target's metaclass
+        const std::string metaclass = participant->Metaclass()->Name();
+        AddReportLine(text + " (" + metaclass + ")");
+        if (Observer)
+          Observer->ParticipantReported(target, participant->Id(), text, metaclass, behaviour, item);
         ReportCalledOperations(As<Classifier>(target), useCase);
       }
     }
+    if (Observer) Observer->UseCaseFinished();
   } catch (const std::exception& error) {
     throw ReportError("cannot report the use case " + Quote(label) + ": " + error.what());
   }
@@ -287,12 +292,15 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
     const std::int32_t behaviourCount = behaviours->Count();
     for (std::int32_t b = 1; b <= behaviourCount; ++b) {
       ObjectPtr behaviour = behaviours->Item(b);
+      const SearchedOperation searched{item, operationId};
       const bool called = MetaclassNameOf(behaviour) == "Collaboration"
-                              ? IsCalledInCollaboration(operationId, As<Collaboration>(behaviour))
-                              : IsCalledInBehaviour(operationId, As<Behaviour>(behaviour));
+                              ? IsCalledInCollaboration(searched, behaviour)
+                              : IsCalledInBehaviour(searched, behaviour);
       if (!called || listedOperations.Exists(operationId)) continue;
       listedOperations.Add(operationId, operationElement->QualifiedName(true));
-      AddReportLine("    Operation: " + As<NamedElement>(item)->Name());
+      const std::string operationName = As<NamedElement>(item)->Name();
+      AddReportLine("    Operation: " + operationName);
+      if (Observer) Observer->OperationListed(item, operationId, operationName);
       ListPtr parameters = operation->Parameters();
       const std::int32_t parameterCount = parameters->Count();
       for (std::int32_t p = 1; p <= parameterCount; ++p) {
@@ -303,6 +311,7 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
         const std::string typeName = parameter->TypeName();
         AddReportLine((kind == Parameter::kReturnKind ? "        Return: " : "        Parameter: ") +
                       name + " Type: " + typeName);
+        if (Observer) Observer->ParameterListed(parameterItem, name, kind, typeName);
       }
     }
   }
@@ -316,30 +325,38 @@ bool PrintModelReportModule::IsCallOf(const ObjectPtr& action, const std::string
 }
 
 // Both searches look at every step or message, not only up to the first match.
-bool PrintModelReportModule::IsCalledInBehaviour(const std::string& operationId,
-                                                 const std::shared_ptr<Behaviour>& behaviour) {
+bool PrintModelReportModule::IsCalledInBehaviour(const SearchedOperation& operation,
+                                                 const ObjectPtr& behaviour) {
   bool result = false;
-  ListPtr nodes = behaviour->Nodes();
+  ListPtr nodes = As<Behaviour>(behaviour)->Nodes();
   const std::int32_t nodeCount = nodes->Count();
   for (std::int32_t n = 1; n <= nodeCount; ++n) {
     ListPtr steps = As<Node>(nodes->Item(n))->Steps();
     const std::int32_t stepCount = steps->Count();
-    for (std::int32_t s = 1; s <= stepCount; ++s)
-      if (IsCallOf(As<Step>(steps->Item(s))->Action(), operationId)) result = true;
+    for (std::int32_t s = 1; s <= stepCount; ++s) {
+      ObjectPtr step = steps->Item(s);
+      if (!IsCallOf(As<Step>(step)->Action(), operation.id)) continue;
+      result = true;
+      if (Observer) Observer->CallFound(operation.handle, behaviour, step);
+    }
   }
   return result;
 }
 
-bool PrintModelReportModule::IsCalledInCollaboration(
-    const std::string& operationId, const std::shared_ptr<Collaboration>& collaboration) {
+bool PrintModelReportModule::IsCalledInCollaboration(const SearchedOperation& operation,
+                                                     const ObjectPtr& collaboration) {
   bool result = false;
-  ListPtr interactions = collaboration->Interactions();
+  ListPtr interactions = As<Collaboration>(collaboration)->Interactions();
   const std::int32_t interactionCount = interactions->Count();
   for (std::int32_t i = 1; i <= interactionCount; ++i) {
     ListPtr messages = As<Interaction>(interactions->Item(i))->Messages();
     const std::int32_t messageCount = messages->Count();
-    for (std::int32_t m = 1; m <= messageCount; ++m)
-      if (IsCallOf(As<Message>(messages->Item(m))->Action(), operationId)) result = true;
+    for (std::int32_t m = 1; m <= messageCount; ++m) {
+      ObjectPtr message = messages->Item(m);
+      if (!IsCallOf(As<Message>(message)->Action(), operation.id)) continue;
+      result = true;
+      if (Observer) Observer->CallFound(operation.handle, collaboration, message);
+    }
   }
   return result;
 }

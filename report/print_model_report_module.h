@@ -13,6 +13,7 @@
 
 #include "model_access/model_access.h"
 #include "report/ordered_dictionary.h"
+#include "report/report_observer.h"
 #include "report/report_window.h"
 
 namespace report {
@@ -42,6 +43,9 @@ class PrintModelReportModule {
   void AddReportLine(const std::string& line);
 
   // Connected from a successful OpenModelFile until CloseModelFile or a failed listing.
+  // observer (or nullptr) hears every report from now on; it must outlive its use.
+  void SetObserver(ReportObserver* observer) { Observer = observer; }
+
   bool IsConnected() const { return ToolClient && ToolLauncher; }
   // The labels in list order, as given to the window.
   const std::vector<std::string>& UseCaseLabelList() const { return UseCaseLabels.Items(); }
@@ -52,10 +56,14 @@ class PrintModelReportModule {
   void AddOwnedUseCases(const model_access::ListPtr& ownedElements);
   void ReportCalledOperations(const std::shared_ptr<model_access::Classifier>& participant,
                               const std::shared_ptr<model_access::Classifier>& useCase);
-  bool IsCalledInBehaviour(const std::string& operationId,
-                           const std::shared_ptr<model_access::Behaviour>& behaviour);
-  bool IsCalledInCollaboration(const std::string& operationId,
-                               const std::shared_ptr<model_access::Collaboration>& collaboration);
+  // The operation being searched for: its handle (for the observer) and its Id.
+  struct SearchedOperation {
+    const model_access::ObjectPtr& handle;
+    const std::string& id;
+  };
+  bool IsCalledInBehaviour(const SearchedOperation& operation, const model_access::ObjectPtr& behaviour);
+  bool IsCalledInCollaboration(const SearchedOperation& operation,
+                               const model_access::ObjectPtr& collaboration);
   bool IsCallOf(const model_access::ObjectPtr& action, const std::string& operationId);
   // Closes whatever a failed open or listing had opened and forgets it; never throws.
   void Disconnect() noexcept;
@@ -75,6 +83,7 @@ class PrintModelReportModule {
   OrderedDictionary UseCaseLabels;
   OrderedDictionary UseCaseIds;
   std::vector<std::string> Warnings;  // of the walk under way
+  ReportObserver* Observer = nullptr;
 };
 
 }  // namespace report
