@@ -1,0 +1,22 @@
+// The use-case list box: entries in the order they were added, each keeping the exact bytes of
+// its text, so a label that is not valid UTF-8 still reaches the engine unchanged.
+#pragma once
+
+#include <string>
+
+#include "main_window/click_list.h"
+
+namespace main_window {
+
+class ListBox : public ClickList {
+  Q_OBJECT
+
+ public:
+  explicit ListBox(QWidget* parent = nullptr);
+
+  void AddItem(const std::string& text);
+  // The text of the entry at index; empty for an index outside the list (such as -1).
+  std::string List(int index) const;
+};
+
+}  // namespace main_window
