@@ -1,0 +1,69 @@
+// Loading model files from disk: a .cvm file is told by its content, and a path that names no
+// readable file is refused with a message naming it.
+#include "model_tool/model_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "model_tool/load_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ModelLoaderFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("ucp-loader-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+
+  static std::string MessageOf(const std::string& path) {
+    try {
+      model_tool::LoadModelFile(path);
+    } catch (const model_tool::LoadError& error) {
+      return error.what();
+    }
+    return "loaded";
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ModelLoaderFiles, LoadsACvmFileWhateverItsName) {
+  const std::string path =
+      Write("model.xml", "\xEF\xBB\xBF<!-- a model -->\n<cvm version=\"1\"><element metaclass=\"Model\" name=\"M\"/></cvm>");
+  const model_tool::ModelGraph graph = model_tool::LoadModelFile(path);
+  EXPECT_EQ(graph.DocumentName(), "model");
+  EXPECT_EQ(graph.Data(graph.Root()).name, "M");
+}
+
+TEST_F(ModelLoaderFiles, NamesTheFileAndPlaceOfAFault) {
+  const std::string path = Write("broken.cvm", "<cvm version=\"1\">\n  <element/>\n</cvm>\n");
+  EXPECT_EQ(MessageOf(path), path + ":2:3: <element> without metaclass");
+}
+
+TEST_F(ModelLoaderFiles, RefusesADirectoryAndAMissingFile) {
+  EXPECT_EQ(MessageOf(dir_.string()), dir_.string() + ": not a regular file");
+  const std::string missing = (dir_ / "missing.cvm").string();
+  EXPECT_EQ(MessageOf(missing), missing + ": no such file");
+}
+
+TEST_F(ModelLoaderFiles, RefusesAFileWithoutRootElement) {
+  const std::string path = Write("empty.cvm", "  \n");
+  EXPECT_EQ(MessageOf(path), path + ":2:1: no root element: this is not a model file");
+}
+
+}  // namespace
