@@ -1,0 +1,174 @@
+// ucp-bench [--sizes 10000,100000,1000000] [--dir DIR]: generates models of the given sizes and
+// measures, each in a process of its own so that peak memory is its own: pugixml's bare parse of
+// the file (the floor), opening the model through the engine (parse and build), listing the use
+// cases, reporting every use case, and peak memory; then the cost of one report with an empty
+// report area and with a million lines in it. Prints each figure, its ratio to the floor, and
+// the ratio between consecutive sizes.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model_generator.h"
+#include "model_tool/tool_session.h"
+#include "report/buffer_report_window.h"
+#include "report/print_model_report_module.h"
+
+namespace {
+
+constexpr int kFigures = 8;
+using Figures = std::array<double, kFigures>;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Runs work in a child process and returns the figures it wrote back.
+Figures InChild(const std::function<Figures()>& work) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) std::exit(1);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    Figures figures{};
+    try {
+      figures = work();
+    } catch (const std::exception& error) {
+      std::cerr << "benchmark failed: " << error.what() << '\n';
+      _exit(1);
+    }
+    if (write(pipeEnds[1], figures.data(), sizeof figures) != sizeof figures) _exit(1);
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  Figures figures{};
+  const ssize_t got = read(pipeEnds[0], figures.data(), sizeof figures);
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (got != sizeof figures || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::cerr << "a benchmark process failed\n";
+    std::exit(1);
+  }
+  return figures;
+}
+
+Figures Floor(const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  pugi::xml_document document;
+  if (!document.load_file(path.c_str())) throw std::runtime_error("pugixml cannot parse " + path);
+  return {Seconds(start), PeakMegabytes()};
+}
+
+Figures Pipeline(const std::string& path) {
+  report::PrintModelReportModule engine(model_tool::StandInLauncherFactory());
+  report::BufferReportWindow window;
+  auto start = std::chrono::steady_clock::now();
+  engine.OpenModelFile(path, window);
+  const double open = Seconds(start);
+  start = std::chrono::steady_clock::now();
+  engine.LoadUseCaseList();
+  const double list = Seconds(start);
+  start = std::chrono::steady_clock::now();
+  for (const std::string& label : engine.UseCaseLabelList()) engine.ReportUseCase(label);
+  const double reports = Seconds(start);
+  const double lines = static_cast<double>(window.Text().Size());
+  return {open, list, reports, PeakMegabytes(), static_cast<double>(engine.UseCaseLabelList().size()), lines};
+}
+
+// One use case's report with an empty report area, then with a million lines already in it.
+Figures ReportArea(const std::string& path) {
+  report::PrintModelReportModule engine(model_tool::StandInLauncherFactory());
+  report::BufferReportWindow window;
+  engine.OpenModelFile(path, window);
+  engine.LoadUseCaseList();
+  const std::string label = engine.UseCaseLabelList().front();
+  auto timeReports = [&] {
+    const int repeats = 200;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; ++i) engine.ReportUseCase(label);
+    return Seconds(start) / repeats;
+  };
+  const double empty = timeReports();
+  for (int i = 0; i < 1000000; ++i) engine.AddReportLine("        Parameter: filler Type: Text");
+  const double full = timeReports();
+  return {empty, full};
+}
+
+std::vector<std::uint64_t> ParseSizes(const std::string& text) {
+  std::vector<std::uint64_t> sizes;
+  std::stringstream stream(text);
+  for (std::string item; std::getline(stream, item, ',');) sizes.push_back(std::stoull(item));
+  return sizes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::uint64_t> sizes = {10000, 100000, 1000000};
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "ucp-bench";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--sizes") sizes = ParseSizes(argv[i + 1]);
+    else if (flag == "--dir") dir = argv[i + 1];
+  }
+  std::filesystem::create_directories(dir);
+
+  std::printf("%-9s %9s %8s | %8s %8s | %8s %6s | %8s | %8s %6s | %9s %6s %9s\n", "size", "elements",
+              "file MB", "floor s", "floor MB", "open s", "x flr", "list s", "reports s", "x flr",
+              "peak MB", "x file", "use cases");
+  struct Row {
+    double open, list, reports;
+  };
+  std::vector<Row> rows;
+  std::string lastPath;
+  for (std::uint64_t size : sizes) {
+    const std::string path = (dir / ("model-" + std::to_string(size) + ".cvm")).string();
+    bench::GeneratedModel generated;
+    {
+      std::ofstream out(path, std::ios::binary);
+      generated = bench::WriteModel(out, size);
+    }
+    const double fileMb = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    const Figures floor = InChild([&] { return Floor(path); });
+    const Figures run = InChild([&] { return Pipeline(path); });
+    rows.push_back({run[0], run[1], run[2]});
+    std::printf("%-9llu %9llu %8.1f | %8.3f %8.1f | %8.3f %6.2f | %8.3f | %8.3f %6.2f | %9.1f %6.2f %9.0f\n",
+                static_cast<unsigned long long>(size), static_cast<unsigned long long>(generated.elements),
+                fileMb, floor[0], floor[1], run[0], run[0] / floor[0], run[1], run[2], run[2] / floor[0],
+                run[3], run[3] / fileMb, run[4]);
+    std::fflush(stdout);
+    lastPath = path;
+  }
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    std::printf("growth %llu -> %llu: open x%.2f, list x%.2f, reports x%.2f\n",
+                static_cast<unsigned long long>(sizes[i - 1]), static_cast<unsigned long long>(sizes[i]),
+                rows[i].open / rows[i - 1].open, rows[i].list / rows[i - 1].list,
+                rows[i].reports / rows[i - 1].reports);
+  }
+  if (!sizes.empty()) {
+    const std::string small = (dir / ("model-" + std::to_string(sizes.front()) + ".cvm")).string();
+    const Figures area = InChild([&] { return ReportArea(small); });
+    std::printf("one report: %.1f us with an empty report area, %.1f us after a million lines (x%.2f)\n",
+                area[0] * 1e6, area[1] * 1e6, area[1] / area[0]);
+  }
+  return 0;
+}
