@@ -1,0 +1,22 @@
+// Runs the report engine over a model file as the window would: open, list, report every use
+// case. Gives the use-case labels and the whole report text, with line breaks as "\n".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace uml1_test {
+
+struct EngineRun {
+  std::vector<std::string> labels;
+  std::vector<std::string> warnings;
+  std::string report;  // the report area after every use case was reported once, in list order
+};
+
+EngineRun RunEngine(const std::string& path);
+
+// A model file of the shared collection or of this directory's fixtures.
+std::string SharedModel(const std::string& name);
+std::string Fixture(const std::string& name);
+
+}  // namespace uml1_test

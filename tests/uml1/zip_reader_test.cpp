@@ -1,0 +1,160 @@
+// Zipped models: which member is read, and how broken or oversized archives are refused.
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model_tool/load_error.h"
+#include "model_tool/model_loader.h"
+
+namespace {
+
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+// Builds a zip archive in memory with libzip; members are deflated.
+std::string MakeZip(const Members& members) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_source_keep(source);
+  zip_t* archive = zip_open_from_source(source, ZIP_TRUNCATE, &error);
+  for (const auto& [name, content] : members) {
+    zip_source_t* data = zip_source_buffer(archive, content.data(), content.size(), 0);
+    zip_file_add(archive, name.c_str(), data, ZIP_FL_ENC_UTF_8);
+  }
+  zip_close(archive);
+  std::string bytes;
+  zip_source_open(source);
+  zip_source_seek(source, 0, SEEK_END);
+  bytes.resize(static_cast<std::size_t>(zip_source_tell(source)));
+  zip_source_seek(source, 0, SEEK_SET);
+  zip_source_read(source, bytes.data(), bytes.size());
+  zip_source_close(source);
+  zip_source_free(source);
+  zip_error_fini(&error);
+  return bytes;
+}
+
+// A UML 1.4 model with one use case, named after the member it comes from.
+std::string ModelXmi(const std::string& useCase) {
+  return "<?xml version='1.0' encoding='UTF-8'?>\n"
+         "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'><XMI.content>"
+         "<UML:Model xmi.id='m' name='Shop'><UML:Namespace.ownedElement>"
+         "<UML:UseCase xmi.id='u' name='" + useCase + "'/>"
+         "</UML:Namespace.ownedElement></UML:Model></XMI.content></XMI>\n";
+}
+
+const std::string kDescriptorNaming =
+    "<?xml version='1.0' encoding='UTF-8'?>\n<argo><member type='pgml' name='a.pgml'/>"
+    "<member type='xmi' name='model.xmi'/></argo>";
+const std::string kDescriptorUnnamed =
+    "<?xml version='1.0' encoding='UTF-8'?>\n<argo><member type='xmi'/></argo>";
+
+std::vector<std::string> UseCaseNames(const model_tool::ModelGraph& graph) {
+  std::vector<std::string> names;
+  for (model_tool::ElementIndex i = 0; i < graph.Size(); ++i)
+    if (graph.MetaclassName(graph.Data(i).metaclass) == "UseCase") names.push_back(graph.Data(i).name);
+  return names;
+}
+
+struct MemberCase {
+  const char* title;
+  Members members;
+  const char* expectedUseCase;
+};
+
+void PrintTo(const MemberCase& c, std::ostream* out) { *out << c.title; }
+
+class ModelMemberTest : public ::testing::TestWithParam<MemberCase> {};
+
+TEST_P(ModelMemberTest, ReadsTheModelMember) {
+  const std::string bytes = MakeZip(GetParam().members);
+  const model_tool::ModelGraph graph = model_tool::LoadModelText(bytes, "dir/shop.zargo");
+  EXPECT_EQ(UseCaseNames(graph), std::vector<std::string>{GetParam().expectedUseCase});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, ModelMemberTest,
+    ::testing::Values(
+        MemberCase{"DescriptorNamesTheMember",
+                   {{"other.xmi", ModelXmi("Wrong")}, {"shop.argo", kDescriptorNaming},
+                    {"model.xmi", ModelXmi("Named")}, {"a.pgml", "<pgml/>"}},
+                   "Named"},
+        MemberCase{"DescriptorWithoutNameTakesTheXmiMember",
+                   {{"shop.argo", kDescriptorUnnamed}, {"shop_d.pgml", "<pgml/>"},
+                    {"shop.xmi", ModelXmi("Only")}, {"shop.todo", "<todo/>"}},
+                   "Only"},
+        MemberCase{"ZippedXmiInAFolder", {{"export/", ""}, {"export/model.xmi", ModelXmi("Nested")}},
+                   "Nested"},
+        MemberCase{"MemberFoundByItsRootElement",
+                   {{"readme.txt", "not a model"}, {"model.xml", ModelXmi("Sniffed")}}, "Sniffed"}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+// The offsets of the uncompressed-size fields of the first member, in its local header and in
+// the central directory.
+std::pair<std::size_t, std::size_t> SizeFieldOffsets(const std::string& bytes) {
+  return {22, bytes.find("PK\x01\x02") + 24};
+}
+
+void PutLittleEndian32(std::string& bytes, std::size_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+std::string WithDeclaredSize(std::string bytes, std::uint32_t size) {
+  const auto [local, central] = SizeFieldOffsets(bytes);
+  PutLittleEndian32(bytes, local, size);
+  PutLittleEndian32(bytes, central, size);
+  return bytes;
+}
+
+std::string WithDamagedData(std::string bytes) {
+  // The deflated data follow the local header (30 bytes, the name, no extra field here).
+  const std::size_t data = 30 + std::strlen("model.xmi");
+  for (std::size_t i = data + 4; i < data + 12; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+  return bytes;
+}
+
+std::string LoadErrorOf(const std::string& bytes) {
+  try {
+    model_tool::LoadModelText(bytes, "dir/shop.zargo");
+  } catch (const model_tool::LoadError& error) {
+    return error.what();
+  }
+  return "(loaded)";
+}
+
+TEST(ZippedModelErrors, BrokenArchivesAreRefusedWithTheReason) {
+  const std::string model = MakeZip({{"model.xmi", ModelXmi("Buy") + std::string(4000, ' ')}});
+  struct Case {
+    const char* title;
+    std::string bytes;
+    std::string expectedStart;
+  };
+  const Case cases[] = {
+      {"truncated", model.substr(0, model.size() / 2), "dir/shop.zargo: not a readable zip archive: "},
+      {"no model member", MakeZip({{"readme.txt", "hello"}, {"d.pgml", "<pgml/>"}}),
+       "dir/shop.zargo: the archive holds no model: no .xmi member and no member that is an XMI document"},
+      {"descriptor names a missing member",
+       MakeZip({{"shop.argo", "<argo><member type='xmi' name='missing.xmi'/></argo>"},
+                {"shop.xmi", ModelXmi("Buy")}}),
+       "dir/shop.zargo: the descriptor 'shop.argo' names the model member 'missing.xmi', which the "
+       "archive does not hold"},
+      {"damaged data", WithDamagedData(model), "dir/shop.zargo: member 'model.xmi' is damaged: "},
+      {"declared size too large", WithDeclaredSize(model, 0x40000000u),
+       "dir/shop.zargo: member 'model.xmi' declares 1073741824 bytes, more than the limit of "
+       "536870912"},
+      {"declared size wrong", WithDeclaredSize(model, 100), "dir/shop.zargo: member 'model.xmi' inflates to "},
+      {"member is not XML", MakeZip({{"model.xmi", "this is no XML"}}), "dir/shop.zargo!model.xmi:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string message = LoadErrorOf(c.bytes);
+    EXPECT_EQ(message.substr(0, c.expectedStart.size()), c.expectedStart) << message;
+  }
+}
+
+}  // namespace
