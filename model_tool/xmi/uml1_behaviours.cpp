@@ -104,8 +104,9 @@ std::vector<pugi::xml_node> Builder::StateVertices(pugi::xml_node machine) {
 }
 
 // A state's steps: the actions of its entry, do and exit, of the effects of its outgoing
-// transitions, and a call of the operation of each call event it defers (how activity graphs
-// of some tools say that an action state calls an operation).
+// transitions, and a call of the operation of each call event it defers or that triggers one
+// of its outgoing transitions (how activity graphs of some tools say that an action state, or
+// a decision, calls an operation of the graph's context).
 void Builder::MapStateSteps(pugi::xml_node state) {
   const ElementIndex element = *ElementOf(state);
   graph_.TouchList(element, ListKind::Steps);
@@ -117,15 +118,21 @@ void Builder::MapStateSteps(pugi::xml_node state) {
   if (auto it = transitionsBySource_.find(Key(state)); it != transitionsBySource_.end())
     outgoing.insert(outgoing.end(), it->second.begin(), it->second.end());
   std::unordered_set<NodeKey> seenTransitions;
+  std::vector<pugi::xml_node> callEvents;
   for (pugi::xml_node transition : outgoing) {
     if (MetaclassOf(transition) != "Transition" || !seenTransitions.insert(Key(transition)).second) continue;
     for (pugi::xml_node action : Targets(transition, "effect")) AppendActionSteps(element, action);
+    for (pugi::xml_node trigger : TargetsNoting(transition, "trigger"))
+      if (MetaclassOf(trigger) == "CallEvent") callEvents.push_back(trigger);
   }
+  std::vector<pugi::xml_node> deferred;
+  for (pugi::xml_node event : TargetsNoting(state, "deferrableEvent"))
+    if (MetaclassOf(event) == "CallEvent") deferred.push_back(event);
+  callEvents.insert(callEvents.begin(), deferred.begin(), deferred.end());
 
   int calls = 0;
-  for (pugi::xml_node event : TargetsNoting(state, "deferrableEvent")) {
-    if (MetaclassOf(event) != "CallEvent") continue;
-    std::string name = doc_.Name(event);
+  for (pugi::xml_node event : callEvents) {
+    const std::string name = doc_.Name(event);
     const std::string role = ++calls == 1 ? "call" : "call" + std::to_string(calls);
     const ElementIndex call = AddFacade("CallAction", state, role, name);
     graph_.SetAction(call, call);

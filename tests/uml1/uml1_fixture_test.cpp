@@ -54,6 +54,7 @@ const FixtureCase kFixtures[] = {
      "\nSelected Use Case: Shop::Check out"
      "\nCheckoutController (Class)"
      "\n    Operation: confirm"
+     "\n    Operation: cancel"
      "\nCustomer (by name) (Actor)"
      "\nPayment (Class)"
      "\n    Operation: charge"
