@@ -5,10 +5,11 @@ namespace model_tool {
 static std::string Located(const std::string& file, int line, int column, const std::string& message) {
   std::string located = file;
   if (line > 0) {
-    located += ":" + std::to_string(line);
-    if (column > 0) located += ":" + std::to_string(column);
+    located.append(":").append(std::to_string(line));
+    if (column > 0) located.append(":").append(std::to_string(column));
   }
-  return located + ": " + message;
+  located.append(": ").append(message);
+  return located;
 }
 
 LoadError::LoadError(std::string file, int line, int column, std::string message)
