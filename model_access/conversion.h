@@ -22,6 +22,10 @@ struct KindName;
 // Takes object as Kind; throws ConversionError if it is empty or does not support Kind.
 template <class Kind>
 std::shared_ptr<Kind> As(const std::shared_ptr<ToolObject>& object) {
+  if (object) {
+    if (void* fast = object->CastToKind(KindName<Kind>::id))
+      return std::shared_ptr<Kind>(object, static_cast<Kind*>(fast));
+  }
   std::shared_ptr<Kind> converted = std::dynamic_pointer_cast<Kind>(object);
   if (!converted) ThrowConversionError(object.get(), KindName<Kind>::value);
   return converted;

@@ -14,6 +14,7 @@ namespace model_access {
   template <>                        \
   struct KindName<Kind> {            \
     static constexpr std::string_view value = #Kind; \
+    static constexpr KindId id = KindId::Kind;       \
   };
 MODEL_ACCESS_KIND_NAME(Launcher)
 MODEL_ACCESS_KIND_NAME(Application)

@@ -9,9 +9,20 @@
 
 namespace model_access {
 
+// The kinds of the interface, for the fast path of conversions (see conversion.h).
+enum class KindId : unsigned char {
+  Launcher, Application, Client, ModelDocument, Element, Metaclass, NamedElement, ElementList,
+  ElementRef, Package, Model, Subsystem, Classifier, UseCase, Collaboration, Behaviour,
+  Interaction, Node, Step, Message, Role, Lane, CallAction, Operation, Parameter,
+};
+
 class ToolObject {
  public:
   virtual ~ToolObject() = default;
+  // An implementation may answer a conversion itself, without a dynamic_cast: the address of
+  // this object as the given kind (a Kind* converted to void*), or nullptr to leave the answer
+  // to dynamic_cast.
+  virtual void* CastToKind(KindId) noexcept { return nullptr; }
 };
 
 using ObjectPtr = std::shared_ptr<ToolObject>;

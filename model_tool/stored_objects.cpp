@@ -8,6 +8,31 @@ namespace model_tool {
 using model_access::Quote;
 using model_access::ToolError;
 
+void* StoredElement::CastToKind(model_access::KindId kind) noexcept {
+  namespace ma = model_access;
+  switch (kind) {
+    case ma::KindId::Element: return static_cast<ma::Element*>(this);
+    case ma::KindId::NamedElement: return static_cast<ma::NamedElement*>(this);
+    case ma::KindId::Package: return static_cast<ma::Package*>(this);
+    case ma::KindId::Model: return static_cast<ma::Model*>(this);
+    case ma::KindId::Subsystem: return static_cast<ma::Subsystem*>(this);
+    case ma::KindId::Classifier: return static_cast<ma::Classifier*>(this);
+    case ma::KindId::UseCase: return static_cast<ma::UseCase*>(this);
+    case ma::KindId::Collaboration: return static_cast<ma::Collaboration*>(this);
+    case ma::KindId::Behaviour: return static_cast<ma::Behaviour*>(this);
+    case ma::KindId::Interaction: return static_cast<ma::Interaction*>(this);
+    case ma::KindId::Node: return static_cast<ma::Node*>(this);
+    case ma::KindId::Step: return static_cast<ma::Step*>(this);
+    case ma::KindId::Message: return static_cast<ma::Message*>(this);
+    case ma::KindId::Role: return static_cast<ma::Role*>(this);
+    case ma::KindId::Lane: return static_cast<ma::Lane*>(this);
+    case ma::KindId::CallAction: return static_cast<ma::CallAction*>(this);
+    case ma::KindId::Operation: return static_cast<ma::Operation*>(this);
+    case ma::KindId::Parameter: return static_cast<ma::Parameter*>(this);
+    default: return nullptr;
+  }
+}
+
 std::string StoredElement::Name() const {
   model_->CheckOpen();
   return model_->Graph().Data(index_).name;

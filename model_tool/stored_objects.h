@@ -55,6 +55,7 @@ class StoredElement final : public model_access::Element,
   std::int32_t Kind() const override;
   std::string TypeName() const override;
 
+  void* CastToKind(model_access::KindId kind) noexcept override;
   ElementIndex Index() const { return index_; }
 
  private:
