@@ -59,6 +59,7 @@ class Builder {
   void MapOperation(const Definition& def);
   void MapParameter(const Definition& def);
   std::string TypeNameOf(pugi::xml_node parameter);
+  std::string ReferentPath(pugi::xml_node owner, std::string_view property, std::string_view href) const;
   void MapCollaboration(const Definition& def);
   void MapRole(const Definition& def, ElementIndex collaboration);
   void MapInteraction(const Definition& def);

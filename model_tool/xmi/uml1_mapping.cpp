@@ -391,8 +391,33 @@ std::string Builder::TypeNameOf(pugi::xml_node parameter) {
     }
     return doc_.Name(target);
   }
+  if (std::string path = ReferentPath(parameter, "type", type.raw); !path.empty()) {
+    const std::size_t last = path.rfind("::");
+    return last == std::string::npos ? path : path.substr(last + 2);
+  }
   NoteUnresolved(parameter, "type", type);
   return "?";
+}
+
+// MagicDraw writes the qualified name of an element of another module into the reference:
+// <UML:DataType href='module.xml.zip|id'><XMI.extension><referentPath xmi.value='a::b::String'/>.
+std::string Builder::ReferentPath(pugi::xml_node owner, std::string_view property, std::string_view href) const {
+  if (href.empty()) return {};
+  const std::string wrapperSuffix = "." + std::string(property);
+  for (pugi::xml_node wrapper : owner.children()) {
+    const std::string local = XmiDocument::LocalName(wrapper);
+    if (local != property && !local.ends_with(wrapperSuffix)) continue;
+    for (pugi::xml_node ref : wrapper.children()) {
+      if (std::string_view(ref.attribute("href").value()) != href) continue;
+      for (pugi::xml_node extension : ref.children()) {
+        if (!doc_.IsXmiStructure(extension)) continue;
+        for (pugi::xml_node item : extension.children())
+          if (XmiDocument::LocalName(item) == "referentPath")
+            return item.attribute("xmi.value").value();
+      }
+    }
+  }
+  return {};
 }
 
 void Builder::MapCollaboration(const Definition& def) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model_tool/model_loader.h"
+#include "model_tool/xmi/load_notes.h"
 #include "report_harness.h"
 
 namespace {
@@ -92,6 +94,14 @@ const FixtureCase kFixtures[] = {
      "\n        Parameter: price Type: Euro"
      "\n"
      "\nSelected Use Case: Caf\xc3\xa9 system::Component View::Order a caf\xc3\xa9 cr\xc3\xa9me"},
+    {"magicdraw_style.xmi",
+     {"Search Timecards (Data::timecards::Search Timecards)"},
+     "\nOpening Model File: magicdraw_style"
+     "\n"
+     "\nSelected Use Case: Data::timecards::Search Timecards"
+     "\nSearchController (Class)"
+     "\n    Operation: populateSearchScreen"
+     "\n        Parameter: submitter Type: String"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Uml1FixtureTest, ::testing::ValuesIn(kFixtures),
@@ -101,5 +111,43 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Uml1FixtureTest, ::testing::ValuesIn(kFixture
                              name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });
+
+// What the reader passes over or cannot resolve is kept, one note each, with the element's Id.
+TEST(Uml1LoadNotes, EverySkipIsRecorded) {
+  const std::string text =
+      "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'"
+      " xmlns:UML2='org.omg.xmi.namespace.UML2'><XMI.content>"
+      "<UML:Model xmi.id='m' name='M'><UML:Namespace.ownedElement>"
+      "<UML:Class xmi.id='a' name='Twin'/><UML:Actor xmi.id='b' name='Twin'/>"
+      "<UML:Class xmi.id='c' name='C'><UML:Classifier.feature><UML:Operation xmi.id='op' name='op'>"
+      "<UML:BehavioralFeature.parameter><UML:Parameter xmi.id='p' name='p' type='lost-type'/>"
+      "</UML:BehavioralFeature.parameter></UML:Operation></UML:Classifier.feature></UML:Class>"
+      "<UML:UseCase xmi.id='uc' name='U'><UML:Namespace.ownedElement>"
+      "<UML:Collaboration xmi.id='col' name='K'><UML:Namespace.ownedElement>"
+      "<UML:ClassifierRole xmi.id='r' name='r' base='lost-base'/>"
+      "</UML:Namespace.ownedElement><UML:Collaboration.interaction><UML:Interaction xmi.id='i'>"
+      "<UML:Interaction.message><UML:Message xmi.id='msg' action='lost-action'/>"
+      "<UML:Message xmi.id='msg2' action='call'/></UML:Interaction.message>"
+      "</UML:Interaction></UML:Collaboration.interaction></UML:Collaboration>"
+      "<UML:ActivityGraph xmi.id='ag' context='lost-context'><UML:ActivityGraph.partition>"
+      "<UML:Partition xmi.id='lane' name='Twin'/></UML:ActivityGraph.partition></UML:ActivityGraph>"
+      "</UML:Namespace.ownedElement></UML:UseCase>"
+      "<UML:CallAction xmi.id='call' operation='lost-operation'/>"
+      "<UML2:Activity xmi.id='x' name='hybrid'/>"
+      "</UML:Namespace.ownedElement></UML:Model></XMI.content></XMI>";
+  const model_tool::ModelGraph graph = model_tool::LoadModelText(text, "loose.xmi");
+  std::vector<std::string> notes;
+  for (const model_tool::LoadNote& note : graph.Notes()) notes.push_back(model_tool::FormatNote(note));
+  EXPECT_EQ(notes,
+            (std::vector<std::string>{
+                "element skipped: 'x': the UML 2 element 'UML2:Activity' of a UML 1.x file is passed over",
+                "reference unresolved: 'p': the type 'lost-type' names no element",
+                "reference unresolved: 'r': the base 'lost-base' names no element",
+                "reference unresolved: 'msg': the action 'lost-action' names no element",
+                "reference unresolved: 'call': the operation 'lost-operation' names no element",
+                "reference unresolved: 'ag': the context 'lost-context' names no element",
+                "reference ambiguous: 'lane': the partition 'Twin' has the name of 2 classifiers; it "
+                "stands for none"}));
+}
 
 }  // namespace

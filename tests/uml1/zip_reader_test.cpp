@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model_tool/load_error.h"
 #include "model_tool/model_loader.h"
+#include "report_harness.h"
 
 namespace {
 
@@ -155,6 +159,75 @@ TEST(ZippedModelErrors, BrokenArchivesAreRefusedWithTheReason) {
     const std::string message = LoadErrorOf(c.bytes);
     EXPECT_EQ(message.substr(0, c.expectedStart.size()), c.expectedStart) << message;
   }
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void InsertBefore(std::string& text, std::string_view marker, std::string_view insertion) {
+  const std::size_t at = text.find(marker);
+  ASSERT_NE(at, std::string::npos) << marker;
+  text.insert(at, insertion);
+}
+
+// An ArgoUML archive reports like the model it holds (the document is named after the
+// archive), and hrefs of its model reach files next to the archive.
+TEST(ZippedModel, ReportsItsModelAndResolvesHrefsNextToTheArchive) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "uml1_zipped_model";
+  std::filesystem::create_directories(dir);
+  WriteFile(dir / "till.xmi",
+            "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'><XMI.content>"
+            "<UML:Model xmi.id='t' name='Till'><UML:Namespace.ownedElement>"
+            "<UML:DataType xmi.id='cents' name='Cents'/>"
+            "<UML:Class xmi.id='till' name='Till'><UML:Classifier.feature>"
+            "<UML:Operation xmi.id='open' name='open'><UML:BehavioralFeature.parameter>"
+            "<UML:Parameter xmi.id='float' name='float'><UML:Parameter.type>"
+            "<UML:DataType href='till.xmi#cents'/></UML:Parameter.type></UML:Parameter>"
+            "</UML:BehavioralFeature.parameter></UML:Operation>"
+            "</UML:Classifier.feature></UML:Class>"
+            "</UML:Namespace.ownedElement></UML:Model></XMI.content></XMI>");
+  std::string model = ReadFile(uml1_test::Fixture("uml14_collab.xmi"));
+  InsertBefore(model, "<UML:ClassifierRole xmi.id = 'r.nobody'",
+               "<UML:ClassifierRole xmi.id = 'r.till' name = 'till'><UML:ClassifierRole.base>"
+               "<UML:Class href = 'till.xmi#till'/></UML:ClassifierRole.base></UML:ClassifierRole>\n"
+               "<UML:CallAction xmi.id = 'call.open' name = 'open'><UML:CallAction.operation>"
+               "<UML:Operation href = 'till.xmi#open'/></UML:CallAction.operation></UML:CallAction>\n");
+  InsertBefore(model, "<UML:Message xmi.id = 'msg.silent'",
+               "<UML:Message xmi.id = 'msg.open' name = 'open' action = 'call.open'/>\n");
+  WriteFile(dir / "bank.zargo", MakeZip({{"bank.argo", "<argo><member type='xmi' name='bank.xmi'/></argo>"},
+                                          {"bank.xmi", model},
+                                          {"bank_Collaboration.pgml", "<pgml/>"}}));
+
+  const uml1_test::EngineRun run = uml1_test::RunEngine((dir / "bank.zargo").string());
+  EXPECT_EQ(run.labels, (std::vector<std::string>{"Deposit money (Bank::Deposit money)",
+                                                  "Close account (Bank::Close account)"}));
+  EXPECT_EQ(run.report,
+            "\nOpening Model File: bank"
+            "\n"
+            "\nSelected Use Case: Bank::Deposit money"
+            "\nClerk (Actor)"
+            "\nLedger (Interface)"
+            "\n    Operation: record"
+            "\n        Parameter: entry Type: ?"
+            "\nAccount (Class)"
+            "\n    Operation: deposit"
+            "\n        Return:  Type: Boolean"
+            "\n        Parameter: amount Type: Money"
+            "\nTill (Class)"
+            "\n    Operation: open"
+            "\n        Parameter: float Type: Cents"
+            "\n"
+            "\nSelected Use Case: Bank::Close account");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
