@@ -1,5 +1,6 @@
 #include "model_tool/cvm_xml_check.h"
 
+#include <array>
 #include <cstdint>
 
 #include "model_access/quote.h"
@@ -24,6 +25,8 @@ class Checker {
   std::optional<XmlFault> Run() {
     if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
     while (pos_ < text_.size() && !fault_) {
+      if (depth_ > 0) SkipPlain();
+      if (pos_ >= text_.size()) break;
       const char c = text_[pos_];
       if (c == '<') {
         Markup();
@@ -42,6 +45,24 @@ class Checker {
   void Fail(std::size_t offset, std::string message) {
     if (!fault_) fault_ = XmlFault{offset, std::move(message)};
   }
+
+  // Moves past printable ASCII that is neither markup nor a reference: most of any file.
+  void SkipPlain() {
+    const char* const end = text_.data() + text_.size();
+    const char* p = text_.data() + pos_;
+    while (p < end && IsPlain(*p)) ++p;
+    pos_ = static_cast<std::size_t>(p - text_.data());
+  }
+
+  static bool IsPlain(char c) { return kPlain[static_cast<unsigned char>(c)]; }
+
+  static constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = true;
+    for (unsigned char c : {'<', '&', '"', '\'', '>'}) plain[c] = false;
+    for (unsigned char c : {'\n', '\t', '\r'}) plain[c] = true;
+    return plain;
+  }();
 
   // One character at pos_: valid UTF-8 and allowed by XML.
   void Character() {
@@ -150,6 +171,8 @@ class Checker {
     ++pos_;
     char quote = 0;
     while (pos_ < text_.size() && !fault_) {
+      SkipPlain();
+      if (pos_ >= text_.size()) break;
       const char c = text_[pos_];
       if (quote) {
         if (c == quote) {
