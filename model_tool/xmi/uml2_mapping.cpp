@@ -88,7 +88,8 @@ class Uml2Mapper {
         {"transition", "Transition"},    {"interfaceRealization", "InterfaceRealization"},
         {"ownedLiteral", "EnumerationLiteral"}, {"packageImport", "PackageImport"},
         {"elementImport", "ElementImport"}, {"packageMerge", "PackageMerge"},
-        {"profileApplication", "ProfileApplication"}, {"ownedRule", "Constraint"}};
+        {"profileApplication", "ProfileApplication"}, {"ownedRule", "Constraint"},
+        {"subpartition", "ActivityPartition"}, {"subPartition", "ActivityPartition"}};
     const std::string local = XmiDocument::LocalName(node);
     if (auto it = kByProperty.find(local); it != kByProperty.end()) return it->second;
     if (!node.parent() || node.parent().type() != pugi::node_element || doc_.IsXmiStructure(node.parent()))
@@ -364,6 +365,7 @@ class Uml2Mapper {
     graph_.TouchList(index, ListKind::OwnedElements);
     for (Node child : Children(node, [&](const std::string& p) {
            return p == "nestedClassifier" || p == "ownedBehavior" || p == "ownedUseCase" ||
+                  p == "ownedMember" ||
                   (type == "UseCase" && p == "collaborationUse") ||
                   (type == "Component" && IsPackagedProperty(p));
          }))
@@ -544,7 +546,9 @@ class Uml2Mapper {
     auto add = [&](Node behaviour) {
       if (behaviour && seen.insert(Key(behaviour)).second) found.push_back(behaviour);
     };
-    for (Node behaviour : Children(useCase, "ownedBehavior")) add(behaviour);
+    // UML 2.0 exporters (VP) write owned behaviours as ownedMember.
+    for (Node behaviour : Children(useCase, [](const std::string& p) { return p == "ownedBehavior" || p == "ownedMember"; }))
+      if (XmiDocument::LocalName(behaviour) == "ownedBehavior" || IsUml2Behavior(Type(behaviour))) add(behaviour);
     const XmiRef classifierBehaviour = Value(useCase, "classifierBehavior");
     if (classifierBehaviour.Resolved()) add(classifierBehaviour.target);
     for (Node child : useCase.children())

@@ -35,8 +35,11 @@ TEST_P(Uml1FixtureTest, ListsAndReportsEveryUseCase) {
 
 const FixtureCase kFixtures[] = {
     {"uml14_collab.xmi",
-     {"Deposit money (Bank::Deposit money)", "Close account (Bank::Close account)"},
+     {"Audit account (Bank::Account::Audit account)", "Deposit money (Bank::Deposit money)",
+      "Close account (Bank::Close account)"},
      "\nOpening Model File: uml14_collab"
+     "\n"
+     "\nSelected Use Case: Bank::Account::Audit account"
      "\n"
      "\nSelected Use Case: Bank::Deposit money"
      "\nClerk (Actor)"
@@ -47,10 +50,13 @@ const FixtureCase kFixtures[] = {
      "\n    Operation: deposit"
      "\n        Return:  Type: Boolean"
      "\n        Parameter: amount Type: Money"
+     "\n    Operation: appraise"
+     "\n    Operation: insure"
      "\n"
      "\nSelected Use Case: Bank::Close account"},
     {"uml14_activity.xmi",
-     {"Check out (Shop::Check out)", "Fill the cart (Shop::Fill the cart)", "Browse (Shop::Browse)"},
+     {"Check out (Shop::Check out)", "Fill the cart (Shop::Fill the cart)", "Browse (Shop::Browse)",
+      "Return goods (Shop::Return goods)"},
      "\nOpening Model File: uml14_activity"
      "\n"
      "\nSelected Use Case: Shop::Check out"
@@ -70,12 +76,18 @@ const FixtureCase kFixtures[] = {
      "\nSelected Use Case: Shop::Browse"
      "\nCart (Class)"
      "\n    Operation: total"
-     "\n        Return: total Type: Money"},
+     "\n        Return: total Type: Money"
+     "\n"
+     "\nSelected Use Case: Shop::Return goods"
+     "\nCustomer (by name) (Actor)"
+     "\nPayment (Class)"},
     {"uml13_xmi10_longnames.xmi",
      {"Join (Library::Join)", "Reserve a book (Library::Lending::Reserve a book)"},
      "\nOpening Model File: uml13_xmi10_longnames"
      "\n"
      "\nSelected Use Case: Library::Join"
+     "\nRegister (Class)"
+     "\n    Operation: enrol"
      "\n"
      "\nSelected Use Case: Library::Lending::Reserve a book"
      "\nMember (Actor)"

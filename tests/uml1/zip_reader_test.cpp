@@ -208,10 +208,13 @@ TEST(ZippedModel, ReportsItsModelAndResolvesHrefsNextToTheArchive) {
                                           {"bank_Collaboration.pgml", "<pgml/>"}}));
 
   const uml1_test::EngineRun run = uml1_test::RunEngine((dir / "bank.zargo").string());
-  EXPECT_EQ(run.labels, (std::vector<std::string>{"Deposit money (Bank::Deposit money)",
+  EXPECT_EQ(run.labels, (std::vector<std::string>{"Audit account (Bank::Account::Audit account)",
+                                                  "Deposit money (Bank::Deposit money)",
                                                   "Close account (Bank::Close account)"}));
   EXPECT_EQ(run.report,
             "\nOpening Model File: bank"
+            "\n"
+            "\nSelected Use Case: Bank::Account::Audit account"
             "\n"
             "\nSelected Use Case: Bank::Deposit money"
             "\nClerk (Actor)"
@@ -222,6 +225,8 @@ TEST(ZippedModel, ReportsItsModelAndResolvesHrefsNextToTheArchive) {
             "\n    Operation: deposit"
             "\n        Return:  Type: Boolean"
             "\n        Parameter: amount Type: Money"
+            "\n    Operation: appraise"
+            "\n    Operation: insure"
             "\nTill (Class)"
             "\n    Operation: open"
             "\n        Parameter: float Type: Cents"

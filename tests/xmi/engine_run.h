@@ -1,0 +1,27 @@
+// Runs the report engine over a model file as the window would: open, list, report every use
+// case once in list order. Gives the labels, the report (line breaks as "\n") and the notes the
+// loader kept.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model_tool/model_graph.h"
+
+namespace xmi_test {
+
+struct EngineRun {
+  std::vector<std::string> labels;
+  std::vector<std::string> warnings;
+  std::string report;
+};
+
+EngineRun RunEngine(const std::string& path);
+
+// The load notes of the file, read without the engine.
+std::vector<model_tool::LoadNote> NotesOf(const std::string& path);
+
+std::string Fixture(const std::string& name);
+std::string SharedModel(const std::string& name);
+
+}  // namespace xmi_test
