@@ -1,10 +1,175 @@
-// The generic XMI layer.
+// The generic XMI layer: flavours, errors with their place, encodings, ids and the five written
+// forms of a reference.
 #include "model_tool/xmi/xmi_document.h"
 
 #include <gtest/gtest.h>
 
+#include "engine_run.h"
+#include "model_tool/load_error.h"
+
 namespace {
 
-TEST(XmiDocumentTest, Placeholder) {}
+using model_tool::LoadError;
+using model_tool::XmiDocument;
+using model_tool::XmiFlavour;
+
+const char kUml2[] =
+    R"(<xmi:XMI xmlns:xmi="http://www.omg.org/spec/XMI/20131001" xmlns:uml="http://www.eclipse.org/uml2/5.0.0/UML">
+  <uml:Model xmi:id="m" name="M">
+    <packagedElement xmi:type="uml:Class" xmi:id="a" name="A" xmi:uuid="uuid-a"/>
+    <packagedElement xmi:type="uml:Class" xmi:id="b c" name="B with spaced id"/>
+    <packagedElement xmi:type="uml:Class" xmi:id="c" name="C"/>
+    <packagedElement xmi:type="uml:Activity" xmi:id="act" name="Act" node="a c" partition="b c">
+      <node xmi:idref="c"/>
+      <node xmi:idref="a"/>
+      <node href="#a"/>
+      <node href="Other.uml#x"/>
+      <node xmi:type="uml:OpaqueAction" xmi:id="inner" name="inner"/>
+      <node xmi:type="uml:OpaqueAction" name="no id"/>
+      <type href="pathmap://UML_LIBRARIES/UMLPrimitiveTypes.library.uml#String"/>
+    </packagedElement>
+  </uml:Model>
+  <xmi:Extension><primitivetypes><packagedElement xmi:id="ext" name="ExtType"/></primitivetypes></xmi:Extension>
+</xmi:XMI>)";
+
+std::string Names(const XmiDocument& doc, const std::vector<model_tool::XmiRef>& refs) {
+  std::string out;
+  for (const auto& ref : refs) {
+    if (!out.empty()) out += ", ";
+    out += ref.Resolved() ? doc.Name(ref.target) + (ref.contained ? " (nested)" : "") : "?" + ref.raw;
+  }
+  return out;
+}
+
+TEST(XmiDocumentTest, MergesEveryWrittenFormOfAReference) {
+  XmiDocument doc(kUml2, xmi_test::Fixture("inline.uml"));
+  const pugi::xml_node activity = doc.FindById("act");
+  ASSERT_TRUE(activity);
+  // IDREFS attribute, then the children: xmi:idref, in-file href, a missing file, definitions.
+  EXPECT_EQ(Names(doc, doc.Values(activity, "node")),
+            "A, C, ?Other.uml#x, inner (nested), no id (nested)");
+  // An attribute whose whole value is an id is not split.
+  EXPECT_EQ(Names(doc, doc.Values(activity, "partition")), "B with spaced id");
+  EXPECT_EQ(doc.Value(activity, "type").libraryType, "String");
+  EXPECT_EQ(doc.Name(doc.FindById("uuid-a")), "A");
+  EXPECT_EQ(doc.Name(doc.FindById("ext")), "ExtType");
+  EXPECT_FALSE(doc.FindById("nothing"));
+}
+
+TEST(XmiDocumentTest, ReadsUml1WrappersAndNames) {
+  const char text[] =
+      R"(<XMI xmi.version="1.2" xmlns:UML="org.omg.xmi.namespace.UML"><XMI.content>
+  <UML:Model xmi.id="m"><UML:ModelElement.name>Shop</UML:ModelElement.name>
+    <UML:Namespace.ownedElement>
+      <UML:Class xmi.id="k" name="K"/>
+      <UML:ClassifierRole xmi.id="r" name="R" base="k">
+        <UML:ClassifierRole.base><UML:Class xmi.idref="k"/><UML:Interface xmi.idref="gone"/></UML:ClassifierRole.base>
+      </UML:ClassifierRole>
+      <Behavioral_Elements.Use_Cases.UseCase xmi.id="u"><Foundation.Core.ModelElement.name>UC</Foundation.Core.ModelElement.name></Behavioral_Elements.Use_Cases.UseCase>
+    </UML:Namespace.ownedElement></UML:Model></XMI.content></XMI>)";
+  XmiDocument doc(text, "uml1.xmi");
+  EXPECT_EQ(doc.Flavour(), XmiFlavour::Uml1);
+  const pugi::xml_node role = doc.FindById("r");
+  EXPECT_EQ(Names(doc, doc.Values(role, "base")), "K, ?gone");
+  EXPECT_EQ(doc.QualifiedName(role), "Shop::R");
+  EXPECT_EQ(XmiDocument::LocalName(doc.FindById("u")), "UseCase");
+  EXPECT_EQ(doc.QualifiedName(doc.FindById("u")), "Shop::UC");
+}
+
+TEST(XmiDocumentTest, GivesStableSyntheticIdsToElementsWithoutOne) {
+  XmiDocument first(kUml2, "a.uml");
+  XmiDocument second(kUml2, "a.uml");
+  const pugi::xml_node noId = first.FindById("act").last_child().previous_sibling();
+  const std::string id = first.GraphId(noId);
+  EXPECT_EQ(id, "~0/0/3/5");
+  EXPECT_EQ(second.GraphId(second.FindById(id)), id);
+  EXPECT_EQ(first.FacadeId(first.FindById("a"), "action"), "a#action");
+}
+
+struct EncodingCase {
+  const char* name;
+  std::string bytes;
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.name; }
+
+class XmiEncodingTest : public ::testing::TestWithParam<EncodingCase> {};
+
+std::string Utf16Le(const std::string& ascii, bool bom) {
+  std::string out = bom ? "\xFF\xFE" : "";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+const char kCafeHead[] = R"(<uml:Model xmlns:xmi="http://www.omg.org/spec/XMI/20131001" xmlns:uml="http://www.eclipse.org/uml2/5.0.0/UML" xmi:id="m" name="Caf)";
+
+TEST_P(XmiEncodingTest, ReadsNamesAsDeclared) {
+  XmiDocument doc(GetParam().bytes, "enc.uml");
+  EXPECT_EQ(doc.Name(doc.FindById("m")), "Caf\xC3\xA9");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, XmiEncodingTest,
+    ::testing::Values(
+        EncodingCase{"utf8", std::string(kCafeHead) + "\xC3\xA9\"/>"},
+        EncodingCase{"utf8bom", "\xEF\xBB\xBF" + std::string(kCafeHead) + "\xC3\xA9\"/>"},
+        EncodingCase{"latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + std::string(kCafeHead) + "\xE9\"/>"},
+        EncodingCase{"cp1252", "<?xml version='1.0' encoding='windows-1252'?>" + std::string(kCafeHead) + "\xE9\"/>"},
+        EncodingCase{"utf16", Utf16Le(std::string(kCafeHead), true) + std::string("\xE9\0\"\0/\0>\0", 8)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  const char* text;
+  std::string message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class XmiRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(XmiRefusalTest, RefusesWithPlaceAndReason) {
+  try {
+    XmiDocument doc(GetParam().text, "bad.xmi");
+    FAIL() << "loaded";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, XmiRefusalTest,
+    ::testing::Values(
+        RefusalCase{"notXml", "<a>\n  <b></a>", "bad.xmi:2:8: not well-formed XML: Start-end tags mismatch"},
+        RefusalCase{"notXmi", "<?xml version=\"1.0\"?>\n<Diagram/>",
+                    "bad.xmi:2:2: not a UML model in XMI: the root element is 'Diagram'"},
+        RefusalCase{"xmiWithoutUml", "<xmi:XMI xmlns:xmi=\"http://www.omg.org/spec/XMI/20131001\"/>",
+                    "bad.xmi:1:2: this XMI file holds no UML model (no UML 2 namespace is declared)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Cut anywhere, a fixture is refused or read; nothing crashes.
+TEST(XmiRobustnessTest, TruncatedFilesAreRefusedOrRead) {
+  for (const char* name : {"uml2_owned_interaction.uml", "uml2_ea_style.xmi", "uml2_vp_style.xmi"}) {
+    const std::string path = xmi_test::Fixture(name);
+    std::string text;
+    {
+      std::FILE* file = std::fopen(path.c_str(), "rb");
+      ASSERT_NE(file, nullptr);
+      char buffer[4096];
+      std::size_t n = 0;
+      while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+      std::fclose(file);
+    }
+    for (std::size_t cut = 0; cut < text.size(); cut += 37) {
+      try {
+        XmiDocument doc(text.substr(0, cut), path);
+      } catch (const LoadError&) {
+      }
+    }
+  }
+}
 
 }  // namespace
