@@ -1,5 +1,7 @@
 #include "model_tool/opened_model.h"
 
+#include <cassert>
+
 #include "model_access/quote.h"
 
 namespace model_tool {
@@ -21,14 +23,34 @@ OpenedModel::OpenedModel(ModelGraph graph, std::string path)
     : graph_(std::move(graph)), path_(std::move(path)), emptyList_(this, &kNoItems) {}
 
 void OpenedModel::BuildObjects() {
-  firstList_.reserve(graph_.Size() + 1);
-  for (ElementIndex i = 0; i < graph_.Size(); ++i) {
+  const std::size_t count = graph_.Size();
+  std::size_t listCount = 0;
+  std::size_t refCount = 0;
+  for (ElementIndex i = 0; i < count; ++i) {
+    const ElementData& data = graph_.Data(i);
+    listCount += data.lists.size();
+    for (const auto& ref : data.refs) refCount += ref.has_value();
+  }
+  elements_.reserve(count);
+  lists_.reserve(listCount);
+  refs_.reserve(refCount);
+  firstList_.reserve(count + 1);
+  firstRef_.reserve(count + 1);
+  for (ElementIndex i = 0; i < count; ++i) {
+    const ElementData& data = graph_.Data(i);
     elements_.emplace_back(this, i);
     firstList_.push_back(static_cast<std::uint32_t>(lists_.size()));
-    for (const auto& entry : graph_.Data(i).lists) lists_.emplace_back(this, &entry.second);
-    for (int r = 0; r < kRefKindCount; ++r) refs_.emplace_back(this, i, static_cast<RefKind>(r));
+    for (const auto& entry : data.lists) lists_.emplace_back(this, &entry.second);
+    firstRef_.push_back(static_cast<std::uint32_t>(refs_.size()));
+    for (int r = 0; r < kRefKindCount; ++r) {
+      if (!data.refs[r]) continue;
+      // Targets are found once here, not at every Target() call.
+      refs_.emplace_back(this, i, static_cast<RefKind>(r), graph_.FindById(data.refs[r]->targetId));
+    }
   }
   firstList_.push_back(static_cast<std::uint32_t>(lists_.size()));
+  firstRef_.push_back(static_cast<std::uint32_t>(refs_.size()));
+  metaclasses_.reserve(graph_.MetaclassCount());
   for (std::uint32_t m = 0; m < graph_.MetaclassCount(); ++m) metaclasses_.emplace_back(this, m);
 }
 
@@ -71,8 +93,12 @@ model_access::ListPtr OpenedModel::ListHandle(ElementIndex owner, ListKind list)
 }
 
 model_access::RefPtr OpenedModel::RefHandle(ElementIndex owner, RefKind ref) const {
-  const StoredRef* found = &refs_[owner * kRefKindCount + static_cast<int>(ref)];
-  return model_access::RefPtr(shared_from_this(), const_cast<StoredRef*>(found));
+  // The owner's written references stand in refs_ in Base, Subject, Call order.
+  std::uint32_t position = firstRef_[owner];
+  const ElementData& data = graph_.Data(owner);
+  for (int r = 0; r < static_cast<int>(ref); ++r) position += data.refs[r].has_value();
+  assert(data.refs[static_cast<int>(ref)] && "RefHandle is asked only for a written reference");
+  return model_access::RefPtr(shared_from_this(), const_cast<StoredRef*>(&refs_[position]));
 }
 
 std::shared_ptr<model_access::Metaclass> OpenedModel::MetaclassHandle(std::uint32_t metaclass) const {

@@ -3,7 +3,6 @@
 // Once closed (by Application::Shutdown) every call on it or its elements throws ToolError.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -41,12 +40,15 @@ class OpenedModel final : public model_access::ModelDocument,
   ModelGraph graph_;
   std::string path_;
   bool closed_ = false;
-  std::deque<StoredElement> elements_;
-  std::deque<StoredMetaclass> metaclasses_;
-  std::deque<StoredList> lists_;  // the written lists, element by element, in ElementData order
+  // The objects that stand for the graph's parts, made once when the model opens; handles point
+  // into these vectors, which never grow afterwards.
+  std::vector<StoredElement> elements_;
+  std::vector<StoredMetaclass> metaclasses_;
+  std::vector<StoredList> lists_;  // the written lists, element by element, in ElementData order
+  std::vector<StoredRef> refs_;    // the written references, element by element, Base to Call
   std::vector<std::uint32_t> firstList_;  // per element: its first entry in lists_
+  std::vector<std::uint32_t> firstRef_;   // per element: its first entry in refs_
   StoredList emptyList_;
-  std::deque<StoredRef> refs_;
 };
 
 }  // namespace model_tool

@@ -130,7 +130,7 @@ std::string StoredRef::TargetId() const { return Data().targetId; }
 
 model_access::ObjectPtr StoredRef::Target() const {
   const RefData& data = Data();
-  std::optional<ElementIndex> target = model_->Graph().FindById(data.targetId);
+  const std::optional<ElementIndex>& target = target_;
   if (!target)
     throw ToolError("the reference " + Quote(data.text) + " of " +
                     model_access::DescribeObject(model_->ElementHandle(owner_).get()) +

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "model_access/model_access.h"
 #include "model_tool/model_graph.h"
@@ -91,8 +92,8 @@ class StoredList final : public model_access::ElementList {
 
 class StoredRef final : public model_access::ElementRef {
  public:
-  StoredRef(OpenedModel* model, ElementIndex owner, RefKind ref)
-      : model_(model), owner_(owner), ref_(ref) {}
+  StoredRef(OpenedModel* model, ElementIndex owner, RefKind ref, std::optional<ElementIndex> target)
+      : model_(model), owner_(owner), ref_(ref), target_(target) {}
   std::int32_t Kind() const override;
   std::string Text() const override;
   std::string TargetId() const override;
@@ -103,6 +104,7 @@ class StoredRef final : public model_access::ElementRef {
   OpenedModel* model_;
   ElementIndex owner_;
   RefKind ref_;
+  std::optional<ElementIndex> target_;  // the element whose Id the reference names, if any
 };
 
 }  // namespace model_tool
