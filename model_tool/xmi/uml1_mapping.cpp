@@ -95,8 +95,8 @@ void Builder::IndexDefinitions() {
   }
 }
 
-// The root is the main file's top-level model; several top-level models or packages are held
-// by a synthetic model named after the file.
+// The root is the main file's top-level model (or its one top-level package); several
+// top-level models or packages, or none, are held by a synthetic model named after the file.
 void Builder::ChooseRoot() {
   const pugi::xml_node mainRoot = doc_.DocumentElement();
   std::vector<pugi::xml_node> models;
@@ -114,9 +114,15 @@ void Builder::ChooseRoot() {
     root_ = packages.front();
     return;
   }
-  syntheticRootContent_ = packages;
-  if (packages.empty())
-    doc_.Note("element skipped", "", "the file holds no UML model or package; the model is empty");
+  if (!packages.empty()) {
+    syntheticRootContent_ = packages;
+    return;
+  }
+  // No model or package at all: the top-level elements themselves make up the model.
+  for (const Definition& def : defs_)
+    if (!def.owner && def.node.root() == mainRoot.root()) syntheticRootContent_.push_back(def.node);
+  if (syntheticRootContent_.empty())
+    throw LoadError(doc_.Path(), 0, 0, "the XMI file holds no UML model: its content is empty");
 }
 
 void Builder::IndexLinks() {
@@ -269,7 +275,8 @@ void Builder::MapStructure() {
   if (syntheticRoot_) {
     for (pugi::xml_node top : syntheticRootContent_) {
       graph_.AppendItem(*syntheticRoot_, ListKind::OwnedElements, *ElementOf(top));
-      graph_.AppendItem(*syntheticRoot_, ListKind::Packages, *ElementOf(top));
+      if (IsPackageLike(MetaclassOf(top)))
+        graph_.AppendItem(*syntheticRoot_, ListKind::Packages, *ElementOf(top));
     }
     graph_.TouchList(*syntheticRoot_, ListKind::OwnedElements);
     graph_.TouchList(*syntheticRoot_, ListKind::Packages);

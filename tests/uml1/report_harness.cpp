@@ -1,6 +1,11 @@
 // The engine run of report_harness.h, over the stand-in tool and a recording window.
 #include "report_harness.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
 #include "model_tool/tool_session.h"
 #include "report/print_model_report_module.h"
 #include "report/report_window.h"
@@ -44,6 +49,16 @@ EngineRun RunEngine(const std::string& path) {
   engine.CloseModelFile();
   run.labels = window.labels_;
   run.report = WithNewlines(window.text_.View());
+  return run;
+}
+
+EngineRun RunEngineOnText(const std::string& text, const std::string& fileName) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "uml1_text_models";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path path = dir / fileName;
+  std::ofstream(path, std::ios::binary) << text;
+  EngineRun run = RunEngine(path.string());
+  std::filesystem::remove(path);
   return run;
 }
 

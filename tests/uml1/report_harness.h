@@ -14,6 +14,8 @@ struct EngineRun {
 };
 
 EngineRun RunEngine(const std::string& path);
+// The same over text written to a file of that name in a scratch directory.
+EngineRun RunEngineOnText(const std::string& text, const std::string& fileName);
 
 // A model file of the shared collection or of this directory's fixtures.
 std::string SharedModel(const std::string& name);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model_tool/load_error.h"
 #include "model_tool/model_loader.h"
 #include "model_tool/xmi/load_notes.h"
 #include "report_harness.h"
@@ -160,6 +161,33 @@ TEST(Uml1LoadNotes, EverySkipIsRecorded) {
                 "reference unresolved: 'ag': the context 'lost-context' names no element",
                 "reference ambiguous: 'lane': the partition 'Twin' has the name of 2 classifiers; it "
                 "stands for none"}));
+}
+
+// Where the file has no single top-level model, a model named after the file holds what it has.
+TEST(Uml1Root, SeveralModelsOrNoneAreHeldByAModelNamedAfterTheFile) {
+  const std::string head = "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'><XMI.content>";
+  const std::string tail = "</XMI.content></XMI>";
+  const uml1_test::EngineRun two = uml1_test::RunEngineOnText(
+      head +
+          "<UML:Model xmi.id='a' name='A'><UML:Namespace.ownedElement><UML:UseCase xmi.id='u1' name='U1'/>"
+          "</UML:Namespace.ownedElement></UML:Model>"
+          "<UML:Model xmi.id='b' name='B'><UML:Namespace.ownedElement><UML:UseCase xmi.id='u2' name='U2'/>"
+          "</UML:Namespace.ownedElement></UML:Model>" +
+          tail,
+      "two.xmi");
+  EXPECT_EQ(two.labels, (std::vector<std::string>{"U1 (two::A::U1)", "U2 (two::B::U2)"}));
+
+  const uml1_test::EngineRun loose =
+      uml1_test::RunEngineOnText(head + "<UML:UseCase xmi.id='u' name='Alone'/>" + tail, "loose.xmi");
+  EXPECT_EQ(loose.labels, (std::vector<std::string>{"Alone (loose::Alone)"}));
+  EXPECT_EQ(loose.report, "\nOpening Model File: loose\n\nSelected Use Case: loose::Alone");
+
+  try {
+    model_tool::LoadModelText(head + tail, "dir/empty.xmi");
+    ADD_FAILURE() << "an XMI file without content was loaded";
+  } catch (const model_tool::LoadError& error) {
+    EXPECT_STREQ(error.what(), "dir/empty.xmi: the XMI file holds no UML model: its content is empty");
+  }
 }
 
 }  // namespace
