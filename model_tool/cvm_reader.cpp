@@ -6,9 +6,8 @@
 #include <charconv>
 #include <filesystem>
 #include <optional>
-#include <vector>
-
 #include <pugixml.hpp>
+#include <vector>
 
 #include "model_access/quote.h"
 #include "model_tool/cvm_source.h"
@@ -25,8 +24,8 @@ namespace {
 // split a reference's text; white space alone is kept only where it is an element's whole content.
 constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
                                    pugi::parse_wconv_attribute | pugi::parse_doctype |
-                                   pugi::parse_declaration | pugi::parse_comments |
-                                   pugi::parse_pi | pugi::parse_ws_pcdata_single;
+                                   pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_ws_pcdata_single;
 
 struct ListTag {
   std::string_view tag;
@@ -117,7 +116,8 @@ struct PendingRef {
 
 class CvmReader {
  public:
-  CvmReader(std::string_view text, const std::string& fileName) : text_(text), fileName_(fileName) {}
+  CvmReader(std::string_view text, const std::string& fileName)
+      : text_(text), fileName_(fileName) {}
 
   ModelGraph Read() {
     const pugi::xml_node root = ParseDocument();
@@ -173,8 +173,8 @@ class CvmReader {
   // The attributes of node that are named in names, in that order; refuses any other attribute
   // and any attribute written twice.
   template <std::size_t N>
-  std::array<pugi::xml_attribute, N> Attributes(pugi::xml_node node,
-                                                const std::array<std::string_view, N>& names) const {
+  std::array<pugi::xml_attribute, N> Attributes(
+      pugi::xml_node node, const std::array<std::string_view, N>& names) const {
     std::array<pugi::xml_attribute, N> found{};
     for (pugi::xml_attribute attribute : node.attributes()) {
       const std::string_view name = attribute.name();
@@ -221,30 +221,44 @@ class CvmReader {
         const pugi::xml_attribute encoding = node.attribute("encoding");
         if (encoding && !EqualsIgnoringCase(encoding.value(), "UTF-8"))
           Fail(AttributeOffset(text_, Offset(node), "encoding"),
-               "the encoding " + Quote(encoding.value()) + " is not supported; a .cvm file is UTF-8");
+               "the encoding " + Quote(encoding.value()) +
+                   " is not supported; a .cvm file is UTF-8");
       }
       if (node.type() != pugi::node_element) continue;
       if (root) Fail(Offset(node), "not well-formed XML: a second root element");
       root = node;
     }
-    if (const std::optional<XmlFault> fault = FindXmlFault(text_)) Fail(fault->offset, fault->message);
+    if (const std::optional<XmlFault> fault = FindXmlFault(text_))
+      Fail(fault->offset, fault->message);
     return root;
   }
 
   static const char* ParseFault(pugi::xml_parse_status status) {
     switch (status) {
-      case pugi::status_no_document_element: return "no root element";
-      case pugi::status_bad_pi: return "bad XML declaration or processing instruction";
-      case pugi::status_bad_comment: return "bad comment";
-      case pugi::status_bad_cdata: return "bad CDATA section";
-      case pugi::status_bad_doctype: return "bad document type declaration";
-      case pugi::status_bad_pcdata: return "bad text";
-      case pugi::status_bad_start_element: return "bad start tag";
-      case pugi::status_bad_attribute: return "bad attribute";
-      case pugi::status_bad_end_element: return "bad end tag";
-      case pugi::status_end_element_mismatch: return "end tag does not match the open element";
-      case pugi::status_unrecognized_tag: return "unrecognised markup";
-      default: return "cannot be parsed";
+      case pugi::status_no_document_element:
+        return "no root element";
+      case pugi::status_bad_pi:
+        return "bad XML declaration or processing instruction";
+      case pugi::status_bad_comment:
+        return "bad comment";
+      case pugi::status_bad_cdata:
+        return "bad CDATA section";
+      case pugi::status_bad_doctype:
+        return "bad document type declaration";
+      case pugi::status_bad_pcdata:
+        return "bad text";
+      case pugi::status_bad_start_element:
+        return "bad start tag";
+      case pugi::status_bad_attribute:
+        return "bad attribute";
+      case pugi::status_bad_end_element:
+        return "bad end tag";
+      case pugi::status_end_element_mismatch:
+        return "end tag does not match the open element";
+      case pugi::status_unrecognized_tag:
+        return "unrecognised markup";
+      default:
+        return "cannot be parsed";
     }
   }
 
@@ -289,8 +303,8 @@ class CvmReader {
 
   void ReadElement(const PendingElement& pending) {
     const pugi::xml_node node = pending.node;
-    const auto [metaclass, id, name, qualifiedName, kind, type] = Attributes<6>(
-        node, {"metaclass", "id", "name", "qualifiedName", "kind", "type"});
+    const auto [metaclass, id, name, qualifiedName, kind, type] =
+        Attributes<6>(node, {"metaclass", "id", "name", "qualifiedName", "kind", "type"});
     if (!metaclass) Fail(Offset(node), "<element> without metaclass");
     const ElementIndex index = static_cast<ElementIndex>(graph_.Size());
     std::string elementId;
@@ -298,7 +312,8 @@ class CvmReader {
       elementId = id.value();
       if (elementId.starts_with('#'))
         Fail(AttributeAt(node, "id"),
-             "the id " + Quote(elementId) + " begins with '#', which is kept for ids the tool assigns");
+             "the id " + Quote(elementId) +
+                 " begins with '#', which is kept for ids the tool assigns");
     } else {
       elementId = "#" + std::to_string(index + 1);
     }
@@ -409,16 +424,16 @@ class CvmReader {
     const pugi::xml_node first = reference.first_child();
     for (pugi::xml_node child : reference.children())
       if (child.type() == pugi::node_element)
-        Fail(Offset(child), "unknown child " + Quote(child.name()) + " of " + Tag(reference.name()));
+        Fail(Offset(child),
+             "unknown child " + Quote(child.name()) + " of " + Tag(reference.name()));
     if (!first) return {};
     if (first.type() == pugi::node_pcdata && !first.next_sibling()) return first.value();
-    const std::string fragment =
-        "<r>" + std::string(RawContent(text_, Offset(reference))) + "</r>";
+    const std::string fragment = "<r>" + std::string(RawContent(text_, Offset(reference))) + "</r>";
     pugi::xml_document content;
-    content.load_buffer(fragment.data(), fragment.size(),
-                        pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
-                            pugi::parse_ws_pcdata,
-                        pugi::encoding_utf8);
+    content.load_buffer(
+        fragment.data(), fragment.size(),
+        pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_ws_pcdata,
+        pugi::encoding_utf8);
     std::string text;
     for (pugi::xml_node part : content.first_child().children())
       if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata) text += part.value();
@@ -471,9 +486,9 @@ class CvmReader {
   const std::string& fileName_;
   pugi::xml_document document_;
   ModelGraph graph_;
-  std::vector<pugi::xml_node> nodes_;         // per element, for messages
-  std::vector<PendingElement> children_;      // the element items of the element being read
-  std::vector<PendingRef> refs_;              // every <ref>, in document order
+  std::vector<pugi::xml_node> nodes_;     // per element, for messages
+  std::vector<PendingElement> children_;  // the element items of the element being read
+  std::vector<PendingRef> refs_;          // every <ref>, in document order
 };
 
 }  // namespace

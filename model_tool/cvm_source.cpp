@@ -36,7 +36,8 @@ SourcePlace PlaceOf(std::string_view text, std::size_t offset) {
   if (offset > text.size()) offset = text.size();
   SourcePlace place;
   std::size_t i = 0;
-  if (text.starts_with("\xEF\xBB\xBF") && offset >= 3) i = 3;  // the byte-order mark is no character
+  if (text.starts_with("\xEF\xBB\xBF") && offset >= 3)
+    i = 3;  // the byte-order mark is no character
   for (; i < offset; ++i) {
     const char c = text[i];
     if (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 #include "model_access/quote.h"
 
@@ -99,8 +100,15 @@ class Checker {
       code = (code << 6) | (next & 0x3F);
     }
     const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!valid || code < smallest[length] || !IsXmlChar(code)) {
+    if (!valid || code < smallest[length] || (code >= 0xD800 && code <= 0xDFFF) ||
+        code > 0x10FFFF) {
       Fail(pos_, "the file is not valid UTF-8 text (a .cvm file is UTF-8)");
+      return;
+    }
+    if (!IsXmlChar(code)) {
+      char name[16];
+      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+      Fail(pos_, std::string("not well-formed XML: the character ") + name + " is not allowed");
       return;
     }
     pos_ += length;
@@ -115,8 +123,9 @@ class Checker {
   void Reference() {
     const std::size_t start = pos_;
     const std::size_t semicolon = text_.find(';', start);
-    const std::string_view body =
-        semicolon == std::string_view::npos ? std::string_view() : text_.substr(start + 1, semicolon - start - 1);
+    const std::string_view body = semicolon == std::string_view::npos
+                                      ? std::string_view()
+                                      : text_.substr(start + 1, semicolon - start - 1);
     if (body == "amp" || body == "lt" || body == "gt" || body == "quot" || body == "apos") {
       pos_ = semicolon + 1;
       return;
@@ -137,7 +146,8 @@ class Checker {
         pos_ = semicolon + 1;
         return;
       }
-      Fail(start, "not well-formed XML: " + model_access::Quote(text_.substr(start, semicolon - start + 1)) +
+      Fail(start, "not well-formed XML: " +
+                      model_access::Quote(text_.substr(start, semicolon - start + 1)) +
                       " is no XML character");
       return;
     }
@@ -150,7 +160,8 @@ class Checker {
                       " (only &amp; &lt; &gt; &quot; &apos; and character references exist)");
       return;
     }
-    Fail(start, "not well-formed XML: '&' that begins no entity or character reference (write &amp;)");
+    Fail(start,
+         "not well-formed XML: '&' that begins no entity or character reference (write &amp;)");
   }
 
   void SkipPast(std::string_view terminator, std::size_t contentStart) {

@@ -1,11 +1,10 @@
 // Every way a .cvm file can break the format, each with the one message that refuses it: the
 // file, the line and column of the fault, and what is wrong.
-#include "model_tool/cvm_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "model_tool/cvm_reader.h"
 #include "model_tool/load_error.h"
 
 namespace {
@@ -50,12 +49,24 @@ const BadFile kBadFiles[] = {
      "bad.cvm:2:31: not well-formed XML: the control character '\\x01' is not allowed"},
     {"NotUtf8", InModel("<element metaclass=\"M\" name=\"caf\xE9\"/>"),
      "bad.cvm:2:33: the file is not valid UTF-8 text (a .cvm file is UTF-8)"},
+    {"NonCharacter", InModel("<element metaclass=\"M\" name=\"\xEF\xBF\xBE\"/>"),
+     "bad.cvm:2:30: not well-formed XML: the character U+FFFE is not allowed"},
+    {"EncodedSurrogate", InModel("<element metaclass=\"M\" name=\"\xED\xA0\x80\"/>"),
+     "bad.cvm:2:30: the file is not valid UTF-8 text (a .cvm file is UTF-8)"},
     {"LessThanInAttribute", InModel("<element metaclass=\"M\" name=\"a<b\"/>"),
      "bad.cvm:2:31: not well-formed XML: '<' in an attribute value (write &lt;)"},
     {"OtherEncoding",
      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<cvm version=\"1\"><element "
      "metaclass=\"M\"/></cvm>",
      "bad.cvm:1:21: the encoding 'ISO-8859-1' is not supported; a .cvm file is UTF-8"},
+    // Places: columns count characters, not bytes; CR LF and a lone CR end a line; a
+    // byte-order mark is no character.
+    {"ColumnAfterUtf8", InModel("<element metaclass=\"Caf\xC3\xA9 \xE2\x82\xAC\" extra=\"1\"/>"),
+     "bad.cvm:2:29: unknown attribute 'extra' of <element>"},
+    {"CrLfAndCrLines", "<cvm version=\"1\">\r\n<element metaclass=\"M\">\r\r<x/></element></cvm>",
+     "bad.cvm:4:1: unknown child 'x' of <element>"},
+    {"ByteOrderMark", "\xEF\xBB\xBF<cvm version=\"2\"><element metaclass=\"M\"/></cvm>",
+     "bad.cvm:1:6: version '2' is not supported (this tool reads version 1)"},
     // A DTD, with or without entities of its own.
     {"Doctype", "<!DOCTYPE cvm>\n<cvm version=\"1\"><element metaclass=\"M\"/></cvm>",
      "bad.cvm:1:1: a document type declaration (<!DOCTYPE ...>) is not allowed"},
@@ -66,14 +77,16 @@ const BadFile kBadFiles[] = {
     // The root <cvm>.
     {"RootNotCvm", "<?xml version=\"1.0\"?>\n<model version=\"1\"/>",
      "bad.cvm:2:1: the root element is 'model', not <cvm>"},
-    {"NoVersion", "<cvm name=\"x\"><element metaclass=\"M\"/></cvm>", "bad.cvm:1:1: <cvm> without version"},
+    {"NoVersion", "<cvm name=\"x\"><element metaclass=\"M\"/></cvm>",
+     "bad.cvm:1:1: <cvm> without version"},
     {"VersionTwo", "<cvm name=\"x\" version=\"2\"><element metaclass=\"M\"/></cvm>",
      "bad.cvm:1:15: version '2' is not supported (this tool reads version 1)"},
     {"VersionOnePointZero", "<cvm version=\"1.0\"><element metaclass=\"M\"/></cvm>",
      "bad.cvm:1:6: version '1.0' is not supported (this tool reads version 1)"},
     {"UnknownCvmAttribute", "<cvm version=\"1\" xmlns=\"urn:x\"><element metaclass=\"M\"/></cvm>",
      "bad.cvm:1:18: unknown attribute 'xmlns' of <cvm>"},
-    {"NoElement", "<cvm version=\"1\">\n  <!-- empty -->\n</cvm>", "bad.cvm:1:1: <cvm> holds no <element>"},
+    {"NoElement", "<cvm version=\"1\">\n  <!-- empty -->\n</cvm>",
+     "bad.cvm:1:1: <cvm> holds no <element>"},
     {"TwoElements", InModel("<element metaclass=\"M\"/><element metaclass=\"M\"/>"),
      "bad.cvm:2:25: a second <element> in <cvm>, which holds exactly one"},
     {"OtherChildOfCvm", InModel("<package/>"), "bad.cvm:2:1: unknown child 'package' of <cvm>"},
@@ -87,7 +100,8 @@ const BadFile kBadFiles[] = {
      "bad.cvm:4:27: the id 'a' is written twice; first at line 2, column 24"},
     {"IdWithHash", InModel("<element metaclass=\"M\" id=\"#1\"/>"),
      "bad.cvm:2:24: the id '#1' begins with '#', which is kept for ids the tool assigns"},
-    {"RefToNothing", InModel("<element metaclass=\"M\"><packages><ref id=\"gone\"/></packages></element>"),
+    {"RefToNothing",
+     InModel("<element metaclass=\"M\"><packages><ref id=\"gone\"/></packages></element>"),
      "bad.cvm:2:39: <ref> to 'gone', but no element has that id"},
     {"RefToAssignedIdOutOfRange",
      InModel("<element metaclass=\"M\"><packages><ref  id=\"#2\"/></packages></element>"),
@@ -96,38 +110,42 @@ const BadFile kBadFiles[] = {
      "bad.cvm:2:34: <ref> without id"},
     {"UnknownElementAttribute", InModel("<element metaclass=\"M\" Name=\"x\"/>"),
      "bad.cvm:2:24: unknown attribute 'Name' of <element>"},
-    {"UnknownListAttribute",
-     InModel("<element metaclass=\"M\"><packages order=\"1\"/></element>"),
+    {"UnknownListAttribute", InModel("<element metaclass=\"M\"><packages order=\"1\"/></element>"),
      "bad.cvm:2:34: unknown attribute 'order' of <packages>"},
     {"UnknownReferenceAttribute",
      InModel("<element metaclass=\"M\"><base kind=\"1\" id=\"x\"/></element>"),
      "bad.cvm:2:39: unknown attribute 'id' of <base>"},
     {"UnknownRefAttribute",
-     InModel("<element metaclass=\"M\" id=\"m\"><roles><ref id=\"m\" kind=\"1\"/></roles></element>"),
+     InModel(
+         "<element metaclass=\"M\" id=\"m\"><roles><ref id=\"m\" kind=\"1\"/></roles></element>"),
      "bad.cvm:2:50: unknown attribute 'kind' of <ref>"},
     {"UnknownActionAttribute",
-     InModel("<element metaclass=\"M\" id=\"m\"><action kind=\"1\"><ref id=\"m\"/></action></element>"),
+     InModel(
+         "<element metaclass=\"M\" id=\"m\"><action kind=\"1\"><ref id=\"m\"/></action></element>"),
      "bad.cvm:2:39: unknown attribute 'kind' of <action>"},
     {"UnknownChild", InModel("<element metaclass=\"M\"><children/></element>"),
      "bad.cvm:2:24: unknown child 'children' of <element>"},
     {"ListNamedInOtherCase", InModel("<element metaclass=\"M\"><OwnedElements/></element>"),
      "bad.cvm:2:24: unknown child 'OwnedElements' of <element>"},
-    {"UnknownListItem", InModel("<element metaclass=\"M\"><packages><package/></packages></element>"),
+    {"UnknownListItem",
+     InModel("<element metaclass=\"M\"><packages><package/></packages></element>"),
      "bad.cvm:2:34: unknown child 'package' of <packages>"},
     {"ElementInReference",
      InModel("<element metaclass=\"M\"><call>x<element metaclass=\"C\"/></call></element>"),
      "bad.cvm:2:31: unknown child 'element' of <call>"},
     {"ElementInRef",
-     InModel("<element metaclass=\"M\" id=\"m\"><roles><ref id=\"m\"><element metaclass=\"C\"/></ref>"
-             "</roles></element>"),
+     InModel(
+         "<element metaclass=\"M\" id=\"m\"><roles><ref id=\"m\"><element metaclass=\"C\"/></ref>"
+         "</roles></element>"),
      "bad.cvm:2:50: unknown child 'element' of <ref>"},
-    {"UnknownActionItem",
-     InModel("<element metaclass=\"M\"><action><call/></action></element>"),
+    {"UnknownActionItem", InModel("<element metaclass=\"M\"><action><call/></action></element>"),
      "bad.cvm:2:32: unknown child 'call' of <action>"},
     {"ListTwice",
-     "<cvm version=\"1\">\n<element metaclass=\"M\">\n  <roles/>\n  <packages/>\n  <roles/>\n</element>\n</cvm>",
+     "<cvm version=\"1\">\n<element metaclass=\"M\">\n  <roles/>\n  <packages/>\n  "
+     "<roles/>\n</element>\n</cvm>",
      "bad.cvm:5:3: <roles> written twice in one <element>; first at line 3, column 3"},
-    {"ReferenceTwice", InModel("<element metaclass=\"M\"><base/><subject/><base kind=\"1\"/></element>"),
+    {"ReferenceTwice",
+     InModel("<element metaclass=\"M\"><base/><subject/><base kind=\"1\"/></element>"),
      "bad.cvm:2:41: <base> written twice in one <element>; first at line 2, column 24"},
     {"ActionTwice",
      InModel("<element metaclass=\"M\" id=\"m\"><action><ref id=\"m\"/></action><action><ref "
@@ -143,7 +161,8 @@ const BadFile kBadFiles[] = {
      "bad.cvm:2:24: text in <element>, where only its lists, references and <action> belong"},
     {"TextInList", InModel("<element metaclass=\"M\"><packages>\n  none\n</packages></element>"),
      "bad.cvm:3:3: text in <packages>, where only <element> and <ref> belong"},
-    {"CdataInList", InModel("<element metaclass=\"M\"><packages><![CDATA[x]]></packages></element>"),
+    {"CdataInList",
+     InModel("<element metaclass=\"M\"><packages><![CDATA[x]]></packages></element>"),
      "bad.cvm:2:34: text in <packages>, where only <element> and <ref> belong"},
     {"TextInAction", InModel("<element metaclass=\"M\"><action>call it</action></element>"),
      "bad.cvm:2:32: text in <action>, where only one <element> or <ref> belongs"},
@@ -166,7 +185,9 @@ TEST_P(CvmErrors, RefusesTheFileWithOneLocatedMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CvmErrors, testing::ValuesIn(kBadFiles),
-                         [](const testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<BadFile>& info) {
+                           return info.param.name;
+                         });
 
 // A kind is a 32-bit signed integer in decimal and nothing else, on a parameter and on a
 // reference alike.

@@ -2,6 +2,8 @@
 // show: use cases with behaviours whose references lead to existing elements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,9 +37,14 @@ TEST_P(CvmExample, LoadsAndEveryFollowedReferenceHasItsTarget) {
     if (graph.MetaclassName(data.metaclass) == "UseCase" &&
         !graph.List(i, ListKind::Behaviours).empty())
       ++useCasesWithBehaviours;
-    for (const auto& ref : data.refs) {
+    for (int r = 0; r < model_tool::kRefKindCount; ++r) {
+      const auto& ref = data.refs[r];
       if (!ref || (ref->kind != 1 && ref->kind != 3)) continue;
-      EXPECT_TRUE(graph.FindById(ref->targetId).has_value())
+      const auto target = graph.FindById(ref->targetId);
+      ASSERT_TRUE(target.has_value()) << "element " << data.id << " refers to " << ref->targetId;
+      // A followed reference leads to a class, a call to an operation.
+      const std::string& metaclass = graph.MetaclassName(graph.Data(*target).metaclass);
+      EXPECT_EQ(metaclass, static_cast<RefKind>(r) == RefKind::Call ? "Operation" : "Class")
           << "element " << data.id << " refers to " << ref->targetId;
     }
   }

@@ -104,7 +104,8 @@ TEST(CvmReader, ReadsTheDocumentedSample) {
   EXPECT_EQ(base->Text(), "ATM");
   EXPECT_EQ(MetaclassOf(base->Target()), "Class");
 
-  const ObjectPtr interaction = As<model_access::Collaboration>(collaboration)->Interactions()->Item(1);
+  const ObjectPtr interaction =
+      As<model_access::Collaboration>(collaboration)->Interactions()->Item(1);
   const ObjectPtr message = As<model_access::Interaction>(interaction)->Messages()->Item(1);
   const ObjectPtr action = As<model_access::Message>(message)->Action();
   EXPECT_EQ(Id(action), "#7");
@@ -243,10 +244,12 @@ TEST(CvmReader, EmptyAndUnwrittenListsAreEmpty) {
 TEST(CvmReader, KeepsTextsAsWritten) {
   const auto document = Open(
       "<cvm version=\"1\" name=\" spaced &amp; &lt;quoted&gt; \">\r\n"
-      "<element metaclass=\"UseCase \" id=\" a b \" name=\"  two\tblanks&#10;&#9;\" type=\"x\r\ny\">\r\n"
+      "<element metaclass=\"UseCase \" id=\" a b \" name=\"  two\tblanks&#10;&#9;\" "
+      "type=\"x\r\ny\">\r\n"
       "<roles>\r\n"
       "<element metaclass=\"R\" id=\"r1\"><base> </base></element>\r\n"
-      "<element metaclass=\"R\" id=\"r2\"><base>\r\n  line one\r\n  &#169; caf\xC3\xA9 </base></element>\r\n"
+      "<element metaclass=\"R\" id=\"r2\"><base>\r\n  line one\r\n  &#169; caf\xC3\xA9 "
+      "</base></element>\r\n"
       "<element metaclass=\"R\" id=\"r3\"><base> a <!-- c -->  <![CDATA[<b> &amp;]]> <?pi x?> "
       "</base></element>\r\n"
       "<element metaclass=\"R\" id=\"r4\"><base><![CDATA[]]></base></element>\r\n"

@@ -3,6 +3,7 @@
 #include "model_tool/model_loader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,8 +18,11 @@ namespace fs = std::filesystem;
 class ModelLoaderFiles : public testing::Test {
  protected:
   void SetUp() override {
+    // One directory per test and process: tests run in parallel, also from other build trees.
     dir_ = fs::temp_directory_path() /
-           ("ucp-loader-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("ucp-loader-" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -43,8 +47,9 @@ class ModelLoaderFiles : public testing::Test {
 };
 
 TEST_F(ModelLoaderFiles, LoadsACvmFileWhateverItsName) {
-  const std::string path =
-      Write("model.xml", "\xEF\xBB\xBF<!-- a model -->\n<cvm version=\"1\"><element metaclass=\"Model\" name=\"M\"/></cvm>");
+  const std::string path = Write("model.xml",
+                                 "\xEF\xBB\xBF<!-- a model -->\n<cvm version=\"1\"><element "
+                                 "metaclass=\"Model\" name=\"M\"/></cvm>");
   const model_tool::ModelGraph graph = model_tool::LoadModelFile(path);
   EXPECT_EQ(graph.DocumentName(), "model");
   EXPECT_EQ(graph.Data(graph.Root()).name, "M");

@@ -3,6 +3,7 @@
 #include "model_tool/tool_session.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,10 +20,16 @@ using model_access::ToolError;
 class ToolSession : public testing::Test {
  protected:
   void SetUp() override {
-    path_ = (fs::temp_directory_path() / "ucp-session-test.cvm").string();
-    std::ofstream(path_) << "<cvm version=\"1\" name=\"S\"><element metaclass=\"Model\" id=\"m\">"
-                            "<ownedElements><element metaclass=\"UseCase\" id=\"u\"/></ownedElements>"
-                            "</element></cvm>";
+    // One file per test and process: tests run in parallel, also from other build trees.
+    path_ = (fs::temp_directory_path() /
+             ("ucp-session-" +
+              std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+              std::to_string(getpid()) + ".cvm"))
+                .string();
+    std::ofstream(path_)
+        << "<cvm version=\"1\" name=\"S\"><element metaclass=\"Model\" id=\"m\">"
+           "<ownedElements><element metaclass=\"UseCase\" id=\"u\"/></ownedElements>"
+           "</element></cvm>";
     launcher_ = model_tool::StandInLauncherFactory()();
     application_ = As<model_access::Application>(launcher_->GetApplication());
   }
