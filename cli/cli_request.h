@@ -4,27 +4,37 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "cli/report_formats.h"
 
 namespace cli {
 
-enum class Command { List, Report };
+enum class Command { List, Report, LooseEnds, Callers, Convert };
 
 struct CliRequest {
   Command command = Command::List;
   std::string modelPath;
-  std::vector<std::string> labels;  // report: the use cases to report, in order
+  std::vector<std::string> labels;  // report, loose-ends: the use cases, in order
   bool allUseCases = false;         // report: every listed use case, in list order
   bool raw = false;                 // report: the report area's exact bytes
+  Format format = Format::Text;     // report: any; loose-ends and callers: text or json
+  std::string operation;            // callers: an operation's Id or qualified name
+  std::string outputPath;           // list, report, loose-ends, callers: a file instead of stdout;
+                                    // convert: the .cvm file to write
+  bool verbose = false;             // every note of the reader, not only their summary
 };
 
 // Exit statuses of the command line.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitModelError = 1;  // the model or the tool failed, or a label is unknown
-inline constexpr int kExitUsage = 2;       // the arguments were wrong
+// The model or the tool failed, a label or operation is unknown, or the output file could not
+// be written.
+inline constexpr int kExitModelError = 1;
+inline constexpr int kExitUsage = 2;  // the arguments were wrong
 
-// Carries out request, writing results to out and warnings and errors to err; returns the
-// exit status.
+// Carries out request, writing results to out (or the output file) and warnings and errors to
+// err; returns the exit status.
 int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err);
 
 // The report text as printed: every CR LF pair as LF, and one LF at the end.

@@ -1,9 +1,31 @@
 // ucparticipants-cli: the participants report of a model's use cases, on the command line.
-// Exit status: 0 success; 1 the model or the tool failed, or a label is unknown; 2 usage error.
+// Exit status: 0 success; 1 the model or the tool failed, a label or operation is unknown, or
+// the output file could not be written; 2 usage error.
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <map>
 
 #include "cli/cli_request.h"
+
+namespace {
+
+const std::map<std::string, cli::Format> kReportFormats{{"text", cli::Format::Text},
+                                                        {"markdown", cli::Format::Markdown},
+                                                        {"json", cli::Format::Json},
+                                                        {"csv", cli::Format::Csv}};
+const std::map<std::string, cli::Format> kTextOrJson{{"text", cli::Format::Text},
+                                                     {"json", cli::Format::Json}};
+
+void AddCommonOptions(CLI::App* command, cli::CliRequest& request, bool output) {
+  command->add_option("MODEL", request.modelPath, "The model file (.cvm, XMI, zipped)")->required();
+  command->add_flag("--verbose", request.verbose,
+                    "List every element the reader skipped or could not resolve");
+  if (output)
+    command->add_option("--output", request.outputPath,
+                        "Write to this file, whole or not at all, instead of stdout");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Lists the use cases of a UML model and reports the elements that take part in "
@@ -14,23 +36,51 @@ int main(int argc, char** argv) {
   cli::CliRequest request;
 
   CLI::App* list = app.add_subcommand("list", "Print the use-case list, one label per line");
-  list->add_option("MODEL", request.modelPath, "The model file")->required();
+  AddCommonOptions(list, request, true);
 
   CLI::App* report = app.add_subcommand(
       "report", "Print the report area after reporting the given use cases in turn");
-  report->add_option("MODEL", request.modelPath, "The model file")->required();
+  AddCommonOptions(report, request, true);
   report->add_option("LABEL", request.labels, "Use-case labels as the list command prints them");
   report->add_flag("--all", request.allUseCases, "Report every listed use case, in list order");
   report->add_flag("--raw", request.raw, "Print the exact text, CR LF before every line");
+  report->add_option("--format", request.format, "text (the default), markdown, json or csv")
+      ->transform(CLI::CheckedTransformer(kReportFormats, CLI::ignore_case));
+
+  CLI::App* looseEnds = app.add_subcommand(
+      "loose-ends", "List what the report passes over: unfollowed references, calls no "
+                    "participant answers, empty behaviours, unlisted use cases and packages");
+  AddCommonOptions(looseEnds, request, true);
+  looseEnds->add_option("LABEL", request.labels, "Use-case labels (default: every listed one)");
+  looseEnds->add_option("--format", request.format, "text (the default) or json")
+      ->transform(CLI::CheckedTransformer(kTextOrJson, CLI::ignore_case));
+
+  CLI::App* callers = app.add_subcommand(
+      "callers", "List the use cases whose behaviours call an operation, and where");
+  AddCommonOptions(callers, request, true);
+  callers->add_option("OPERATION", request.operation, "The operation's Id or qualified name")
+      ->required();
+  callers->add_option("--format", request.format, "text (the default) or json")
+      ->transform(CLI::CheckedTransformer(kTextOrJson, CLI::ignore_case));
+
+  CLI::App* convert = app.add_subcommand("convert", "Write the opened model as a .cvm file");
+  AddCommonOptions(convert, request, false);
+  convert->add_option("OUTPUT", request.outputPath, "The .cvm file to write")->required();
 
   try {
     app.parse(argc, argv);
+    if (list->parsed()) request.command = cli::Command::List;
+    if (looseEnds->parsed()) request.command = cli::Command::LooseEnds;
+    if (callers->parsed()) request.command = cli::Command::Callers;
+    if (convert->parsed()) request.command = cli::Command::Convert;
     if (report->parsed()) {
       request.command = cli::Command::Report;
       if (request.allUseCases && !request.labels.empty())
         throw CLI::ValidationError("report", "give either labels or --all, not both");
       if (!request.allUseCases && request.labels.empty())
         throw CLI::ValidationError("report", "give one or more labels, or --all");
+      if (request.raw && request.format != cli::Format::Text)
+        throw CLI::ValidationError("report", "--raw goes with the text format only");
     }
   } catch (const CLI::ParseError& error) {
     const int code = app.exit(error);

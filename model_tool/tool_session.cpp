@@ -45,6 +45,10 @@ model_access::ObjectPtr ToolApplication::OpenModel(const std::string& path) {
   return model;
 }
 
+std::shared_ptr<OpenedModel> ToolApplication::LastOpenedModel() const {
+  return models_.empty() ? nullptr : models_.back().lock();
+}
+
 void ToolApplication::Shutdown() {
   CheckRunning("Shutdown");
   for (auto& weak : clients_)

@@ -33,6 +33,9 @@ class ToolApplication final : public model_access::Application {
   model_access::ObjectPtr OpenModel(const std::string& path) override;
   void Shutdown() override;
   bool IsShutDown() const { return shutDown_; }
+  // The model most recently opened and not yet shut down, or nullptr. Drivers use it to reach
+  // what the reader noted while loading.
+  std::shared_ptr<OpenedModel> LastOpenedModel() const;
 
  private:
   void CheckRunning(const char* call) const;

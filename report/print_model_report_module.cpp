@@ -65,7 +65,9 @@ void PrintModelReportModule::OpenModelFile(const std::string& path, ReportWindow
     ToolClient = As<Client>(ToolApp->OpenClient("name", "desc", "noop", 0));
     ModelDoc = As<ModelDocument>(ToolApp->OpenModel(path));
     ToolClient->Configure(1, "desc", 0);
-    AddReportLine("Opening Model File: " + ModelDoc->Name());
+    const std::string modelName = ModelDoc->Name();
+    AddReportLine("Opening Model File: " + modelName);
+    if (Observer) Observer->ModelOpened(modelName);
     RootElement = As<Model>(ModelDoc->Root());
   } catch (const std::exception& error) {
     Disconnect();

@@ -50,6 +50,11 @@ class PrintModelReportModule {
   // The labels in list order, as given to the window.
   const std::vector<std::string>& UseCaseLabelList() const { return UseCaseLabels.Items(); }
   bool HasUseCase(const std::string& label) const { return UseCaseIds.Exists(label); }
+  // The Id of the listed use case with that label, or "" when none has it.
+  std::string UseCaseIdOf(const std::string& label) const {
+    const std::string* id = UseCaseIds.Item(label);
+    return id ? *id : std::string();
+  }
 
  private:
   void CollectUseCases(const model_access::ObjectPtr& element);

@@ -14,6 +14,8 @@ class ReportObserver {
  public:
   virtual ~ReportObserver() = default;
 
+  // After the opening line, with the model's name as that line shows it.
+  virtual void ModelOpened(const std::string& /*name*/) {}
   // After the heading of a use case's report.
   virtual void UseCaseStarted(const std::string& /*label*/, const std::string& /*id*/,
                               const std::string& /*qualifiedName*/,

@@ -1,0 +1,75 @@
+#include "cli/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "model_access/quote.h"
+
+namespace cli {
+
+namespace {
+
+mode_t ModeForNewFile() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::string Failure(const std::string& path, const char* what, int error) {
+  return "cannot write " + model_access::Quote(path) + ": " + what + ": " + std::strerror(error);
+}
+
+}  // namespace
+
+std::string WriteFileAtomically(const std::string& path, std::string_view content) {
+  const std::filesystem::path target(path);
+  if (target.filename().empty())
+    return "cannot write " + model_access::Quote(path) + ": not a file name";
+  const std::filesystem::path directory = target.parent_path();
+  std::string pattern = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return Failure(path, "cannot create a temporary file beside it", errno);
+  const std::string temporary(name.data());
+  auto fail = [&](const char* what) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return Failure(path, what, error);
+  };
+
+  struct stat existing {};
+  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
+                                                          : ModeForNewFile();
+  if (::fchmod(fd, mode) != 0) return fail("cannot set the permissions");
+  std::size_t written = 0;
+  while (written < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail("writing failed");
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return fail("writing failed");
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return Failure(path, "writing failed", error);
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return Failure(path, "cannot replace it", error);
+  }
+  return {};
+}
+
+}  // namespace cli

@@ -1,0 +1,16 @@
+// Writing a file whole or not at all: the content goes to a temporary file in the same
+// directory, which is then renamed over the destination.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// Writes content to path. On success the file holds exactly content (an existing file keeps its
+// permissions; a new one gets those that the umask leaves); on failure path is untouched, no
+// temporary file is left, and the result is a message naming path and the cause. Returns ""
+// on success.
+std::string WriteFileAtomically(const std::string& path, std::string_view content);
+
+}  // namespace cli

@@ -1,0 +1,241 @@
+#include "cli/report_formats.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "cli/json_writer.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::int32_t kReturnKind = 3;
+
+void WriteElement(JsonWriter& json, const ElementSummary& element) {
+  json.BeginObject();
+  json.Member("id", element.id);
+  json.Member("name", element.name);
+  json.Member("qualifiedName", element.qualifiedName);
+  json.Member("metaclass", element.metaclass);
+  json.EndObject();
+}
+
+void WriteCallSite(JsonWriter& json, const CallSite& site) {
+  json.BeginObject();
+  json.Key("behaviour");
+  WriteElement(json, site.behaviour);
+  json.Key("through");
+  WriteElement(json, site.through);
+  json.EndObject();
+}
+
+void WriteOperation(JsonWriter& json, const OperationEntry& operation) {
+  json.BeginObject();
+  json.Member("name", operation.name);
+  json.Member("id", operation.id);
+  json.Member("qualifiedName", operation.qualifiedName);
+  json.Key("parameters");
+  json.BeginArray();
+  for (const ParameterEntry& parameter : operation.parameters) {
+    json.BeginObject();
+    json.Member("name", parameter.name);
+    json.Member("typeName", parameter.typeName);
+    json.Key("kind");
+    json.Number(parameter.kind);
+    json.Key("return");
+    json.Bool(parameter.kind == kReturnKind);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("calledBy");
+  json.BeginArray();
+  for (const CallSite& site : operation.calls) WriteCallSite(json, site);
+  json.EndArray();
+  json.EndObject();
+}
+
+void WriteParticipant(JsonWriter& json, const ParticipantEntry& participant) {
+  json.BeginObject();
+  json.Member("text", participant.text);
+  json.Member("metaclass", participant.metaclass);
+  json.Member("id", participant.id);
+  json.Member("name", participant.name);
+  json.Member("qualifiedName", participant.qualifiedName);
+  json.Key("broughtInBy");
+  WriteCallSite(json, participant.broughtInBy);
+  json.Key("operations");
+  json.BeginArray();
+  for (const OperationEntry& operation : participant.operations) WriteOperation(json, operation);
+  json.EndArray();
+  json.EndObject();
+}
+
+// "name (metaclass, Id id)" for Markdown lines.
+std::string MarkdownElement(const ElementSummary& element) {
+  return MarkdownText(element.metaclass) + " " + MarkdownText(element.name) + " (Id " +
+         MarkdownText(element.id) + ")";
+}
+
+std::string MarkdownCallSite(const CallSite& site) {
+  return MarkdownElement(site.behaviour) + ", " + MarkdownElement(site.through);
+}
+
+std::string Signature(const OperationEntry& operation) {
+  std::string in;
+  std::string out;
+  for (const ParameterEntry& parameter : operation.parameters) {
+    std::string& side = parameter.kind == kReturnKind ? out : in;
+    if (!side.empty()) side += ", ";
+    if (parameter.kind == kReturnKind && parameter.name.empty()) {
+      side += parameter.typeName;
+    } else {
+      side += parameter.name + ": " + parameter.typeName;
+    }
+  }
+  return operation.name + "(" + in + ")" + (out.empty() ? "" : ": " + out);
+}
+
+// The behaviours that call an operation, each once, in the order of their first call.
+std::string CallingBehaviours(const OperationEntry& operation) {
+  std::vector<std::string> seen;
+  std::string text;
+  for (const CallSite& site : operation.calls) {
+    if (std::find(seen.begin(), seen.end(), site.behaviour.id) != seen.end()) continue;
+    seen.push_back(site.behaviour.id);
+    if (!text.empty()) text += "; ";
+    text += site.behaviour.qualifiedName;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ReportJson(const StructuredReport& report) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Member("document", "ucparticipants-report");
+  json.Key("version");
+  json.Number(1);
+  json.Key("model");
+  json.BeginObject();
+  json.Member("name", report.modelName);
+  json.EndObject();
+  json.Key("useCases");
+  json.BeginArray();
+  for (const UseCaseEntry& useCase : report.useCases) {
+    json.BeginObject();
+    json.Member("label", useCase.label);
+    json.Member("qualifiedName", useCase.qualifiedName);
+    json.Member("id", useCase.id);
+    json.Key("participants");
+    json.BeginArray();
+    for (const ParticipantEntry& participant : useCase.participants)
+      WriteParticipant(json, participant);
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  return json.Take();
+}
+
+std::string MarkdownText(std::string_view text) {
+  static constexpr std::string_view kMarkup = "\\`*_[]<>#|~&!";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (kMarkup.find(c) != std::string_view::npos) {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(u));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string ReportMarkdown(const StructuredReport& report) {
+  std::string md = "# Participants report of " + MarkdownText(report.modelName) + "\n";
+  for (const UseCaseEntry& useCase : report.useCases) {
+    md += "\n## " + MarkdownText(useCase.label) + "\n\n";
+    md += "- Qualified name: " + MarkdownText(useCase.qualifiedName) + "\n";
+    md += "- Id: " + MarkdownText(useCase.id) + "\n";
+    if (useCase.participants.empty()) md += "- Participants: none\n";
+    for (const ParticipantEntry& participant : useCase.participants) {
+      md += "\n### " + MarkdownText(participant.text) + " \\(" +
+            MarkdownText(participant.metaclass) + "\\)\n\n";
+      md += "- Qualified name: " + MarkdownText(participant.qualifiedName) + "\n";
+      md += "- Id: " + MarkdownText(participant.id) + "\n";
+      md += "- Brought in by: " + MarkdownCallSite(participant.broughtInBy) + "\n";
+      if (participant.operations.empty()) {
+        md += "- Called operations: none\n";
+        continue;
+      }
+      md += "- Called operations:\n";
+      for (const OperationEntry& operation : participant.operations) {
+        md += "  - " + MarkdownText(operation.name) + " (Id " + MarkdownText(operation.id) + ")\n";
+        for (const ParameterEntry& parameter : operation.parameters) {
+          md += parameter.kind == kReturnKind ? "    - Return: " : "    - Parameter: ";
+          md += MarkdownText(parameter.name) + ", type " + MarkdownText(parameter.typeName) + "\n";
+        }
+        for (const CallSite& site : operation.calls)
+          md += "    - Called by: " + MarkdownCallSite(site) + "\n";
+      }
+    }
+  }
+  return md;
+}
+
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string ReportCsv(const StructuredReport& report) {
+  std::string csv =
+      "use_case,use_case_id,participant,participant_metaclass,participant_id,brought_in_by,"
+      "operation,operation_id,signature,called_by\n";
+  auto row = [&csv](std::initializer_list<std::string_view> fields) {
+    bool first = true;
+    for (std::string_view field : fields) {
+      if (!first) csv += ',';
+      first = false;
+      csv += CsvField(field);
+    }
+    csv += '\n';
+  };
+  for (const UseCaseEntry& useCase : report.useCases) {
+    if (useCase.participants.empty()) row({useCase.label, useCase.id, "", "", "", "", "", "", "", ""});
+    for (const ParticipantEntry& participant : useCase.participants) {
+      const std::string& behaviour = participant.broughtInBy.behaviour.qualifiedName;
+      if (participant.operations.empty())
+        row({useCase.label, useCase.id, participant.text, participant.metaclass, participant.id,
+             behaviour, "", "", "", ""});
+      for (const OperationEntry& operation : participant.operations)
+        row({useCase.label, useCase.id, participant.text, participant.metaclass, participant.id,
+             behaviour, operation.name, operation.id, Signature(operation),
+             CallingBehaviours(operation)});
+    }
+  }
+  return csv;
+}
+
+}  // namespace cli

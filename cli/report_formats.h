@@ -1,0 +1,25 @@
+// The participants report in the forms that scripts and wiki pages read: JSON, Markdown and a
+// CSV traceability matrix, all rendered from one StructuredReport (docs/report-formats.md).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/structured_report.h"
+
+namespace cli {
+
+enum class Format { Text, Markdown, Json, Csv };
+
+std::string ReportJson(const StructuredReport& report);
+std::string ReportMarkdown(const StructuredReport& report);
+std::string ReportCsv(const StructuredReport& report);
+
+// Model text made inert for Markdown: the characters that start markup are escaped with a
+// backslash and control characters written as \n, \t, \r or \xHH.
+std::string MarkdownText(std::string_view text);
+
+// One CSV field: quoted, with quotes doubled, when it holds a comma, a quote, CR or LF.
+std::string CsvField(std::string_view text);
+
+}  // namespace cli
