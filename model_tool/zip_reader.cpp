@@ -23,6 +23,8 @@ namespace {
 
 // No member may inflate to more than this, whatever its header declares.
 constexpr zip_uint64_t kMaxMemberSize = zip_uint64_t{512} * 1024 * 1024;
+// How much of a member is read to tell whether it is an XMI document.
+constexpr std::size_t kSniffSize = 64 * 1024;
 
 struct ArchiveCloser {
   void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -78,7 +80,7 @@ class ZippedModel {
       if (EndsWithNoCase(entry.name, ".xmi")) return entry;
     for (const Entry& entry : entries_) {
       if (IsCompanionFile(entry.name) || entry.name.ends_with('/')) continue;
-      const RootName root = SniffRootElement(Read(entry));
+      const RootName root = SniffRootElement(Read(entry, kSniffSize));
       if (root.name == "XMI" || root.name.ends_with(":XMI") || root.name == "uml:Model" ||
           root.name == "uml:Package")
         return entry;
@@ -86,7 +88,8 @@ class ZippedModel {
     Fail("the archive holds no model: no .xmi member and no member that is an XMI document");
   }
 
-  std::string Read(const Entry& entry) {
+  // The member's content; with a limit, only up to that many bytes (enough to tell its root).
+  std::string Read(const Entry& entry, std::optional<std::size_t> limit = std::nullopt) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive_.get(), entry.index, 0, &stat) != 0)
@@ -108,6 +111,7 @@ class ZippedModel {
         Fail(MemberText(entry) + " is damaged: " + zip_file_strerror(file.get()));
       if (got == 0) break;
       content.append(buffer, static_cast<std::size_t>(got));
+      if (limit && content.size() >= *limit) return content;
       if (content.size() > kMaxMemberSize)
         Fail(MemberText(entry) + " inflates to more than the limit of " +
              std::to_string(kMaxMemberSize) + " bytes");
