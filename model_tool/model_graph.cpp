@@ -8,11 +8,13 @@ const std::vector<ElementIndex> kEmptyList;
 
 ElementIndex ModelGraph::AddElement(std::string_view metaclass, std::string id, std::string name,
                                     std::string qualifiedName) {
-  auto [it, inserted] = metaclassIndex_.try_emplace(std::string(metaclass),
-                                                    static_cast<std::uint32_t>(metaclasses_.size()));
-  if (inserted) metaclasses_.emplace_back(metaclass);
+  auto found = metaclassIndex_.find(metaclass);
+  if (found == metaclassIndex_.end()) {
+    found = metaclassIndex_.emplace(std::string(metaclass), static_cast<std::uint32_t>(metaclasses_.size())).first;
+    metaclasses_.emplace_back(metaclass);
+  }
   ElementData& data = elements_.emplace_back();
-  data.metaclass = it->second;
+  data.metaclass = found->second;
   data.id = std::move(id);
   data.name = std::move(name);
   data.qualifiedName = std::move(qualifiedName);

@@ -68,6 +68,7 @@ class ModelGraph {
  public:
   // --- Building -------------------------------------------------------------------------
   // Adds an element and returns its index. Ids must be unique; readers check that before.
+  // References to elements already added stay valid.
   ElementIndex AddElement(std::string_view metaclass, std::string id, std::string name,
                           std::string qualifiedName);
   ElementData& Data(ElementIndex index) { return elements_[index]; }
@@ -99,9 +100,15 @@ class ModelGraph {
   void AddNote(LoadNote note) { notes_.push_back(std::move(note)); }
 
  private:
-  std::vector<ElementData> elements_;
+  // A deque: adding never moves the elements, so a reader may hold a reference to one while it
+  // adds others, and growing a large model copies nothing.
+  std::deque<ElementData> elements_;
   std::vector<std::string> metaclasses_;
-  std::unordered_map<std::string, std::uint32_t> metaclassIndex_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> metaclassIndex_;
   std::unordered_map<std::string_view, ElementIndex> idIndex_;
   ElementIndex root_ = 0;
   std::string documentName_;
