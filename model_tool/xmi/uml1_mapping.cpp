@@ -485,11 +485,29 @@ void Builder::MapInteraction(const Definition& def) {
       graph_.AppendItem(def.element, ListKind::Messages, *ElementOf(message));
 }
 
-// A message's action may be defined anywhere in the file; a message without one gets an
-// action of its own that calls nothing.
+// A message's action may be defined anywhere in the file; of an action sequence the first
+// call stands for the message. A message without one gets an action of its own that calls
+// nothing.
 void Builder::MapMessage(const Definition& def) {
   for (pugi::xml_node action : TargetsNoting(def.node, "action")) {
-    if (!MetaclassOf(action).ends_with("Action") && MetaclassOf(action) != "ActionSequence") continue;
+    const std::string& mc = MetaclassOf(action);
+    if (mc == "ActionSequence") {
+      std::vector<pugi::xml_node> stack{action};
+      std::unordered_set<NodeKey> seen;
+      while (!stack.empty()) {
+        pugi::xml_node node = stack.back();
+        stack.pop_back();
+        if (!seen.insert(Key(node)).second) continue;
+        if (MetaclassOf(node) == "CallAction") {
+          action = node;
+          break;
+        }
+        const std::vector<pugi::xml_node> inner = Targets(node, "action");
+        for (auto it = inner.rbegin(); it != inner.rend(); ++it) stack.push_back(*it);
+      }
+    } else if (!mc.ends_with("Action")) {
+      continue;
+    }
     graph_.SetAction(def.element, *ElementOf(action));
     return;
   }
