@@ -1,6 +1,7 @@
 // The report area: a read-only text box with both scroll bars that holds the report as the engine
-// gave it. A new text that extends the old one is appended to the display, not rebuilt, so each
-// report line costs its own length; after each burst of appends the view shows where it began.
+// gave it. The display catches up once the handler that writes the report has returned to the
+// event loop: what the report gained since is appended in one piece, not line by line and not
+// rebuilt, and the view then shows where the new lines begin.
 #pragma once
 
 #include "main_window/read_only_text.h"
@@ -17,12 +18,15 @@ class ReportArea : public ReadOnlyText {
   // Exactly the text last set.
   const report::ReportText& Report() const { return report_; }
   void SetReport(const report::ReportText& text);
+  // Brings the display up to the report now instead of at the next turn of the event loop.
+  void ShowReport();
 
  private:
-  void RevealFirstNewLine();
+  void RevealFrom(int firstNewBlock);
 
   report::ReportText report_;
-  int firstNewBlock_ = -1;  // the first line added since the view last moved, or -1
+  report::ReportText shown_;  // the text the display holds
+  bool showPending_ = false;
 };
 
 }  // namespace main_window

@@ -371,6 +371,7 @@ void Exe1FormTest::reportIsShownAsLinesAndCopiedWithCrLf() {
   const QString report = QString::fromStdString(ShownReport());
   QString lines = report;
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QCoreApplication::processEvents();  // the display follows once the handler has returned
   QCOMPARE(text2->toPlainText(), lines);
   QCOMPARE(text2->document()->blockCount(), 5);
 
@@ -392,6 +393,12 @@ void Exe1FormTest::reportIsShownAsLinesAndCopiedWithCrLf() {
   text2->copy();
   QCOMPARE(QGuiApplication::clipboard()->text(),
            QStringLiteral("Opening Model File: Fake model\r\n\r\nSelected Use Case: Shop::Place order"));
+
+  // A text that does not extend the shown one replaces the display.
+  form_->SetReportText(report::ReportText("\r\nother"));
+  QCoreApplication::processEvents();
+  QCOMPARE(text2->toPlainText(), QStringLiteral("\nother"));
+  QCOMPARE(form_->GetReportText().View(), "\r\nother");
 }
 
 void Exe1FormTest::exitBeforeOpeningCallsNoTool() {
