@@ -250,7 +250,7 @@ TEST(CvmReader, KeepsTextsAsWritten) {
       "<element metaclass=\"R\" id=\"r1\"><base> </base></element>\r\n"
       "<element metaclass=\"R\" id=\"r2\"><base>\r\n  line one\r\n  &#169; caf\xC3\xA9 "
       "</base></element>\r\n"
-      "<element metaclass=\"R\" id=\"r3\"><base> a <!-- c -->  <![CDATA[<b> &amp;]]> <?pi x?> "
+      "<element metaclass=\"R\" id=\"r3\"><base> a&lt; <!-- c -->  <![CDATA[<b> &amp;]]> <?pi x?> "
       "</base></element>\r\n"
       "<element metaclass=\"R\" id=\"r4\"><base><![CDATA[]]></base></element>\r\n"
       "</roles>\r\n"
@@ -269,7 +269,7 @@ TEST(CvmReader, KeepsTextsAsWritten) {
   };
   EXPECT_EQ(text("r1"), " ");
   EXPECT_EQ(text("r2"), "\n  line one\n  \xC2\xA9 caf\xC3\xA9 ");
-  EXPECT_EQ(text("r3"), " a   <b> &amp;  ");
+  EXPECT_EQ(text("r3"), " a<   <b> &amp;  ");
   EXPECT_EQ(text("r4"), "");
 }
 
