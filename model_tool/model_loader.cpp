@@ -1,10 +1,11 @@
 #include "model_tool/model_loader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "model_access/quote.h"
 #include "model_tool/cvm_reader.h"
@@ -15,23 +16,64 @@
 
 namespace model_tool {
 
-static std::string ReadWholeFile(const std::string& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::exists(status))
-    throw LoadError(path, 0, 0, "no such file");
-  if (!std::filesystem::is_regular_file(status))
-    throw LoadError(path, 0, 0, "not a regular file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw LoadError(path, 0, 0, std::string("cannot be read: ") + std::strerror(errno));
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw LoadError(path, 0, 0, "reading failed");
-  return std::move(content).str();
+namespace {
+
+// Closes a file descriptor at the end of its scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string LimitText() { return std::to_string(kMaxModelFileBytes) + " bytes"; }
+
+}  // namespace
+
+std::string ReadModelFileBytes(const std::string& path) {
+  // The file is opened first and then examined, so that what is checked is what is read. Opening
+  // without blocking keeps a FIFO without a writer from hanging the program.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.Get() < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) throw LoadError(path, 0, 0, "no such file");
+    throw LoadError(path, 0, 0, std::string("cannot be read: ") + std::strerror(error));
+  }
+  struct stat status {};
+  if (::fstat(file.Get(), &status) != 0)
+    throw LoadError(path, 0, 0, std::string("cannot be read: ") + std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) throw LoadError(path, 0, 0, "not a regular file");
+  if (static_cast<std::uint64_t>(status.st_size) > kMaxModelFileBytes)
+    throw LoadError(path, 0, 0, "is " + std::to_string(status.st_size) +
+                                    " bytes long, more than the limit of " + LimitText());
+  // The size is only a hint: a file may grow or shrink while it is read, so it is read to its
+  // end, and refused once it passes the limit.
+  std::string content;
+  content.reserve(static_cast<std::size_t>(status.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw LoadError(path, 0, 0, std::string("reading failed: ") + std::strerror(errno));
+    }
+    if (content.size() + static_cast<std::size_t>(got) > kMaxModelFileBytes)
+      throw LoadError(path, 0, 0, "grew beyond the limit of " + LimitText() + " while it was read");
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  return content;
 }
 
 ModelGraph LoadModelFile(const std::string& path) {
-  const std::string text = ReadWholeFile(path);
+  const std::string text = ReadModelFileBytes(path);
   return LoadModelText(text, path);
 }
 

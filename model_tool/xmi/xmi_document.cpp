@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
 
 #include "model_access/quote.h"
 #include "model_tool/load_error.h"
+#include "model_tool/model_loader.h"
 #include "model_tool/xmi/xmi_encoding.h"
 
 namespace model_tool {
@@ -29,6 +29,13 @@ namespace {
 
 // How many referenced files one model may pull in; a guard against runaway trees.
 constexpr std::size_t kMaxFiles = 1000;
+
+// A child index written in a path fragment: digits only and in range; false otherwise.
+bool ParseIndex(std::string_view digits, std::size_t& index) {
+  if (digits.empty()) return false;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  return error == std::errc() && end == digits.data() + digits.size();
+}
 
 bool IsUml2Uri(std::string_view uri) {
   return uri.find("/uml2/") != std::string_view::npos ||
@@ -296,19 +303,19 @@ XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, pugi:
          "the referenced file " + Quote(canonicalPath) + " is not loaded: " + why);
     return nullptr;
   };
-  std::error_code error;
-  if (!fs::is_regular_file(canonicalPath, error)) return refuse("no such file");
-  std::ifstream in(canonicalPath, std::ios::binary);
-  if (!in) return refuse("it cannot be read");
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return refuse("reading failed");
+  // Read like the model file itself: bounded in size, never blocking on a FIFO.
+  std::string content;
+  try {
+    content = ReadModelFileBytes(canonicalPath);
+  } catch (const LoadError& e) {
+    return refuse(e.Message());
+  }
 
   File& file = files_.emplace_back();
   file.path = canonicalPath;
   file.uri = "file://" + canonicalPath;
   try {
-    Parse(file, content.str(), false);
+    Parse(file, content, false);
   } catch (const LoadError& e) {
     files_.pop_back();
     return refuse(std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": " + e.Message());
@@ -481,8 +488,8 @@ pugi::xml_node FollowSyntheticPath(const pugi::xml_document& doc, std::string_vi
   while (start <= path.size()) {
     const std::size_t slash = std::min(path.find('/', start), path.size());
     const std::string_view digits = path.substr(start, slash - start);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return {};
-    std::size_t index = std::stoul(std::string(digits));
+    std::size_t index = 0;
+    if (!ParseIndex(digits, index)) return {};
     pugi::xml_node child = node.first_child();
     for (; child; child = child.next_sibling()) {
       if (child.type() != pugi::node_element) continue;
@@ -548,8 +555,8 @@ pugi::xml_node FollowEmfPath(pugi::xml_node documentElement, bool xmiWrapper, st
     // "/N" or "/N/@feature.M": the N-th top-level object.
     const std::size_t slash = std::min(fragment.find('/', 1), fragment.size());
     const std::string_view digits = fragment.substr(1, slash - 1);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return {};
-    std::size_t index = std::stoul(std::string(digits));
+    std::size_t index = 0;
+    if (!ParseIndex(digits, index)) return {};
     if (!xmiWrapper) {
       if (index != 0) return {};
       node = documentElement;
@@ -573,8 +580,7 @@ pugi::xml_node FollowEmfPath(pugi::xml_node documentElement, bool xmiWrapper, st
     const std::size_t dot = segment.rfind('.');
     if (dot != std::string_view::npos) {
       const std::string_view digits = segment.substr(dot + 1);
-      if (digits.empty() || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return {};
-      index = std::stoul(std::string(digits));
+      if (!ParseIndex(digits, index)) return {};
       segment = segment.substr(0, dot);
     }
     pugi::xml_node found;
