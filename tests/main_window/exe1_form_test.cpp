@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "fake_tool.h"
@@ -108,6 +109,9 @@ class Exe1FormTest : public QObject {
   void reportIsShownAsLinesAndCopiedWithCrLf();
   void exitBeforeOpeningCallsNoTool();
   void exitAfterOpeningClosesTheModel();
+  void exitShowsAFailedCloseAndStillEnds();
+  void aFailingReportShowsTheErrorAndKeepsWhatWasWritten();
+  void aDirectoryThatCannotBeOpenedShowsTheErrorAndTheListsStay();
   void closeBoxEndsWithoutClosingTheModel();
   void aModelThatFailsToOpenShowsTheErrorAndTheListsWorkAgain();
   void useCasesLeftOutAreNamedInOneMessageAfterTheList();
@@ -134,6 +138,7 @@ class Exe1FormTest : public QObject {
   QStringList messages_;
   int programEnds_ = 0;
   std::function<void()> onMessage_;
+  QStringList extraDrives_;
   std::unique_ptr<Exe1Form> form_;
 };
 
@@ -157,6 +162,7 @@ void Exe1FormTest::init() {
   messages_.clear();
   programEnds_ = 0;
   onMessage_ = nullptr;
+  extraDrives_.clear();
   MakeForm();
 }
 
@@ -174,7 +180,9 @@ void Exe1FormTest::MakeForm() {
   };
   hooks.endProgram = [this] { ++programEnds_; };
   const QString drive = QDir::cleanPath(tmp_->path());
-  hooks.listDrives = [drive] { return QStringList{QStringLiteral("/"), drive}; };
+  const QStringList drives = QStringList{QStringLiteral("/"), drive} + extraDrives_;
+  hooks.listDrives = [drives] { return drives; };
+  form_.reset();
   form_ = std::make_unique<Exe1Form>(model_->Factory(), hooks);
   form_->show();
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
@@ -415,6 +423,67 @@ void Exe1FormTest::exitAfterOpeningClosesTheModel() {
   QCOMPARE(model_->log.calls,
            (std::vector<std::string>{"Client.Finish", "Client.Close", "Application.Shutdown"}));
   QVERIFY(messages_.isEmpty());
+}
+
+void Exe1FormTest::exitShowsAFailedCloseAndStillEnds() {
+  OpenShop();
+  model_->log.failAt = model_->log.count + 1;  // Client.Finish
+  int endsWhenShown = -1;
+  onMessage_ = [&] { endsWhenShown = programEnds_; };
+  QTest::mouseClick(Control<QPushButton>("ExitButton"), Qt::LeftButton);
+  QCOMPARE(messages_.size(), 1);
+  QVERIFY2(messages_[0].startsWith("cannot close the model '" + ModelsPath() + "/a.cvm': "),
+           qPrintable(messages_[0]));
+  QCOMPARE(endsWhenShown, 0);
+  QCOMPARE(programEnds_, 1);
+}
+
+// The second report of the same use case fails where the first wrote its participant's line.
+void Exe1FormTest::aFailingReportShowsTheErrorAndKeepsWhatWasWritten() {
+  OpenShop();
+  auto* useCases = Control<ListBox>("UCList");
+  ClickRow(useCases, 0);
+  const auto& calls = model_->log.calls;
+  const auto textCall = std::find(calls.begin(), calls.end(), "ElementRef.Text");
+  QVERIFY(textCall != calls.end());
+  const std::size_t failing = std::size_t(textCall - calls.begin()) + 1;
+  model_->log.failAt = model_->log.count + failing;
+  ClickRow(useCases, 0);
+  QCOMPARE(messages_.size(), 1);
+  QVERIFY2(messages_[0].startsWith("cannot report the use case 'Place order (Shop::Place order)': "),
+           qPrintable(messages_[0]));
+  const std::string partial = kOpening + ReportOf("Place order") +
+                              "\r\n\r\nSelected Use Case: Shop::Place order";
+  QCOMPARE(ShownReport(), partial);
+
+  model_->log.failAt.reset();
+  ClickRow(useCases, 1);
+  QCOMPARE(ShownReport(), partial + ReportOf("Cancel order"));
+  QCOMPARE(messages_.size(), 1);
+}
+
+void Exe1FormTest::aDirectoryThatCannotBeOpenedShowsTheErrorAndTheListsStay() {
+  const QString gone = QDir::cleanPath(tmp_->path()) + "/gone";
+  extraDrives_ = {gone};
+  MakeForm();
+  auto* drives = Control<DriveList>("Drive1");
+  auto* dirs = Control<DirectoryList>("Dir1");
+  drives->setFocus();
+  QTest::keyClick(drives, Qt::Key_Down);
+  QCOMPARE(drives->Drive(), gone);
+  QCOMPARE(messages_, QStringList{"cannot open the directory '" + gone + "': it does not exist"});
+  QCOMPARE(dirs->Path(), ModelsPath());
+  QCOMPARE(Control<FileList>("File1")->Path(), ModelsPath());
+
+  // A subdirectory removed after it was listed.
+  QVERIFY(QDir(ModelsPath() + "/sub").removeRecursively());
+  DoubleClickRow(dirs, 3);
+  QCOMPARE(messages_.size(), 2);
+  QCOMPARE(messages_[1],
+           "cannot open the directory '" + ModelsPath() + "/sub': it does not exist");
+  QCOMPARE(dirs->Path(), ModelsPath());
+  ClickRow(Control<FileList>("File1"), 0);
+  QCOMPARE(Control<ListBox>("UCList")->count(), 3);
 }
 
 void Exe1FormTest::closeBoxEndsWithoutClosingTheModel() {
