@@ -15,8 +15,8 @@ QString CheckReadableDirectory(const QString& path) {
   const QFileInfo info(absolute);
   const auto fail = [&](const char* why) {
     throw std::runtime_error("cannot open the directory " +
-                             model_access::Quote(QFile::encodeName(absolute).toStdString()) +
-                             ": " + why);
+                             model_access::Quote(QFile::encodeName(absolute).toStdString()) + ": " +
+                             why);
   };
   if (!info.exists()) fail("it does not exist");
   if (!info.isDir()) fail("it is not a directory");

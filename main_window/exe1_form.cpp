@@ -41,8 +41,7 @@ std::string ToFileName(const QString& path) { return QFile::encodeName(path).toS
 
 }  // namespace
 
-Exe1Form::Exe1Form(model_access::LauncherFactory launcherFactory, FormHooks hooks,
-                   QWidget* parent)
+Exe1Form::Exe1Form(model_access::LauncherFactory launcherFactory, FormHooks hooks, QWidget* parent)
     : QWidget(parent), engine_(std::move(launcherFactory)), hooks_(std::move(hooks)) {
   if (!hooks_.showMessage)
     hooks_.showMessage = [this](const QString& text) { ShowMessageBox(this, text); };

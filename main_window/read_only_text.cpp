@@ -5,8 +5,7 @@
 
 namespace main_window {
 
-ReadOnlyText::ReadOnlyText(Qt::ScrollBarPolicy vertical, QWidget* parent)
-    : QPlainTextEdit(parent) {
+ReadOnlyText::ReadOnlyText(Qt::ScrollBarPolicy vertical, QWidget* parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setLineWrapMode(QPlainTextEdit::NoWrap);

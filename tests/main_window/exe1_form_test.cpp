@@ -1,5 +1,7 @@
 // Exe1Form driven through its real widgets with simulated mouse and key events, over the
 // recording fake tool and model files in a temporary directory.
+#include "main_window/exe1_form.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -17,7 +19,6 @@
 #include "fake_tool.h"
 #include "main_window/directory_list.h"
 #include "main_window/drive_list.h"
-#include "main_window/exe1_form.h"
 #include "main_window/file_list.h"
 #include "main_window/form_geometry.h"
 #include "main_window/list_box.h"
@@ -128,9 +129,7 @@ class Exe1FormTest : public QObject {
     return control;
   }
   QString ModelsPath() const { return tmp_->filePath(QStringLiteral("models")); }
-  std::string ShownReport() {
-    return std::string(Control<ReportArea>("Text2")->Report().View());
-  }
+  std::string ShownReport() { return std::string(Control<ReportArea>("Text2")->Report().View()); }
 
   QString startDir_;
   std::unique_ptr<QTemporaryDir> tmp_;
@@ -205,12 +204,9 @@ void Exe1FormTest::startState() {
   }
   QCOMPARE(Control<QWidget>("UCList")->geometry(), QRect(24, 384, 409, 308));
   const std::pair<const char*, const char*> captions[] = {
-      {"SelectDrive", "Select Drive"},
-      {"Label2", "Select Directory"},
-      {"Label3", "Select Model Filename"},
-      {"Label1", "Selected Model File Name:"},
-      {"Label4", "List of available Use Cases"},
-      {"Label5", "Use Case Partecipants Report"}};
+      {"SelectDrive", "Select Drive"},           {"Label2", "Select Directory"},
+      {"Label3", "Select Model Filename"},       {"Label1", "Selected Model File Name:"},
+      {"Label4", "List of available Use Cases"}, {"Label5", "Use Case Partecipants Report"}};
   for (const auto& [name, caption] : captions) {
     QCOMPARE(Control<QLabel>(name)->text(), QString::fromLatin1(caption));
     QCOMPARE(Control<QLabel>(name)->textFormat(), Qt::PlainText);
@@ -236,8 +232,8 @@ void Exe1FormTest::startState() {
 }
 
 void Exe1FormTest::focusOrderFollowsTheTable() {
-  const char* order[] = {"File1", "Drive1", "Dir1", "ExitButton", "Text1", "Text2", "UCList",
-                         "File1"};
+  const char* order[] = {"File1", "Drive1", "Dir1",   "ExitButton",
+                         "Text1", "Text2",  "UCList", "File1"};
   for (const char* name : order) {
     QCOMPARE(QApplication::focusWidget(), Control<QWidget>(name));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -249,7 +245,8 @@ void Exe1FormTest::pickingAFileOpensTheModelAndListsItsUseCases() {
   const QString path = ModelsPath() + "/a.cvm";
   QCOMPARE(Control<TextBox>("Text1")->Text(), path);
   QCOMPARE(Control<TextBox>("Text1")->toPlainText(), path);
-  for (const char* name : {"Drive1", "Dir1", "File1"}) QVERIFY(!Control<QWidget>(name)->isEnabled());
+  for (const char* name : {"Drive1", "Dir1", "File1"})
+    QVERIFY(!Control<QWidget>(name)->isEnabled());
   QCOMPARE(Entries(Control<ListBox>("UCList")),
            (QStringList{"Place order (Shop::Place order)", "Cancel order (Shop::Cancel order)",
                         "Track parcel (Shop::Track parcel)"}));
@@ -399,8 +396,9 @@ void Exe1FormTest::reportIsShownAsLinesAndCopiedWithCrLf() {
   cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
   text2->setTextCursor(cursor);
   text2->copy();
-  QCOMPARE(QGuiApplication::clipboard()->text(),
-           QStringLiteral("Opening Model File: Fake model\r\n\r\nSelected Use Case: Shop::Place order"));
+  QCOMPARE(
+      QGuiApplication::clipboard()->text(),
+      QStringLiteral("Opening Model File: Fake model\r\n\r\nSelected Use Case: Shop::Place order"));
 
   // A text that does not extend the shown one replaces the display.
   form_->SetReportText(report::ReportText("\r\nother"));
@@ -450,10 +448,11 @@ void Exe1FormTest::aFailingReportShowsTheErrorAndKeepsWhatWasWritten() {
   model_->log.failAt = model_->log.count + failing;
   ClickRow(useCases, 0);
   QCOMPARE(messages_.size(), 1);
-  QVERIFY2(messages_[0].startsWith("cannot report the use case 'Place order (Shop::Place order)': "),
-           qPrintable(messages_[0]));
-  const std::string partial = kOpening + ReportOf("Place order") +
-                              "\r\n\r\nSelected Use Case: Shop::Place order";
+  QVERIFY2(
+      messages_[0].startsWith("cannot report the use case 'Place order (Shop::Place order)': "),
+      qPrintable(messages_[0]));
+  const std::string partial =
+      kOpening + ReportOf("Place order") + "\r\n\r\nSelected Use Case: Shop::Place order";
   QCOMPARE(ShownReport(), partial);
 
   model_->log.failAt.reset();
@@ -479,8 +478,7 @@ void Exe1FormTest::aDirectoryThatCannotBeOpenedShowsTheErrorAndTheListsStay() {
   QVERIFY(QDir(ModelsPath() + "/sub").removeRecursively());
   DoubleClickRow(dirs, 3);
   QCOMPARE(messages_.size(), 2);
-  QCOMPARE(messages_[1],
-           "cannot open the directory '" + ModelsPath() + "/sub': it does not exist");
+  QCOMPARE(messages_[1], "cannot open the directory '" + ModelsPath() + "/sub': it does not exist");
   QCOMPARE(dirs->Path(), ModelsPath());
   ClickRow(Control<FileList>("File1"), 0);
   QCOMPARE(Control<ListBox>("UCList")->count(), 3);
@@ -497,7 +495,8 @@ void Exe1FormTest::aModelThatFailsToOpenShowsTheErrorAndTheListsWorkAgain() {
   const QString path = ModelsPath() + "/broken.cvm";
   model_->openError = path.toStdString() + ":1:1: not a model file";
   ClickRow(Control<FileList>("File1"), 2);
-  QCOMPARE(messages_, QStringList{"cannot open '" + path + "': line 1, column 1: not a model file"});
+  QCOMPARE(messages_,
+           QStringList{"cannot open '" + path + "': line 1, column 1: not a model file"});
   for (const char* name : {"Drive1", "Dir1", "File1"}) QVERIFY(Control<QWidget>(name)->isEnabled());
   QCOMPARE(Control<ListBox>("UCList")->count(), 0);
   QVERIFY(Control<ReportArea>("Text2")->Report().Empty());

@@ -17,8 +17,8 @@ int main(int argc, char* argv[]) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < lines; ++i) {
-      area.SetReport(area.Report().Append("\r\n").Append("    Operation: operation" +
-                                                          std::to_string(i)));
+      area.SetReport(
+          area.Report().Append("\r\n").Append("    Operation: operation" + std::to_string(i)));
     }
     const qint64 written = timer.elapsed();
     QCoreApplication::processEvents();
