@@ -43,6 +43,36 @@ struct RefData {
   std::string targetId;
 };
 
+// The references of one element, kept out of line: most elements have none, and three empty
+// slots in every element would double a large model's size. Reads of an element without
+// references cost nothing; writing one makes the slots.
+class RefSlots {
+ public:
+  RefSlots() = default;
+  RefSlots(const RefSlots& other)
+      : slots_(other.slots_ ? std::make_unique<Slots>(*other.slots_) : nullptr) {}
+  RefSlots& operator=(const RefSlots& other) {
+    slots_ = other.slots_ ? std::make_unique<Slots>(*other.slots_) : nullptr;
+    return *this;
+  }
+  RefSlots(RefSlots&&) noexcept = default;
+  RefSlots& operator=(RefSlots&&) noexcept = default;
+
+  const std::optional<RefData>& operator[](int ref) const {
+    static const std::optional<RefData> kNone;
+    return slots_ ? (*slots_)[static_cast<std::size_t>(ref)] : kNone;
+  }
+  std::optional<RefData>& operator[](int ref) {
+    if (!slots_) slots_ = std::make_unique<Slots>();
+    return (*slots_)[static_cast<std::size_t>(ref)];
+  }
+  bool Any() const { return slots_ != nullptr; }
+
+ private:
+  using Slots = std::array<std::optional<RefData>, kRefKindCount>;
+  std::unique_ptr<Slots> slots_;
+};
+
 struct ElementData {
   std::uint32_t metaclass = 0;  // index into the graph's metaclass names
   std::string id;
@@ -52,7 +82,7 @@ struct ElementData {
   std::int32_t parameterKind = 0;
   std::string typeName;
   std::optional<ElementIndex> action;
-  std::array<std::optional<RefData>, kRefKindCount> refs;
+  RefSlots refs;
   // Only the lists that were written; a list not here is empty.
   std::vector<std::pair<ListKind, std::vector<ElementIndex>>> lists;
 };

@@ -1,6 +1,7 @@
 #include "model_tool/opened_model.h"
 
 #include <cassert>
+#include <utility>
 
 #include "model_access/quote.h"
 
@@ -29,7 +30,7 @@ void OpenedModel::BuildObjects() {
   for (ElementIndex i = 0; i < count; ++i) {
     const ElementData& data = graph_.Data(i);
     listCount += data.lists.size();
-    for (const auto& ref : data.refs) refCount += ref.has_value();
+    for (int r = 0; r < kRefKindCount; ++r) refCount += std::as_const(data.refs)[r].has_value();
   }
   elements_.reserve(count);
   lists_.reserve(listCount);
@@ -95,7 +96,7 @@ model_access::ListPtr OpenedModel::ListHandle(ElementIndex owner, ListKind list)
 model_access::RefPtr OpenedModel::RefHandle(ElementIndex owner, RefKind ref) const {
   // The owner's written references stand in refs_ in Base, Subject, Call order.
   std::uint32_t position = firstRef_[owner];
-  const ElementData& data = graph_.Data(owner);
+  const ElementData& data = std::as_const(graph_).Data(owner);
   for (int r = 0; r < static_cast<int>(ref); ++r) position += data.refs[r].has_value();
   assert(data.refs[static_cast<int>(ref)] && "RefHandle is asked only for a written reference");
   return model_access::RefPtr(shared_from_this(), const_cast<StoredRef*>(&refs_[position]));
