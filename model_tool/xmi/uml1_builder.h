@@ -93,6 +93,7 @@ class Builder {
   std::unordered_map<NodeKey, std::size_t> defByNode_;
   std::unordered_set<std::string> usedIds_;
   std::vector<std::optional<std::string>> qualifiedNames_;
+  std::size_t qualifiedNameBytes_ = 0;
   pugi::xml_node root_;            // the model presented as the root, if the file has one
   std::vector<pugi::xml_node> syntheticRootContent_;  // when several top-level models
   std::optional<ElementIndex> syntheticRoot_;

@@ -19,8 +19,6 @@ using model_access::Quote;
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
-
 std::string NormalisedMetaclass(pugi::xml_node node) {
   std::string local = XmiDocument::LocalName(node);
   if (local == "ActivityModel") return "ActivityGraph";  // the name some exporters use
@@ -30,6 +28,10 @@ std::string NormalisedMetaclass(pugi::xml_node node) {
 bool IsPackageLike(std::string_view metaclass) { return metaclass == "Model" || metaclass == "Package"; }
 
 constexpr std::string_view kPlaceholderRootClassId = "EAID_11111111_5487_4080_A7F4_41526CB0AA00";
+
+// Every element keeps its whole qualified name, so a file that nests very deeply would need
+// memory that grows with the square of its depth; such a file is refused instead.
+constexpr std::size_t kMaxQualifiedNameBytes = std::size_t{256} * 1024 * 1024;
 
 }  // namespace
 
@@ -65,7 +67,7 @@ void Builder::IndexDefinitions() {
       bool descend = true;
       if (doc_.IsXmiStructure(node)) {
         descend = name == "XMI" || name == "XMI.content";
-      } else if (StartsWith(name, "UML2:")) {
+      } else if (name.starts_with("UML2:")) {
         doc_.Note("element skipped", doc_.GraphId(node),
                   "the UML 2 element " + Quote(name) + " of a UML 1.x file is passed over");
         descend = false;
@@ -215,6 +217,11 @@ std::string Builder::QualifiedNameOf(std::size_t def) {
     std::string name = doc_.Name(defs_[*it].node);
     if (name.empty()) name = "(unnamed)";
     std::string qualified = prefix ? *prefix + "::" + name : name;
+    qualifiedNameBytes_ += qualified.size();
+    if (qualifiedNameBytes_ > kMaxQualifiedNameBytes)
+      throw LoadError(doc_.Path(), 0, 0,
+                      "the model nests too deeply: its qualified names would take more than " +
+                          std::to_string(kMaxQualifiedNameBytes / (1024 * 1024)) + " MiB");
     qualifiedNames_[*it] = qualified;
     prefix = std::move(qualified);
   }

@@ -190,4 +190,29 @@ TEST(Uml1Root, SeveralModelsOrNoneAreHeldByAModelNamedAfterTheFile) {
   }
 }
 
+std::string NestedPackages(int depth) {
+  std::string text = "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'><XMI.content>";
+  for (int i = 0; i < depth; ++i)
+    text += "<UML:Package xmi.id='p" + std::to_string(i) + "' name='p'><UML:Namespace.ownedElement>";
+  text += "<UML:UseCase xmi.id='deepest' name='Deep'/>";
+  for (int i = 0; i < depth; ++i) text += "</UML:Namespace.ownedElement></UML:Package>";
+  return text + "</XMI.content></XMI>";
+}
+
+// Deep nesting is read without recursion; nesting so deep that the qualified names alone would
+// exhaust memory is refused with a message.
+TEST(Uml1DeepNesting, IsReadOrRefusedWithoutExhaustingMemory) {
+  const model_tool::ModelGraph graph = model_tool::LoadModelText(NestedPackages(3000), "deep.xmi");
+  const auto deepest = graph.FindById("deepest");
+  ASSERT_TRUE(deepest.has_value());
+  EXPECT_EQ(graph.Data(*deepest).qualifiedName.size(), 3000 * 3 + 4);
+  try {
+    model_tool::LoadModelText(NestedPackages(30000), "deeper.xmi");
+    ADD_FAILURE() << "a model nested 30000 deep was loaded";
+  } catch (const model_tool::LoadError& error) {
+    EXPECT_STREQ(error.what(),
+                 "deeper.xmi: the model nests too deeply: its qualified names would take more than 256 MiB");
+  }
+}
+
 }  // namespace
