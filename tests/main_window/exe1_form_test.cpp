@@ -128,7 +128,9 @@ class Exe1FormTest : public QObject {
     if (control == nullptr) qFatal("no control %s", name);
     return control;
   }
-  QString ModelsPath() const { return tmp_->filePath(QStringLiteral("models")); }
+  // The temporary directory as the process's working directory names it (no symbolic links).
+  QString Root() const { return QFileInfo(tmp_->path()).canonicalFilePath(); }
+  QString ModelsPath() const { return Root() + QStringLiteral("/models"); }
   std::string ShownReport() { return std::string(Control<ReportArea>("Text2")->Report().View()); }
 
   QString startDir_;
@@ -148,7 +150,7 @@ void Exe1FormTest::init() {
   startDir_ = QDir::currentPath();
   tmp_ = std::make_unique<QTemporaryDir>();
   QVERIFY(tmp_->isValid());
-  const QDir root(tmp_->path());
+  const QDir root(Root());
   QVERIFY(root.mkpath(QStringLiteral("models/sub")));
   QVERIFY(root.mkpath(QStringLiteral("models/folder.cvm")));
   for (const char* name : {"models/a.cvm", "models/b.cvm", "models/broken.cvm", "models/notes.txt",
@@ -178,7 +180,7 @@ void Exe1FormTest::MakeForm() {
     if (onMessage_) onMessage_();
   };
   hooks.endProgram = [this] { ++programEnds_; };
-  const QString drive = QDir::cleanPath(tmp_->path());
+  const QString drive = Root();
   const QStringList drives = QStringList{QStringLiteral("/"), drive} + extraDrives_;
   hooks.listDrives = [drives] { return drives; };
   form_.reset();
@@ -225,7 +227,7 @@ void Exe1FormTest::startState() {
   QCOMPARE(Entries(files), (QStringList{"a.cvm", "b.cvm", "broken.cvm"}));
   QCOMPARE(files->Path(), ModelsPath());
   QCOMPARE(Control<DirectoryList>("Dir1")->Path(), ModelsPath());
-  QCOMPARE(Control<DriveList>("Drive1")->Drive(), QDir::cleanPath(tmp_->path()));
+  QCOMPARE(Control<DriveList>("Drive1")->Drive(), Root());
   QCOMPARE(QApplication::focusWidget(), files);
   for (const char* name : {"Drive1", "Dir1", "File1"}) QVERIFY(Control<QWidget>(name)->isEnabled());
   QVERIFY(model_->log.calls.empty());
@@ -287,7 +289,7 @@ void Exe1FormTest::directoryAndDriveChangesMoveTheLists() {
   // The chain from the drive's root, then the subdirectories; hidden files and directories named
   // like models are not in the file list.
   QCOMPARE(dirs->count(), 4);
-  QCOMPARE(dirs->item(0)->text(), QDir::cleanPath(tmp_->path()));
+  QCOMPARE(dirs->item(0)->text(), Root());
   QCOMPARE(dirs->item(1)->text().trimmed(), QStringLiteral("models"));
   QCOMPARE(dirs->item(2)->text().trimmed(), QStringLiteral("folder.cvm"));
   QCOMPARE(dirs->item(3)->text().trimmed(), QStringLiteral("sub"));
@@ -462,7 +464,7 @@ void Exe1FormTest::aFailingReportShowsTheErrorAndKeepsWhatWasWritten() {
 }
 
 void Exe1FormTest::aDirectoryThatCannotBeOpenedShowsTheErrorAndTheListsStay() {
-  const QString gone = QDir::cleanPath(tmp_->path()) + "/gone";
+  const QString gone = Root() + "/gone";
   extraDrives_ = {gone};
   MakeForm();
   auto* drives = Control<DriveList>("Drive1");
