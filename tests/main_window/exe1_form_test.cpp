@@ -19,6 +19,7 @@
 #include "fake_tool.h"
 #include "main_window/directory_list.h"
 #include "main_window/drive_list.h"
+#include "main_window/drives.h"
 #include "main_window/file_list.h"
 #include "main_window/form_geometry.h"
 #include "main_window/list_box.h"
@@ -107,6 +108,8 @@ class Exe1FormTest : public QObject {
   void directoryAndDriveChangesMoveTheLists();
   void aFileInTheRootDirectoryGivesTheDoubleSeparator();
   void eachClickAndKeyMoveAppendsOneReport();
+  void driveOfAPathIsTheDeepestMountHoldingIt_data();
+  void driveOfAPathIsTheDeepestMountHoldingIt();
   void reportIsShownAsLinesAndCopiedWithCrLf();
   void exitBeforeOpeningCallsNoTool();
   void exitAfterOpeningClosesTheModel();
@@ -369,6 +372,30 @@ void Exe1FormTest::eachClickAndKeyMoveAppendsOneReport() {
   QCOMPARE(ShownReport(), expected);
   QCOMPARE(form_->GetReportText().View(), expected);
   QVERIFY(messages_.isEmpty());
+}
+
+void Exe1FormTest::driveOfAPathIsTheDeepestMountHoldingIt_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("drive");
+  QTest::newRow("root") << "/"
+                        << "/";
+  QTest::newRow("under root only") << "/usr/share"
+                                   << "/";
+  QTest::newRow("a mount point itself") << "/home"
+                                        << "/home";
+  QTest::newRow("below a mount") << "/home/ann/models"
+                                 << "/home";
+  QTest::newRow("the deeper of two") << "/home/ann/usb/x"
+                                     << "/home/ann/usb";
+  QTest::newRow("a name that only begins like a mount") << "/homework"
+                                                        << "/";
+}
+
+void Exe1FormTest::driveOfAPathIsTheDeepestMountHoldingIt() {
+  QFETCH(QString, path);
+  QFETCH(QString, drive);
+  const QStringList drives{"/", "/home/ann/usb", "/home", "/mnt"};
+  QCOMPARE(main_window::DriveOf(path, drives), drive);
 }
 
 void Exe1FormTest::reportIsShownAsLinesAndCopiedWithCrLf() {
