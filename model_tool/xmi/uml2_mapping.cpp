@@ -144,10 +144,27 @@ class Uml2Mapper {
     return graph_.AddElement(metaclass, std::move(id), std::move(name), std::move(qualifiedName));
   }
 
-  std::string QualifiedName(Node node) const {
-    std::string name = doc_.QualifiedName(node);
-    if (syntheticRoot_ && doc_.InMainFile(node)) return rootName_ + "::" + name;
-    return name;
+  // doc_.QualifiedName, built on the owner's cached name so deep nesting stays linear.
+  std::string QualifiedName(Node node) {
+    std::vector<Node> chain;
+    Node known;
+    for (Node n = node; n; n = doc_.OwnerOf(n)) {
+      if (qualifiedNames_.count(Key(n))) {
+        known = n;
+        break;
+      }
+      chain.push_back(n);
+    }
+    std::string prefix;
+    if (known) prefix = qualifiedNames_.at(Key(known));
+    else if (syntheticRoot_ && doc_.InMainFile(node)) prefix = rootName_;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      std::string name = doc_.Name(*it);
+      if (name.empty()) name = "(unnamed)";
+      prefix = prefix.empty() ? std::move(name) : prefix + "::" + name;
+      qualifiedNames_.emplace(Key(*it), prefix);
+    }
+    return prefix;
   }
 
   // --- The root and the packages ----------------------------------------------------------------
@@ -261,7 +278,7 @@ class Uml2Mapper {
       const std::string type = Type(child);
       if (IsPackageType(type) && IsPackagedProperty(XmiDocument::LocalName(child)))
         graph_.AppendItem(index, ListKind::Packages, item);
-      if (!IsSubsystem(child) && !IsPackageType(type) && type != "UseCase" && type != "Profile")
+      if (!IsSubsystem(child) && !IsPackageType(type) && type != "Profile")
         for (Node useCase : HoistedUseCases(child))
           graph_.AppendItem(index, ListKind::OwnedElements, Element(useCase));
     }
@@ -402,12 +419,27 @@ class Uml2Mapper {
         for (const XmiRef& general : doc_.Values(generalization, "general"))
           if (general.Resolved() && seen.insert(Key(general.target)).second) order.push_back(general.target);
     const std::size_t classes = order.size();
-    for (std::size_t i = 0; i < classes; ++i)
-      for (Node realization : Children(order[i], "interfaceRealization")) {
+    auto addRealized = [&](Node classifier) {
+      for (Node realization : Children(classifier, "interfaceRealization")) {
         std::vector<XmiRef> contracts = doc_.Values(realization, "contract");
         if (contracts.empty()) contracts = doc_.Values(realization, "supplier");
         for (const XmiRef& contract : contracts)
           if (contract.Resolved() && seen.insert(Key(contract.target)).second) order.push_back(contract.target);
+      }
+    };
+    for (std::size_t i = 0; i < classes; ++i) addRealized(order[i]);
+    // A port provides the interface it is typed by, or those its type realises.
+    for (std::size_t i = 0; i < classes; ++i)
+      for (Node port : Children(order[i], "ownedAttribute")) {
+        if (Type(port) != "Port" || port.attribute("isConjugated").value() == std::string_view("true"))
+          continue;
+        const XmiRef type = doc_.Value(port, "type");
+        if (!type.Resolved()) continue;
+        if (Type(type.target) == "Interface") {
+          if (seen.insert(Key(type.target)).second) order.push_back(type.target);
+        } else {
+          addRealized(type.target);
+        }
       }
     for (std::size_t i = classes; i < order.size(); ++i)  // interfaces inherit from interfaces
       for (Node generalization : Children(order[i], "generalization"))
@@ -861,6 +893,7 @@ class Uml2Mapper {
   std::unordered_map<const void*, std::vector<Node>> clientsOf_;
   std::unordered_map<const void*, std::string> eaOperationOf_;
   std::unordered_set<std::string> unknownTypes_;
+  std::unordered_map<const void*, std::string> qualifiedNames_;
   bool syntheticRoot_ = false;
   std::string rootName_;
 };

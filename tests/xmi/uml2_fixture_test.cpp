@@ -90,13 +90,15 @@ const FixtureCase kFixtures[] = {
      ""},
     // A component made a subsystem by the standard profile (a "Subsystem" of another profile on
     // a class is not one); use cases owned by classifiers are listed after their owner; a
-    // state machine's calls in an entry activity and a transition effect name the participants.
+    // state machine's calls in an entry activity and a transition effect name the participants,
+    // and the subsystem's port provides the interface whose operation it calls.
     {"uml2_subsystem.uml",
      {"Open account (Payments Model::Open account)",
       "Notify customer (Payments Model::Notifier::Notify customer)",
       "Run block (Payments Model::Block::Run block)",
       "Close account (Payments Model::Later::Close account)",
       "Pay (Payments Model::Payments::Pay)",
+      "Pay by card (Payments Model::Payments::Pay::Pay by card)",
       "Refund (Payments Model::Payments::Refunds::Refund)"},
      "\nOpening Model File: uml2_subsystem"
      "\n"
@@ -112,8 +114,13 @@ const FixtureCase kFixtures[] = {
      "\nPayments (Subsystem)"
      "\n    Operation: authorize"
      "\n        Parameter: token Type: ?"
+     "\n    Operation: screen"
+     "\nIFraud (Interface)"
+     "\n    Operation: screen"
      "\nNotifier (Component)"
      "\n    Operation: sendReceipt"
+     "\n"
+     "\nSelected Use Case: Payments Model::Payments::Pay::Pay by card"
      "\n"
      "\nSelected Use Case: Payments Model::Payments::Refunds::Refund",
      "1 reference unresolved"},

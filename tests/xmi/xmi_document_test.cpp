@@ -56,6 +56,18 @@ TEST(XmiDocumentTest, MergesEveryWrittenFormOfAReference) {
   EXPECT_FALSE(doc.FindById("nothing"));
 }
 
+TEST(XmiDocumentTest, FollowsEmfPathFragmentsAndRefusesNonsense) {
+  XmiDocument doc(kUml2, "paths.uml");
+  const pugi::xml_node activity = doc.FindById("act");
+  EXPECT_EQ(doc.Name(doc.Resolve(activity, "#//@packagedElement.2").target), "C");
+  EXPECT_EQ(doc.Name(doc.Resolve(activity, "#/0/@packagedElement.3/@node.4").target), "inner");
+  for (const char* nonsense : {"#//@packagedElement.99999999999999999999999", "#//@packagedElement.x",
+                               "#/7", "#xpointer(//*)"})
+    EXPECT_FALSE(doc.Resolve(activity, nonsense).Resolved()) << nonsense;
+  EXPECT_FALSE(doc.FindById("~0/99999999999999999999999"));
+  EXPECT_FALSE(doc.FindById("~0/0/x"));
+}
+
 TEST(XmiDocumentTest, ReadsUml1WrappersAndNames) {
   const char text[] =
       R"(<XMI xmi.version="1.2" xmlns:UML="org.omg.xmi.namespace.UML"><XMI.content>
