@@ -113,7 +113,7 @@ ElementSummary ResolveOperation(const model_tool::OpenedModel& model, const std:
   std::vector<model_tool::ElementIndex> operations;
   for (model_tool::ElementIndex i = 0; i < graph.Size(); ++i) {
     for (model_tool::ElementIndex item : graph.List(i, model_tool::ListKind::Operations)) {
-      if (graph.Data(item).qualifiedName != name) continue;
+      if (graph.QualifiedName(item) != name) continue;
       if (std::find(operations.begin(), operations.end(), item) == operations.end())
         operations.push_back(item);
     }

@@ -71,9 +71,14 @@ void WriteParticipant(JsonWriter& json, const ParticipantEntry& participant) {
   json.EndObject();
 }
 
-// "name (metaclass, Id id)" for Markdown lines.
+// A name for Markdown; an empty one in italics, which no escaped name can look like.
+std::string MarkdownName(std::string_view name) {
+  return name.empty() ? "*no name*" : MarkdownText(name);
+}
+
+// "metaclass name (Id id)" for Markdown lines.
 std::string MarkdownElement(const ElementSummary& element) {
-  return MarkdownText(element.metaclass) + " " + MarkdownText(element.name) + " (Id " +
+  return MarkdownText(element.metaclass) + " " + MarkdownName(element.name) + " (Id " +
          MarkdownText(element.id) + ")";
 }
 
@@ -174,7 +179,7 @@ std::string ReportMarkdown(const StructuredReport& report) {
     md += "- Id: " + MarkdownText(useCase.id) + "\n";
     if (useCase.participants.empty()) md += "- Participants: none\n";
     for (const ParticipantEntry& participant : useCase.participants) {
-      md += "\n### " + MarkdownText(participant.text) + " \\(" +
+      md += "\n### " + MarkdownName(participant.text) + " \\(" +
             MarkdownText(participant.metaclass) + "\\)\n\n";
       md += "- Qualified name: " + MarkdownText(participant.qualifiedName) + "\n";
       md += "- Id: " + MarkdownText(participant.id) + "\n";
@@ -185,10 +190,10 @@ std::string ReportMarkdown(const StructuredReport& report) {
       }
       md += "- Called operations:\n";
       for (const OperationEntry& operation : participant.operations) {
-        md += "  - " + MarkdownText(operation.name) + " (Id " + MarkdownText(operation.id) + ")\n";
+        md += "  - " + MarkdownName(operation.name) + " (Id " + MarkdownText(operation.id) + ")\n";
         for (const ParameterEntry& parameter : operation.parameters) {
           md += parameter.kind == kReturnKind ? "    - Return: " : "    - Parameter: ";
-          md += MarkdownText(parameter.name) + ", type " + MarkdownText(parameter.typeName) + "\n";
+          md += MarkdownName(parameter.name) + ", type " + MarkdownText(parameter.typeName) + "\n";
         }
         for (const CallSite& site : operation.calls)
           md += "    - Called by: " + MarkdownCallSite(site) + "\n";

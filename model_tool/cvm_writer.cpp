@@ -1,5 +1,6 @@
 #include "model_tool/cvm_writer.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -186,7 +187,10 @@ class Writer {
     return found == renamed_.end() ? target : found->second;
   }
 
-  void Indent(std::size_t depth) { out_.append(2 * depth, ' '); }
+  // Indentation stops growing at some depth, so that a deeply nested model gives a file
+  // linear in its size.
+  void Indent(std::size_t depth) { out_.append(2 * std::min<std::size_t>(depth, kMaxIndent), ' '); }
+  static constexpr std::size_t kMaxIndent = 40;
   void Line(std::size_t depth, const std::string& text) {
     Indent(depth);
     out_ += text;
@@ -221,6 +225,16 @@ class Writer {
     out_ += '"';
   }
 
+  // True when the reader, meeting the element inside owner, derives its qualified name itself.
+  // A name derived from that owner already is not spelled out, so deep models stay linear.
+  bool HasDefaultQualifiedName(ElementIndex index, int owner) const {
+    const ElementData& data = graph_.Data(index);
+    if (owner == kNoOwner) return graph_.QualifiedName(index) == data.name;
+    const auto ownerIndex = static_cast<ElementIndex>(owner);
+    if (data.nameOwner == ownerIndex) return true;
+    return graph_.QualifiedName(index) == graph_.QualifiedName(ownerIndex) + "::" + data.name;
+  }
+
   void OpenElement(ElementIndex index, int owner, std::size_t depth) {
     const ElementData& data = graph_.Data(index);
     const std::string of = "of the element " + model_access::Quote(data.id);
@@ -229,11 +243,8 @@ class Writer {
     Attribute("metaclass", graph_.MetaclassName(data.metaclass), "the metaclass " + of);
     if (!omitId_[index]) Attribute("id", IdOf(index), "the id " + of);
     if (!data.name.empty()) Attribute("name", data.name, "the name " + of);
-    const std::string defaultName =
-        owner == kNoOwner ? data.name
-                          : graph_.Data(static_cast<ElementIndex>(owner)).qualifiedName + "::" + data.name;
-    if (data.qualifiedName != defaultName)
-      Attribute("qualifiedName", data.qualifiedName, "the qualified name " + of);
+    if (!HasDefaultQualifiedName(index, owner))
+      Attribute("qualifiedName", graph_.QualifiedName(index), "the qualified name " + of);
     if (data.parameterKind != 0) Attribute("kind", std::to_string(data.parameterKind), "the kind " + of);
     if (!data.typeName.empty()) Attribute("type", data.typeName, "the type name " + of);
   }

@@ -95,3 +95,115 @@ TEST(CliOutput, CarriageReturnLineFeedPairsBecomeLineFeeds) {
   EXPECT_EQ(cli::ReportAsLines("\r\na\r\n\r\nb"), "\na\n\nb\n");
   EXPECT_EQ(cli::ReportAsLines("a\rb\n"), "a\rb\n\n") << "a lone CR or LF stays";
 }
+
+TEST(CliReport, AStructuredFormatOfAFailedReportIsNotWrittenAtAll) {
+  cli::CliRequest request = Report({"Audit (Loose::Audit)"});
+  request.modelPath = UCP_CLI_FIXTURES "/loose.cvm";
+  const CliRun text = RunRequest(request);
+  EXPECT_EQ(text.status, cli::kExitModelError);
+  EXPECT_EQ(text.out, "\nOpening Model File: Loose\n\nSelected Use Case: Loose::Audit\nK (Class)\n"
+                      "    Operation: check\n")
+      << "the text keeps what was written before the failure";
+  EXPECT_NE(text.err.find("error: cannot report the use case 'Audit (Loose::Audit)': "),
+            std::string::npos)
+      << text.err;
+  request.format = cli::Format::Json;
+  const CliRun json = RunRequest(request);
+  EXPECT_EQ(json.status, cli::kExitModelError);
+  EXPECT_EQ(json.out, "");
+}
+
+TEST(CliNotes, OneLineSumsUpWhatTheReaderSkippedAndVerboseListsIt) {
+  cli::CliRequest request;
+  request.modelPath = UCP_CLI_FIXTURES "/notes.uml";
+  const CliRun brief = RunRequest(request);
+  EXPECT_EQ(brief.status, cli::kExitOk);
+  EXPECT_EQ(brief.out, "Order (Notes::Order)\n");
+  EXPECT_EQ(brief.err, "warning: 2 references unresolved; see --verbose\n");
+
+  request.verbose = true;
+  const CliRun verbose = RunRequest(request);
+  EXPECT_EQ(verbose.out, brief.out);
+  std::istringstream lines(verbose.err);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "warning: 2 references unresolved");
+  for (const char* id : {"'pp1'", "'pp2'"}) {
+    std::getline(lines, line);
+    EXPECT_TRUE(line.starts_with(std::string("note: reference unresolved: ") + id + ": ")) << line;
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
+TEST(CliNotes, LooseEndsListTheReadersNotesWithTheModel) {
+  cli::CliRequest request;
+  request.command = cli::Command::LooseEnds;
+  request.modelPath = UCP_CLI_FIXTURES "/notes.uml";
+  const CliRun run = RunRequest(request);
+  EXPECT_EQ(run.status, cli::kExitOk);
+  EXPECT_NE(run.out.find("\n  reader-note: 'Notes::Shop::place::item' (Id 'pp1'): reference unresolved: "),
+            std::string::npos)
+      << run.out;
+}
+
+struct FailureCase {
+  const char* name;
+  cli::Command command;
+  const char* fixture;
+  std::vector<std::string> labels;
+  const char* operation;
+  const char* error;  // the whole stderr line after "ucparticipants-cli: error: "
+};
+
+class CliFailures : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(CliFailures, FailWithOneLineAndNoOutput) {
+  const FailureCase& c = GetParam();
+  cli::CliRequest request;
+  request.command = c.command;
+  request.modelPath = std::string(UCP_CLI_FIXTURES "/") + c.fixture;
+  request.labels = c.labels;
+  request.operation = c.operation;
+  const CliRun run = RunRequest(request);
+  EXPECT_EQ(run.status, cli::kExitModelError);
+  EXPECT_EQ(run.out, "");
+  const std::string err = run.err.substr(run.err.rfind("ucparticipants-cli: error: "));
+  EXPECT_EQ(err, std::string("ucparticipants-cli: error: ") + c.error + "\n");
+}
+
+const FailureCase kFailureCases[] = {
+    {"LooseEndsOfAnUnknownLabel", cli::Command::LooseEnds, "formats.cvm", {"Nope"}, "",
+     "no use case of '" UCP_CLI_FIXTURES "/formats.cvm' has the label 'Nope' (the list command "
+     "shows the labels)"},
+    {"CallersOfNoOperation", cli::Command::Callers, "formats.cvm", {}, "Shop::Shop::fly",
+     "no element of '" UCP_CLI_FIXTURES "/formats.cvm' has the Id 'Shop::Shop::fly', and no "
+     "operation has it as qualified name"},
+    {"CallersOfAnAmbiguousName", cli::Command::Callers, "loose.cvm", {}, "Loose::Twin::go",
+     "the qualified name 'Loose::Twin::go' names 2 operations (Ids 'op-go1', 'op-go2'); give one "
+     "of their Ids"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliFailures, testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliConvert, WritesAFileThatListsTheSameUseCases) {
+  const std::string copy = testing::TempDir() + "ucp-convert-withdraw.cvm";
+  cli::CliRequest convert;
+  convert.command = cli::Command::Convert;
+  convert.modelPath = kFixture;
+  convert.outputPath = copy;
+  const CliRun run = RunRequest(convert);
+  EXPECT_EQ(run.status, cli::kExitOk);
+  EXPECT_EQ(run.out, "");
+  cli::CliRequest list;
+  list.modelPath = copy;
+  EXPECT_EQ(RunRequest(list).out,
+            "Withdraw Cash (ATM::Withdraw Cash)\nCheck \"Balance\" (ATM::Check \"Balance\")\n");
+  std::remove(copy.c_str());
+
+  convert.outputPath = "/no/such/dir/x.cvm";
+  const CliRun failed = RunRequest(convert);
+  EXPECT_EQ(failed.status, cli::kExitModelError);
+  EXPECT_NE(failed.err.find("error: cannot write '/no/such/dir/x.cvm': "), std::string::npos)
+      << failed.err;
+}

@@ -25,6 +25,16 @@ expect 0 report --help
 expect 0 --version
 expect 0 list "$model"
 expect 0 report --all "$model"
+expect 2 report --all --raw --format json "$model"
+expect 2 report --all --format yaml "$model"
+expect 2 loose-ends --format csv "$model"
+expect 2 callers "$model"
+expect 2 convert "$model"
+expect 0 report --all --format markdown "$model"
+expect 0 loose-ends "$model"
+expect 0 callers "$model" op-dispense
 expect 1 list /no/such/file.cvm
 expect 1 report "$model" "no such label"
+expect 1 callers "$model" no-such-operation
+expect 1 report --all --output /no/such/dir/report.txt "$model"
 exit $((failures > 0))
