@@ -293,7 +293,7 @@ class Uml2Mapper {
       for (Node application : top.children()) {
         if (application.type() != pugi::node_element) continue;
         if (Lower(XmiDocument::LocalName(application)) != "subsystem") continue;
-        for (const XmiRef& base : doc_.Values(application, "base_Component"))
+        for (const XmiRef& base : Values(application, "base_Component"))
           if (base.Resolved()) subsystems_.insert(Key(base.target));
       }
     }
@@ -319,8 +319,8 @@ class Uml2Mapper {
         const std::string type = Type(relation);
         if (type != "Realization" && type != "Abstraction" && type != "Dependency") continue;
         if (doc_.InExtension(relation)) continue;
-        const std::vector<XmiRef> clients = doc_.Values(relation, "client");
-        for (const XmiRef& supplier : doc_.Values(relation, "supplier")) {
+        const std::vector<XmiRef> clients = Values(relation, "client");
+        for (const XmiRef& supplier : Values(relation, "supplier")) {
           if (!supplier.Resolved()) continue;
           auto& list = clientsOf_[Key(supplier.target)];
           for (const XmiRef& client : clients)
@@ -359,7 +359,7 @@ class Uml2Mapper {
       graph_.SetRef(index, RefKind::Subject, ParticipantRef(node, Value(node, "represents")));
       return;
     }
-    if (type == "CallOperationAction") {
+    if (type == "CallOperationAction" || type == "CallAction") {
       graph_.SetRef(index, RefKind::Call, CallRef(node, OperationOf(node), doc_.Name(node)));
       graph_.AppendItem(index, ListKind::Steps, index);
       graph_.SetAction(index, index);
@@ -416,13 +416,13 @@ class Uml2Mapper {
     std::unordered_set<const void*> seen{Key(node)};
     for (std::size_t i = 0; i < order.size(); ++i)
       for (Node generalization : Children(order[i], "generalization"))
-        for (const XmiRef& general : doc_.Values(generalization, "general"))
+        for (const XmiRef& general : Values(generalization, "general"))
           if (general.Resolved() && seen.insert(Key(general.target)).second) order.push_back(general.target);
     const std::size_t classes = order.size();
     auto addRealized = [&](Node classifier) {
       for (Node realization : Children(classifier, "interfaceRealization")) {
-        std::vector<XmiRef> contracts = doc_.Values(realization, "contract");
-        if (contracts.empty()) contracts = doc_.Values(realization, "supplier");
+        std::vector<XmiRef> contracts = Values(realization, "contract");
+        if (contracts.empty()) contracts = Values(realization, "supplier");
         for (const XmiRef& contract : contracts)
           if (contract.Resolved() && seen.insert(Key(contract.target)).second) order.push_back(contract.target);
       }
@@ -443,7 +443,7 @@ class Uml2Mapper {
       }
     for (std::size_t i = classes; i < order.size(); ++i)  // interfaces inherit from interfaces
       for (Node generalization : Children(order[i], "generalization"))
-        for (const XmiRef& general : doc_.Values(generalization, "general"))
+        for (const XmiRef& general : Values(generalization, "general"))
           if (general.Resolved() && seen.insert(Key(general.target)).second) order.push_back(general.target);
     for (Node classifier : order) add(classifier);
   }
@@ -487,6 +487,17 @@ class Uml2Mapper {
     return ref;
   }
 
+  // Reads a reference property and records the values that are written but name nothing.
+  std::vector<XmiRef> Values(Node owner, std::string_view property) {
+    std::vector<XmiRef> values = doc_.Values(owner, property);
+    for (const XmiRef& ref : values)
+      if (!ref.Resolved() && !ref.raw.empty() && ref.libraryType.empty())
+        doc_.Note("reference unresolved", doc_.GraphId(owner),
+                  "the " + std::string(property) + " " + Quote(ref.raw) + " of " +
+                      Quote(doc_.Name(owner)) + " names no element of the loaded files");
+    return values;
+  }
+
   // The classifier a lifeline, partition, role or typed element stands for: follows
   // ConnectableElement -> type and InstanceSpecification -> classifier.
   Node FinalTarget(Node start) {
@@ -528,16 +539,14 @@ class Uml2Mapper {
       ref.text = label;
       return ref;
     }
-    ref.targetId = doc_.GraphId(final);
+    ref.targetId = graph_.Data(Element(final)).id;
     if (!IsUml2Classifier(Type(final))) {
       ref.kind = 2;
       ref.text = doc_.Name(final);
-      Element(final);
       return ref;
     }
     ref.kind = doc_.InMainFile(final) ? 1 : 3;
     ref.text = doc_.Name(final);
-    ref.targetId = graph_.Data(Element(final)).id;
     return ref;
   }
 
@@ -734,7 +743,7 @@ class Uml2Mapper {
       graph_.SetRef(item, RefKind::Base, std::move(ref));
       graph_.AppendItem(index, ListKind::Roles, item);
     };
-    for (const XmiRef& role : doc_.Values(collaboration, "collaborationRole"))
+    for (const XmiRef& role : Values(collaboration, "collaborationRole"))
       if (role.Resolved()) addRole(role.target, doc_.Value(role.target, "type"));
     for (Node property : Children(collaboration, "ownedAttribute"))
       addRole(property, doc_.Value(property, "type"));
@@ -794,7 +803,7 @@ class Uml2Mapper {
       addLane(partition);
       pushChildren(partition, false);
     }
-    for (const XmiRef& partition : doc_.Values(activity, "partition"))
+    for (const XmiRef& partition : Values(activity, "partition"))
       if (partition.Resolved() && Type(partition.target) == "ActivityPartition") addLane(partition.target);
 
     std::vector<Node> calls;
@@ -825,7 +834,7 @@ class Uml2Mapper {
       out.push_back(node);
       if (IsStructuredNode(Type(node))) pushChildren(node);
     }
-    for (const XmiRef& node : doc_.Values(activity, "node"))
+    for (const XmiRef& node : Values(activity, "node"))
       if (node.Resolved() && !node.contained && listed.insert(Key(node.target)).second)
         out.push_back(node.target);
     return out;

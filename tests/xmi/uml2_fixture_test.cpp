@@ -57,9 +57,11 @@ const FixtureCase kFixtures[] = {
      "1 reference unresolved"},
     // OMG XMI with child xmi:idref references throughout: a packaged interaction realizes the
     // use case; an interaction use inside a combined fragment brings in a second interaction
-    // (which refers back: no loop); a package-to-use-case dependency does not count.
+    // (which refers back: no loop); a package-to-use-case dependency does not count; a subsystem
+    // by the OMG standard profile with its base as a child reference.
     {"uml2_packaged_realization.xmi",
-     {"Lend a book (Library::Lend a book)", "Return a book (Library::Return a book)"},
+     {"Lend a book (Library::Lend a book)", "Return a book (Library::Return a book)",
+      "Search the catalogue (Library::Catalogue::Search the catalogue)"},
      "\nOpening Model File: uml2_packaged_realization"
      "\n"
      "\nSelected Use Case: Library::Lend a book"
@@ -70,7 +72,9 @@ const FixtureCase kFixtures[] = {
      "\nRegister (Class)"
      "\n    Operation: isMember"
      "\n"
-     "\nSelected Use Case: Library::Return a book",
+     "\nSelected Use Case: Library::Return a book"
+     "\n"
+     "\nSelected Use Case: Library::Catalogue::Search the catalogue",
      "1 reference unresolved"},
     // Partitions representing a class, an actor (nested subpartition), a typed property and a
     // package (wrong kind), one representing nothing; calls at the top and inside a structured
