@@ -319,18 +319,17 @@ class CvmReader {
     }
     const Slot& slot = pending.slot;
     std::string elementName = name.value();
-    std::string elementQualifiedName;
     if (qualifiedName) {
-      elementQualifiedName = qualifiedName.value();
+      graph_.AddElement(metaclass.value(), std::move(elementId), std::move(elementName),
+                        qualifiedName.value());
     } else if (slot.owner == kNoOwner) {
-      elementQualifiedName = elementName;
+      std::string rootName = elementName;
+      graph_.AddElement(metaclass.value(), std::move(elementId), std::move(elementName),
+                        std::move(rootName));
     } else {
-      const std::string& ownerName = graph_.Data(slot.owner).qualifiedName;
-      elementQualifiedName.reserve(ownerName.size() + 2 + elementName.size());
-      elementQualifiedName.append(ownerName).append("::").append(elementName);
+      graph_.AddElementNamedUnder(metaclass.value(), std::move(elementId), std::move(elementName),
+                                  slot.owner);
     }
-    graph_.AddElement(metaclass.value(), std::move(elementId), std::move(elementName),
-                      std::move(elementQualifiedName));
     nodes_.push_back(node);
     ElementData& data = graph_.Data(index);
     data.parameterKind = Kind(node, kind);

@@ -17,8 +17,15 @@ ElementIndex ModelGraph::AddElement(std::string_view metaclass, std::string id, 
   data.metaclass = found->second;
   data.id = std::move(id);
   data.name = std::move(name);
-  data.qualifiedName = std::move(qualifiedName);
+  data.writtenQualifiedName = std::move(qualifiedName);
   return static_cast<ElementIndex>(elements_.size() - 1);
+}
+
+ElementIndex ModelGraph::AddElementNamedUnder(std::string_view metaclass, std::string id,
+                                              std::string name, ElementIndex nameOwner) {
+  const ElementIndex index = AddElement(metaclass, std::move(id), std::move(name), std::string());
+  elements_[index].nameOwner = nameOwner;
+  return index;
 }
 
 static std::vector<ElementIndex>& ListOf(ElementData& data, ListKind list) {
@@ -45,19 +52,6 @@ void ModelGraph::Finish() {
   idIndex_.clear();
   idIndex_.reserve(elements_.size());
   for (ElementIndex i = 0; i < elements_.size(); ++i) idIndex_.emplace(elements_[i].id, i);
-  if (elements_.empty()) return;
-  const std::string& rootName = elements_[root_].qualifiedName;
-  for (ElementData& data : elements_) {
-    const std::string& name = data.qualifiedName;
-    if (&data == &elements_[root_]) {
-      data.relativeNameStart = static_cast<std::uint32_t>(name.size());
-    } else if (name.size() >= rootName.size() + 2 && name.compare(0, rootName.size(), rootName) == 0 &&
-               name.compare(rootName.size(), 2, "::") == 0) {
-      data.relativeNameStart = static_cast<std::uint32_t>(rootName.size() + 2);
-    } else {
-      data.relativeNameStart = 0;
-    }
-  }
 }
 
 std::optional<ElementIndex> ModelGraph::FindById(std::string_view id) const {
@@ -78,9 +72,27 @@ bool ModelGraph::HasList(ElementIndex owner, ListKind list) const {
   return false;
 }
 
-std::string_view ModelGraph::RelativeQualifiedName(ElementIndex index) const {
-  const ElementData& data = elements_[index];
-  return std::string_view(data.qualifiedName).substr(data.relativeNameStart);
+std::string ModelGraph::QualifiedName(ElementIndex index) const {
+  // Up the owners to the nearest element whose name is written out, then down again.
+  std::vector<ElementIndex> chain;
+  ElementIndex at = index;
+  while (elements_[at].nameOwner) {
+    chain.push_back(at);
+    at = *elements_[at].nameOwner;
+  }
+  std::string name = elements_[at].writtenQualifiedName;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) name.append("::").append(elements_[*it].name);
+  return name;
+}
+
+std::string ModelGraph::RelativeQualifiedName(ElementIndex index) const {
+  if (index == root_) return std::string();
+  std::string name = QualifiedName(index);
+  const std::string rootName = QualifiedName(root_);
+  if (name.size() >= rootName.size() + 2 && name.compare(0, rootName.size(), rootName) == 0 &&
+      name.compare(rootName.size(), 2, "::") == 0)
+    name.erase(0, rootName.size() + 2);
+  return name;
 }
 
 }  // namespace model_tool

@@ -77,8 +77,11 @@ struct ElementData {
   std::uint32_t metaclass = 0;  // index into the graph's metaclass names
   std::string id;
   std::string name;
-  std::string qualifiedName;          // with the root's name
-  std::uint32_t relativeNameStart = 0;  // where the qualified name without the root begins
+  // The qualified name (with the root's name) is either written out here, or, when nameOwner is
+  // set, derived when asked: the owner's qualified name, "::" and this element's name. Deriving
+  // keeps deep nesting linear in memory. Read it through ModelGraph::QualifiedName.
+  std::string writtenQualifiedName;
+  std::optional<ElementIndex> nameOwner;
   std::int32_t parameterKind = 0;
   std::string typeName;
   std::optional<ElementIndex> action;
@@ -101,6 +104,9 @@ class ModelGraph {
   // References to elements already added stay valid.
   ElementIndex AddElement(std::string_view metaclass, std::string id, std::string name,
                           std::string qualifiedName);
+  // Adds an element whose qualified name is nameOwner's, "::" and its name.
+  ElementIndex AddElementNamedUnder(std::string_view metaclass, std::string id, std::string name,
+                                    ElementIndex nameOwner);
   ElementData& Data(ElementIndex index) { return elements_[index]; }
   // Appends item to one of owner's lists (creating the list on first use).
   void AppendItem(ElementIndex owner, ListKind list, ElementIndex item);
@@ -110,8 +116,8 @@ class ModelGraph {
   void SetAction(ElementIndex owner, ElementIndex action);
   void SetRoot(ElementIndex root) { root_ = root; }
   void SetDocumentName(std::string name) { documentName_ = std::move(name); }
-  // Indexes the ids and derives the qualified names without the root. Call once, last: the
-  // id index refers into the elements, so nothing may be added afterwards.
+  // Indexes the ids. Call once, last: the id index refers into the elements, so nothing may be
+  // added afterwards.
   void Finish();
 
   // --- Reading --------------------------------------------------------------------------
@@ -125,7 +131,11 @@ class ModelGraph {
   // The items of one list of an element; empty when the list was not written.
   const std::vector<ElementIndex>& List(ElementIndex owner, ListKind list) const;
   bool HasList(ElementIndex owner, ListKind list) const;
-  std::string_view RelativeQualifiedName(ElementIndex index) const;
+  // The qualified name with the root's name.
+  std::string QualifiedName(ElementIndex index) const;
+  // The same without the root's name and the "::" after it (the root itself: empty; a name
+  // that does not begin with the root's is given whole).
+  std::string RelativeQualifiedName(ElementIndex index) const;
   const std::vector<LoadNote>& Notes() const { return notes_; }
   void AddNote(LoadNote note) { notes_.push_back(std::move(note)); }
 

@@ -45,8 +45,8 @@ std::string StoredElement::Id() const {
 
 std::string StoredElement::QualifiedName(bool includeRoot) const {
   model_->CheckOpen();
-  if (includeRoot) return model_->Graph().Data(index_).qualifiedName;
-  return std::string(model_->Graph().RelativeQualifiedName(index_));
+  if (includeRoot) return model_->Graph().QualifiedName(index_);
+  return model_->Graph().RelativeQualifiedName(index_);
 }
 
 std::shared_ptr<model_access::Metaclass> StoredElement::Metaclass() const {

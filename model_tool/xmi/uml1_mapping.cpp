@@ -576,7 +576,7 @@ ElementIndex Builder::AddFacade(std::string_view metaclass, pugi::xml_node owner
   std::string id = doc_.FacadeId(owner, role);
   for (int n = 2; !usedIds_.insert(id).second; ++n) id = doc_.FacadeId(owner, role + std::to_string(n));
   const Definition* def = Def(owner);
-  std::string qualified = def ? graph_.Data(def->element).qualifiedName : std::string();
+  std::string qualified = def ? graph_.QualifiedName(def->element) : std::string();
   qualified += qualified.empty() ? name : "::" + (name.empty() ? std::string("(unnamed)") : name);
   return graph_.AddElement(metaclass, id, name, qualified);
 }

@@ -302,7 +302,7 @@ TEST(CvmReader, ReadsDeepNestingWithoutRecursion) {
   const auto deepest = graph.FindById("deepest");
   ASSERT_TRUE(deepest.has_value());
   EXPECT_EQ(*deepest, static_cast<model_tool::ElementIndex>(kDepth));
-  EXPECT_EQ(graph.Data(*deepest).qualifiedName, "q::");
+  EXPECT_EQ(graph.QualifiedName(*deepest), "q::");
   EXPECT_EQ(graph.List(kDepth - 1, model_tool::ListKind::Packages).at(0), *deepest);
 }
 

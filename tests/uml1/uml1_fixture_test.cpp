@@ -205,7 +205,7 @@ TEST(Uml1DeepNesting, IsReadOrRefusedWithoutExhaustingMemory) {
   const model_tool::ModelGraph graph = model_tool::LoadModelText(NestedPackages(3000), "deep.xmi");
   const auto deepest = graph.FindById("deepest");
   ASSERT_TRUE(deepest.has_value());
-  EXPECT_EQ(graph.Data(*deepest).qualifiedName.size(), 3000 * 3 + 4);
+  EXPECT_EQ(graph.QualifiedName(*deepest).size(), 3000 * 3 + 4);
   try {
     model_tool::LoadModelText(NestedPackages(30000), "deeper.xmi");
     ADD_FAILURE() << "a model nested 30000 deep was loaded";

@@ -76,7 +76,7 @@ CollaborationView ViewOf(const model_tool::ModelGraph& graph, const std::string&
   using model_tool::RefKind;
   CollaborationView view;
   for (model_tool::ElementIndex i = 0; i < graph.Size(); ++i) {
-    if (graph.Data(i).qualifiedName != qualifiedName) continue;
+    if (graph.QualifiedName(i) != qualifiedName) continue;
     for (auto role : graph.List(i, ListKind::Roles)) {
       const auto& base = graph.Data(role).refs[static_cast<int>(RefKind::Base)];
       view.roles.push_back(std::to_string(base->kind) + " " + base->text);
