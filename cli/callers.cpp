@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/json_writer.h"
+#include "cli/report_formats.h"
 #include "model_access/quote.h"
 
 namespace cli {
@@ -20,15 +21,6 @@ bool CallsOperation(const ObjectPtr& action, const std::string& operationId) {
 
 std::string Described(const ElementSummary& element) {
   return element.metaclass + " " + Quote(element.qualifiedName) + " (Id " + Quote(element.id) + ")";
-}
-
-void WriteElement(JsonWriter& json, const ElementSummary& element) {
-  json.BeginObject();
-  json.Member("id", element.id);
-  json.Member("name", element.name);
-  json.Member("qualifiedName", element.qualifiedName);
-  json.Member("metaclass", element.metaclass);
-  json.EndObject();
 }
 
 }  // namespace
@@ -106,7 +98,7 @@ std::string CallersJson(const CallersReport& report) {
   json.Member("name", report.modelName);
   json.EndObject();
   json.Key("operation");
-  WriteElement(json, report.operation);
+  WriteElementJson(json, report.operation);
   json.Key("useCases");
   json.BeginArray();
   for (const CallingUseCase& useCase : report.useCases) {
@@ -116,14 +108,7 @@ std::string CallersJson(const CallersReport& report) {
     json.Member("id", useCase.id);
     json.Key("calledBy");
     json.BeginArray();
-    for (const CallSite& site : useCase.calls) {
-      json.BeginObject();
-      json.Key("behaviour");
-      WriteElement(json, site.behaviour);
-      json.Key("through");
-      WriteElement(json, site.through);
-      json.EndObject();
-    }
+    for (const CallSite& site : useCase.calls) WriteCallSiteJson(json, site);
     json.EndArray();
     json.Key("reportedUnder");
     json.BeginArray();

@@ -12,24 +12,6 @@ namespace {
 
 constexpr std::int32_t kReturnKind = 3;
 
-void WriteElement(JsonWriter& json, const ElementSummary& element) {
-  json.BeginObject();
-  json.Member("id", element.id);
-  json.Member("name", element.name);
-  json.Member("qualifiedName", element.qualifiedName);
-  json.Member("metaclass", element.metaclass);
-  json.EndObject();
-}
-
-void WriteCallSite(JsonWriter& json, const CallSite& site) {
-  json.BeginObject();
-  json.Key("behaviour");
-  WriteElement(json, site.behaviour);
-  json.Key("through");
-  WriteElement(json, site.through);
-  json.EndObject();
-}
-
 void WriteOperation(JsonWriter& json, const OperationEntry& operation) {
   json.BeginObject();
   json.Member("name", operation.name);
@@ -50,7 +32,7 @@ void WriteOperation(JsonWriter& json, const OperationEntry& operation) {
   json.EndArray();
   json.Key("calledBy");
   json.BeginArray();
-  for (const CallSite& site : operation.calls) WriteCallSite(json, site);
+  for (const CallSite& site : operation.calls) WriteCallSiteJson(json, site);
   json.EndArray();
   json.EndObject();
 }
@@ -63,7 +45,7 @@ void WriteParticipant(JsonWriter& json, const ParticipantEntry& participant) {
   json.Member("name", participant.name);
   json.Member("qualifiedName", participant.qualifiedName);
   json.Key("broughtInBy");
-  WriteCallSite(json, participant.broughtInBy);
+  WriteCallSiteJson(json, participant.broughtInBy);
   json.Key("operations");
   json.BeginArray();
   for (const OperationEntry& operation : participant.operations) WriteOperation(json, operation);
@@ -115,6 +97,24 @@ std::string CallingBehaviours(const OperationEntry& operation) {
 }
 
 }  // namespace
+
+void WriteElementJson(JsonWriter& json, const ElementSummary& element) {
+  json.BeginObject();
+  json.Member("id", element.id);
+  json.Member("name", element.name);
+  json.Member("qualifiedName", element.qualifiedName);
+  json.Member("metaclass", element.metaclass);
+  json.EndObject();
+}
+
+void WriteCallSiteJson(JsonWriter& json, const CallSite& site) {
+  json.BeginObject();
+  json.Key("behaviour");
+  WriteElementJson(json, site.behaviour);
+  json.Key("through");
+  WriteElementJson(json, site.through);
+  json.EndObject();
+}
 
 std::string ReportJson(const StructuredReport& report) {
   JsonWriter json;

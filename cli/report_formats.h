@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/json_writer.h"
 #include "cli/structured_report.h"
 
 namespace cli {
@@ -14,6 +15,11 @@ enum class Format { Text, Markdown, Json, Csv };
 std::string ReportJson(const StructuredReport& report);
 std::string ReportMarkdown(const StructuredReport& report);
 std::string ReportCsv(const StructuredReport& report);
+
+// An element as a JSON object (id, name, qualifiedName, metaclass), and a call site as one of
+// behaviour and through; shared by every JSON document of the command line.
+void WriteElementJson(JsonWriter& json, const ElementSummary& element);
+void WriteCallSiteJson(JsonWriter& json, const CallSite& site);
 
 // Model text made inert for Markdown: the characters that start markup are escaped with a
 // backslash and control characters written as \n, \t, \r or \xHH.

@@ -30,6 +30,8 @@ const GoldenCase kGoldenCases[] = {
     {"LooseEndsJson", Command::LooseEnds, "loose.cvm", Format::Json, "", "loose-ends.json"},
     {"CallersByQualifiedName", Command::Callers, "formats.cvm", Format::Text, "Shop::Shop::pay",
      "callers.txt"},
+    {"CallersOfAnOperationNoParticipantOwns", Command::Callers, "formats.cvm", Format::Text,
+     "op-audit", "callers-unowned.txt"},
     {"CallersByIdJson", Command::Callers, "formats.cvm", Format::Json, "op-pay", "callers.json"},
 };
 
