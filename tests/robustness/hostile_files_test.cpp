@@ -288,12 +288,9 @@ TEST(HostileFileAccess, AFileThatChangesWhileItIsReadGivesAVersionOfItOrAClearEr
   EXPECT_EQ(versions + errors, 300);
 }
 
-// Known finding, kept here as its regression test: a derived qualified name is stored whole
-// for every element, so the memory a file needs grows with the square of its nesting depth (a
-// million nested elements would need hundreds of gigabytes). Enable once the readers bound it.
+// A derived qualified name stored whole for every element once made the memory a file needs
+// grow with the square of its nesting depth: a million nested elements needed hundreds of GB.
 TEST(HostileFileDepth, AMillionNestedElementsAreListed) {
-  if (std::getenv("UCP_TEST_QUADRATIC_NAMES") == nullptr)
-    GTEST_SKIP() << "known finding: qualified names take memory quadratic in the nesting depth";
   const fs::path path = fs::path(::testing::TempDir()) / ("ucp_million_deep_" + std::to_string(::getpid()) + ".cvm");
   WriteFile(path, NestedPackages(500000));  // a million nested XML elements
   const EngineOutcome outcome = RunEngine(path.string());
