@@ -9,12 +9,18 @@
 
 namespace {
 
-const std::map<std::string, cli::Format> kReportFormats{{"text", cli::Format::Text},
-                                                        {"markdown", cli::Format::Markdown},
-                                                        {"json", cli::Format::Json},
-                                                        {"csv", cli::Format::Csv}};
-const std::map<std::string, cli::Format> kTextOrJson{{"text", cli::Format::Text},
-                                                     {"json", cli::Format::Json}};
+const std::map<std::string, cli::Format> kFormats{{"text", cli::Format::Text},
+                                                  {"markdown", cli::Format::Markdown},
+                                                  {"json", cli::Format::Json},
+                                                  {"csv", cli::Format::Csv}};
+
+// --format, checked against the names the command takes.
+void AddFormatOption(CLI::App* command, std::string& format, std::vector<std::string> names,
+                     const std::string& description) {
+  command->add_option("--format", format, description)
+      ->check(CLI::IsMember(std::move(names)))
+      ->type_name("FORMAT");
+}
 
 void AddCommonOptions(CLI::App* command, cli::CliRequest& request, bool output) {
   command->add_option("MODEL", request.modelPath, "The model file (.cvm, XMI, zipped)")->required();
@@ -22,7 +28,8 @@ void AddCommonOptions(CLI::App* command, cli::CliRequest& request, bool output) 
                     "List every element the reader skipped or could not resolve");
   if (output)
     command->add_option("--output", request.outputPath,
-                        "Write to this file, whole or not at all, instead of stdout");
+                        "Write to this file, whole or not at all, instead of stdout")
+        ->type_name("FILE");
 }
 
 }  // namespace
@@ -34,6 +41,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("ucparticipants-cli ") + UCP_VERSION);
   app.require_subcommand(1);
   cli::CliRequest request;
+  std::string format = "text";
 
   CLI::App* list = app.add_subcommand("list", "Print the use-case list, one label per line");
   AddCommonOptions(list, request, true);
@@ -44,24 +52,22 @@ int main(int argc, char** argv) {
   report->add_option("LABEL", request.labels, "Use-case labels as the list command prints them");
   report->add_flag("--all", request.allUseCases, "Report every listed use case, in list order");
   report->add_flag("--raw", request.raw, "Print the exact text, CR LF before every line");
-  report->add_option("--format", request.format, "text (the default), markdown, json or csv")
-      ->transform(CLI::CheckedTransformer(kReportFormats, CLI::ignore_case));
+  AddFormatOption(report, format, {"text", "markdown", "json", "csv"},
+                  "text (the default), markdown, json or csv");
 
   CLI::App* looseEnds = app.add_subcommand(
       "loose-ends", "List what the report passes over: unfollowed references, calls no "
                     "participant answers, empty behaviours, unlisted use cases and packages");
   AddCommonOptions(looseEnds, request, true);
   looseEnds->add_option("LABEL", request.labels, "Use-case labels (default: every listed one)");
-  looseEnds->add_option("--format", request.format, "text (the default) or json")
-      ->transform(CLI::CheckedTransformer(kTextOrJson, CLI::ignore_case));
+  AddFormatOption(looseEnds, format, {"text", "json"}, "text (the default) or json");
 
   CLI::App* callers = app.add_subcommand(
       "callers", "List the use cases whose behaviours call an operation, and where");
   AddCommonOptions(callers, request, true);
   callers->add_option("OPERATION", request.operation, "The operation's Id or qualified name")
       ->required();
-  callers->add_option("--format", request.format, "text (the default) or json")
-      ->transform(CLI::CheckedTransformer(kTextOrJson, CLI::ignore_case));
+  AddFormatOption(callers, format, {"text", "json"}, "text (the default) or json");
 
   CLI::App* convert = app.add_subcommand("convert", "Write the opened model as a .cvm file");
   AddCommonOptions(convert, request, false);
@@ -69,6 +75,7 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
+    request.format = kFormats.at(format);
     if (list->parsed()) request.command = cli::Command::List;
     if (looseEnds->parsed()) request.command = cli::Command::LooseEnds;
     if (callers->parsed()) request.command = cli::Command::Callers;
