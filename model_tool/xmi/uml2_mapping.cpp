@@ -127,14 +127,17 @@ class Uml2Mapper {
   std::string UniqueId(std::string id, Node node) {
     if (usedIds_.insert(id).second) return id;
     const std::string first = id;
+    // A raw id written twice is recorded by the document already.
+    const std::string_view raw = doc_.RawId(node);
+    const bool noted = !raw.empty() && doc_.FindInFileOf(node, raw) != node;
     for (int n = 2;; ++n) {
       std::string candidate = first + "#" + std::to_string(n);
-      if (usedIds_.insert(candidate).second) {
+      if (!usedIds_.insert(candidate).second) continue;
+      if (!noted)
         doc_.Note("id duplicated", first,
                   "a second element " + Quote(doc_.Name(node)) + " has the id " + Quote(first) +
                       "; it is presented as " + Quote(candidate));
-        return candidate;
-      }
+      return candidate;
     }
   }
 
@@ -638,6 +641,7 @@ class Uml2Mapper {
     const XmiRef signature = doc_.Value(message, "signature");
     if (signature.contained) {
       const ElementIndex action = Element(signature.target);
+      graph_.SetAction(action, action);  // it is the message's step
       if (Type(signature.target) == "CallOperationAction") {
         const XmiRef operation = OperationOf(signature.target);
         if (operation.Resolved() && Type(operation.target) == "Operation") calls.push_back(operation.target);
@@ -691,9 +695,13 @@ class Uml2Mapper {
     graph_.TouchList(index, ListKind::Messages);
     bool resolved = false;
     for (Node lifeline : Children(interaction, "lifeline")) {
+      // A lane always answers Subject, whatever type the file gives the element.
       const ElementIndex lane = Element(lifeline);
+      const RefData ref = ParticipantRef(lifeline, doc_.Value(lifeline, "represents"));
+      resolved |= Counts(ref);
+      graph_.SetRef(lane, RefKind::Subject, ref);
+      graph_.SetRef(lane, RefKind::Base, ref);
       graph_.AppendItem(index, ListKind::Lanes, lane);
-      resolved |= Counts(ParticipantRef(lifeline, doc_.Value(lifeline, "represents")));
     }
     std::vector<Node> calls;
     for (Node message : Children(interaction, "message")) {
@@ -784,8 +792,11 @@ class Uml2Mapper {
     bool resolved = false;
     auto addLane = [&](Node partition) {
       if (!listed.insert(Key(partition)).second) return;
-      graph_.AppendItem(index, ListKind::Lanes, Element(partition));
-      resolved |= Counts(ParticipantRef(partition, doc_.Value(partition, "represents")));
+      const ElementIndex lane = Element(partition);
+      RefData ref = ParticipantRef(partition, doc_.Value(partition, "represents"));
+      resolved |= Counts(ref);
+      graph_.SetRef(lane, RefKind::Subject, std::move(ref));
+      graph_.AppendItem(index, ListKind::Lanes, lane);
     };
     std::vector<Node> stack;
     auto pushChildren = [&](Node node, bool top) {

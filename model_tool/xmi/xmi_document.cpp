@@ -247,7 +247,7 @@ void XmiDocument::Index(File& file) {
           if (oldExt && !newExt) {
             it->second = node;
           } else if (oldExt == newExt && !newExt) {
-            Note("duplicate id", file.main ? std::string(id) : file.uri + "#" + std::string(id),
+            Note("id duplicated", file.main ? std::string(id) : file.uri + "#" + std::string(id),
                  "the id " + Quote(std::string(id)) + " is defined more than once; the first "
                  "definition is used");
           }

@@ -170,6 +170,17 @@ const FixtureCase kFixtures[] = {
      "\nReports (Class)"
      "\n    Operation: report",
      ""},
+    // Element types the mapping does not know, where lanes and steps are expected: the lane
+    // still names its participant, the unknown step is no call, a UML 1.x-style CallAction is.
+    {"uml2_odd_types.uml",
+     {"Odd use case (Odd::Odd use case)"},
+     "\nOpening Model File: uml2_odd_types"
+     "\n"
+     "\nSelected Use Case: Odd::Odd use case"
+     "\nWorker (Class)"
+     "\n    Operation: work"
+     "\n    Operation: rest",
+     "3 types not recognised"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Uml2FixtureTest, ::testing::ValuesIn(kFixtures));
