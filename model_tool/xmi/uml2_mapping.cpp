@@ -117,8 +117,16 @@ class Uml2Mapper {
       doc_.Note("type not recognised", id,
                 "the element type " + Quote(type) + " is not a UML 2 metaclass; its elements are "
                 "shown by name only");
+    // Under an owner already presented the qualified name is derived when asked, which keeps
+    // deep nesting linear; an unnamed element's segment is "(unnamed)", so it is written out.
+    std::string name = doc_.Name(node);
+    const Node owner = doc_.OwnerOf(node);
+    const auto presentedOwner = owner ? indexOf_.find(Key(owner)) : indexOf_.end();
     const ElementIndex index =
-        graph_.AddElement(Metaclass(node), std::move(id), doc_.Name(node), QualifiedName(node));
+        !name.empty() && presentedOwner != indexOf_.end()
+            ? graph_.AddElementNamedUnder(Metaclass(node), std::move(id), std::move(name),
+                                          presentedOwner->second)
+            : graph_.AddElement(Metaclass(node), std::move(id), std::move(name), QualifiedName(node));
     indexOf_.emplace(Key(node), index);
     pending_.emplace_back(node, index);
     return index;
