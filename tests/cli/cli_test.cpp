@@ -4,23 +4,14 @@
 #include <sstream>
 
 #include "cli/cli_request.h"
+#include "cli_test_support.h"
 
 namespace {
 
 const std::string kFixture = UCP_CLI_FIXTURES "/withdraw.cvm";
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun RunRequest(const cli::CliRequest& request) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = cli::RunCli(request, out, err);
-  return {status, out.str(), err.str()};
-}
+using cli_test::CliRun;
+using cli_test::RunRequest;
 
 cli::CliRequest Report(std::vector<std::string> labels, bool raw = false) {
   cli::CliRequest request;
@@ -187,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliFailures, testing::ValuesIn(kFailureCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliConvert, WritesAFileThatListsTheSameUseCases) {
-  const std::string copy = testing::TempDir() + "ucp-convert-withdraw.cvm";
+  cli_test::TempDir directory("convert-withdraw");
+  const std::string copy = directory / "withdraw.cvm";
   cli::CliRequest convert;
   convert.command = cli::Command::Convert;
   convert.modelPath = kFixture;
@@ -199,7 +191,6 @@ TEST(CliConvert, WritesAFileThatListsTheSameUseCases) {
   list.modelPath = copy;
   EXPECT_EQ(RunRequest(list).out,
             "Withdraw Cash (ATM::Withdraw Cash)\nCheck \"Balance\" (ATM::Check \"Balance\")\n");
-  std::remove(copy.c_str());
 
   convert.outputPath = "/no/such/dir/x.cvm";
   const CliRun failed = RunRequest(convert);
