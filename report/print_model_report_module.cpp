@@ -96,14 +96,22 @@ void PrintModelReportModule::Disconnect() noexcept {
 
 void PrintModelReportModule::CloseModelFile() {
   if (!ToolClient) return;
-  try {
-    ToolClient->Finish();
-    ToolClient->Close();
-    ToolApp->Shutdown();
-    ToolLauncher.reset();
-  } catch (const std::exception& error) {
-    throw ReportError("cannot close the model " + Quote(ModelPath) + ": " + error.what());
-  }
+  // Each step on its own, as in Disconnect: a client that refuses Finish must still be closed
+  // and the application still shut down. The first failure is the one reported.
+  std::string failure;
+  auto step = [&failure](auto&& call) {
+    try {
+      call();
+    } catch (const std::exception& error) {
+      if (failure.empty()) failure = error.what();
+    }
+  };
+  step([this] { ToolClient->Finish(); });
+  step([this] { ToolClient->Close(); });
+  step([this] { ToolApp->Shutdown(); });
+  ToolLauncher.reset();
+  if (!failure.empty())
+    throw ReportError("cannot close the model " + Quote(ModelPath) + ": " + failure);
 }
 
 std::vector<std::string> PrintModelReportModule::LoadUseCaseList() {

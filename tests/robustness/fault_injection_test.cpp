@@ -4,8 +4,6 @@
 // written before the failure is kept, and what was written is the start of the correct report.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "fake_tool.h"
 #include "report/buffer_report_window.h"
 #include "report/print_model_report_module.h"
@@ -194,12 +192,9 @@ TEST(FaultInjection, AFailureAtAnyCallOfClosingIsReportedAndKeepsTheReport) {
   }
 }
 
-// Known finding, kept here as its regression test: CloseModelFile stops at the first step that
-// fails, so a client that refuses Finish is never closed and the application never shut down
-// (the engine's clean-up after a failed open already takes each step on its own).
+// CloseModelFile once stopped at its first failing step, leaving the client open and the
+// application running when the client refused Finish.
 TEST(FaultInjection, AFailedFinishStillClosesTheClientAndShutsTheApplicationDown) {
-  if (std::getenv("UCP_TEST_CLOSE_EACH_STEP") == nullptr)
-    GTEST_SKIP() << "known finding: CloseModelFile stops at its first failing step";
   FaultRig rig;
   rig.OpenAndList();
   rig.model.log.calls.clear();
