@@ -328,14 +328,21 @@ class Uml2Mapper {
       for (pugi::xpath_node hit : top.select_nodes("//*[@client or client]")) {
         const Node relation = hit.node();
         const std::string type = Type(relation);
-        if (type != "Realization" && type != "Abstraction" && type != "Dependency") continue;
+        if (type != "Realization" && type != "Abstraction" && type != "Dependency" &&
+            type != "InterfaceRealization")
+          continue;
         if (doc_.InExtension(relation)) continue;
         const std::vector<XmiRef> clients = Values(relation, "client");
         for (const XmiRef& supplier : Values(relation, "supplier")) {
           if (!supplier.Resolved()) continue;
           auto& list = clientsOf_[Key(supplier.target)];
-          for (const XmiRef& client : clients)
-            if (client.Resolved()) list.push_back(client.target);
+          for (const XmiRef& client : clients) {
+            if (!client.Resolved()) continue;
+            list.push_back(client.target);
+            // A classifier realising an interface by a packaged realization (EA writes them so).
+            if (type != "Dependency" && type != "Abstraction" && Type(supplier.target) == "Interface")
+              realizedBy_[Key(client.target)].push_back(supplier.target);
+          }
         }
       }
     }
@@ -437,6 +444,9 @@ class Uml2Mapper {
         for (const XmiRef& contract : contracts)
           if (contract.Resolved() && seen.insert(Key(contract.target)).second) order.push_back(contract.target);
       }
+      if (auto it = realizedBy_.find(Key(classifier)); it != realizedBy_.end())
+        for (Node interface : it->second)
+          if (seen.insert(Key(interface)).second) order.push_back(interface);
     };
     for (std::size_t i = 0; i < classes; ++i) addRealized(order[i]);
     // A port provides the interface it is typed by, or those its type realises.
@@ -919,6 +929,7 @@ class Uml2Mapper {
   std::deque<std::pair<Node, ElementIndex>> pending_;
   std::unordered_set<const void*> subsystems_;
   std::unordered_map<const void*, std::vector<Node>> clientsOf_;
+  std::unordered_map<const void*, std::vector<Node>> realizedBy_;  // classifier -> interfaces
   std::unordered_map<const void*, std::string> eaOperationOf_;
   std::unordered_set<std::string> unknownTypes_;
   std::unordered_map<const void*, std::string> qualifiedNames_;

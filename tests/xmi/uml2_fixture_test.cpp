@@ -143,7 +143,8 @@ const FixtureCase kFixtures[] = {
      "3 hrefs not followed, 4 references unresolved"},
     // EA: windows-1252, an id-less model, the wrapper collaboration realizing the use case,
     // roles as properties, a message whose operation is only in EA's operation_guid, primitive
-    // types from the extension, an EA type id not listed there, an EA-only element type.
+    // types from the extension, an EA type id not listed there, an EA-only element type, an
+    // interface realised through a packaged realization.
     {"uml2_ea_style.xmi",
      {"Order coffee (EA_Model::Caf\xC3\xA9 \xE2\x80\x93 orders::Order coffee)"},
      "\nOpening Model File: uml2_ea_style"
@@ -154,9 +155,10 @@ const FixtureCase kFixtures[] = {
      "\n        Return: return Type: int"
      "\n        Parameter: size Type: Size"
      "\n    Operation: charge"
-     "\n        Return: return Type: boolean",
+     "\n        Return: return Type: boolean"
+     "\n    Operation: clean",
      "1 type not recognised, 1 reference unresolved"},
-    // VP: ownedMember everywhere, a subsystem by applied stereotype in the extension, a lifeline
+    // VP: a document type declaration (never read), ownedMember everywhere, a subsystem by applied stereotype in the extension, a lifeline
     // representing an untyped attribute, calls as nested CallOperationActions: the participants
     // are the owners of the called operations.
     {"uml2_vp_style.xmi",
