@@ -457,16 +457,14 @@ class CvmReader {
   }
 
   // --- After the whole file is read -----------------------------------------------------
-  // The id index keeps the first element of each id, so any other element with its id is a
-  // second one. Assigned ids ('#' and the position) are unique by their making.
+  // The id index keeps the first element of each id and records every later one. Assigned ids
+  // ('#' and the position) are unique by their making.
   void CheckUniqueIds() const {
-    for (ElementIndex i = 0; i < graph_.Size(); ++i) {
-      if (graph_.Data(i).id.starts_with('#')) continue;
-      const ElementIndex first = *graph_.FindById(graph_.Data(i).id);
-      if (first == i) continue;
-      Fail(AttributeAt(nodes_[i], "id"), "the id " + Quote(graph_.Data(i).id) +
-                                             " is written twice; first at " +
-                                             PlaceText(AttributeAt(nodes_[first], "id")));
+    for (const auto& [first, later] : graph_.DuplicateIds()) {
+      if (graph_.Data(later).id.starts_with('#')) continue;
+      Fail(AttributeAt(nodes_[later], "id"), "the id " + Quote(graph_.Data(later).id) +
+                                                 " is written twice; first at " +
+                                                 PlaceText(AttributeAt(nodes_[first], "id")));
     }
   }
 

@@ -49,15 +49,12 @@ void ModelGraph::SetAction(ElementIndex owner, ElementIndex action) {
 }
 
 void ModelGraph::Finish() {
-  idIndex_.clear();
-  idIndex_.reserve(elements_.size());
-  for (ElementIndex i = 0; i < elements_.size(); ++i) idIndex_.emplace(elements_[i].id, i);
+  idIndex_.Build(static_cast<std::uint32_t>(elements_.size()),
+                 [this](std::uint32_t i) { return std::string_view(elements_[i].id); });
 }
 
 std::optional<ElementIndex> ModelGraph::FindById(std::string_view id) const {
-  auto it = idIndex_.find(id);
-  if (it == idIndex_.end()) return std::nullopt;
-  return it->second;
+  return idIndex_.Find(id, [this](std::uint32_t i) { return std::string_view(elements_[i].id); });
 }
 
 const std::vector<ElementIndex>& ModelGraph::List(ElementIndex owner, ListKind list) const {

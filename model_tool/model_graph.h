@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model_tool/id_index.h"
+
 namespace model_tool {
 
 using ElementIndex = std::uint32_t;
@@ -128,6 +130,11 @@ class ModelGraph {
   const std::string& MetaclassName(std::uint32_t metaclass) const { return metaclasses_[metaclass]; }
   std::uint32_t MetaclassCount() const { return static_cast<std::uint32_t>(metaclasses_.size()); }
   std::optional<ElementIndex> FindById(std::string_view id) const;
+  // Every element whose id an earlier element has already, as (earlier, later), in element
+  // order; readers that must refuse them check this after Finish.
+  const std::vector<std::pair<ElementIndex, ElementIndex>>& DuplicateIds() const {
+    return idIndex_.Duplicates();
+  }
   // The items of one list of an element; empty when the list was not written.
   const std::vector<ElementIndex>& List(ElementIndex owner, ListKind list) const;
   bool HasList(ElementIndex owner, ListKind list) const;
@@ -149,7 +156,7 @@ class ModelGraph {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> metaclassIndex_;
-  std::unordered_map<std::string_view, ElementIndex> idIndex_;
+  IdIndex idIndex_;
   ElementIndex root_ = 0;
   std::string documentName_;
   std::vector<LoadNote> notes_;
