@@ -183,18 +183,25 @@ class Uml2Mapper {
     const Node top = doc_.DocumentElement();
     if (!doc_.IsXmiStructure(top)) return Element(top);
     std::vector<Node> packages;
-    Node model;
+    std::vector<Node> models;
     for (Node child : top.children()) {
       if (child.type() != pugi::node_element || doc_.IsReference(child)) continue;
-      const std::string local = XmiDocument::LocalName(child);
       const std::string type = Type(child);
       const bool umlPrefix = std::string_view(child.name()).find(':') != std::string_view::npos &&
                              IsUmlElement(child);
       if (!umlPrefix) continue;
-      if (type == "Model" && !model) model = child;
+      if (type == "Model") models.push_back(child);
       if (type == "Package" || type == "Model" || type == "Profile") packages.push_back(child);
     }
-    if (model) return Element(model);
+    // One model is the root; packages beside it are not part of it.
+    if (models.size() == 1) {
+      for (Node package : packages)
+        if (package != models.front() && Type(package) != "Profile")
+          doc_.Note("package outside the model", doc_.GraphId(package),
+                    "the package " + Quote(doc_.Name(package)) + " stands beside the model " +
+                        Quote(doc_.Name(models.front())) + " and is not walked");
+      return Element(models.front());
+    }
     if (packages.size() == 1) return Element(packages.front());
     if (packages.empty())
       throw LoadError(doc_.Path(), 0, 0, "this XMI file holds no UML model or package");

@@ -95,7 +95,8 @@ const FixtureCase kFixtures[] = {
     // A component made a subsystem by the standard profile (a "Subsystem" of another profile on
     // a class is not one); use cases owned by classifiers are listed after their owner; a
     // state machine's calls in an entry activity and a transition effect name the participants,
-    // and the subsystem's port provides the interface whose operation it calls.
+    // and the subsystem's port provides the interface whose operation it calls; a package beside
+    // the model is not walked.
     {"uml2_subsystem.uml",
      {"Open account (Payments Model::Open account)",
       "Notify customer (Payments Model::Notifier::Notify customer)",
@@ -127,7 +128,7 @@ const FixtureCase kFixtures[] = {
      "\nSelected Use Case: Payments Model::Payments::Pay::Pay by card"
      "\n"
      "\nSelected Use Case: Payments Model::Payments::Refunds::Refund",
-     "1 reference unresolved"},
+     "1 package outside the model, 1 reference unresolved"},
     // Types and signatures by href into a file in a subdirectory (with an escaped blank in its
     // name, and an href back into the main file); hrefs to a missing file, to a file outside the
     // model's directory and to the network are not followed.
@@ -183,6 +184,15 @@ const FixtureCase kFixtures[] = {
      "\n    Operation: work"
      "\n    Operation: rest",
      "3 types not recognised"},
+    // Two packages at the top and no model: a model named after the file holds them.
+    {"uml2_two_packages.xmi",
+     {"A (uml2_two_packages::Left::A)", " (uml2_two_packages::Right::(unnamed))"},
+     "\nOpening Model File: uml2_two_packages"
+     "\n"
+     "\nSelected Use Case: uml2_two_packages::Left::A"
+     "\n"
+     "\nSelected Use Case: uml2_two_packages::Right::(unnamed)",
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Uml2FixtureTest, ::testing::ValuesIn(kFixtures));
