@@ -80,9 +80,8 @@ model_access::ObjectPtr OpenedModel::FindElementById(const std::string& id) cons
 // Handles share ownership of the whole model (the aliasing constructor): no allocation per
 // handle, and the model lives as long as any handle into it.
 model_access::ObjectPtr OpenedModel::ElementHandle(ElementIndex index) const {
-  auto self = shared_from_this();
   const model_access::ToolObject* object = &elements_[index];
-  return model_access::ObjectPtr(self, const_cast<model_access::ToolObject*>(object));
+  return model_access::ObjectPtr(shared_from_this(), const_cast<model_access::ToolObject*>(object));
 }
 
 model_access::ListPtr OpenedModel::ListHandle(ElementIndex owner, ListKind list) const {
