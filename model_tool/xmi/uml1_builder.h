@@ -25,8 +25,11 @@ inline NodeKey Key(pugi::xml_node node) { return node.internal_object(); }
 struct Definition {
   pugi::xml_node node;
   std::string metaclass;  // normalised: no prefix, no XMI 1.0 package path, aliases applied
+  std::string name;
   pugi::xml_node owner;   // the logical owner: the enclosing definition, or the adopting namespace
   bool adopted = false;   // placed under its owner through a namespace reference
+  static constexpr std::size_t kNoOwner = static_cast<std::size_t>(-1);
+  std::size_t ownerDef = kNoOwner;  // the owner's place in the definitions
   ElementIndex element = 0;
 };
 
@@ -41,7 +44,10 @@ class Builder {
   void IndexLinks();
   void ChooseRoot();
   void AddElements();
-  std::string QualifiedNameOf(std::size_t def);
+  std::optional<std::size_t> OwnerDef(std::size_t def) const;
+  bool IsSyntheticRootContent(pugi::xml_node node) const;
+  std::vector<bool> SoundOwnerChains() const;
+  std::string WrittenQualifiedName(std::size_t def, bool sound);
   const Definition* Def(pugi::xml_node node) const;
   std::optional<ElementIndex> ElementOf(pugi::xml_node node) const;
   const std::string& MetaclassOf(pugi::xml_node node) const;
@@ -65,6 +71,7 @@ class Builder {
   void MapInteraction(const Definition& def);
   void MapMessage(const Definition& def);
   void MapAction(const Definition& def);
+  void LabelUnnamedCalls();
   bool IsClassifier(pugi::xml_node node) const;
   // The classifier a reference finally names (a ClassifierInState names its type).
   pugi::xml_node FinalClassifier(pugi::xml_node node) const;
@@ -92,8 +99,7 @@ class Builder {
   std::vector<Definition> defs_;
   std::unordered_map<NodeKey, std::size_t> defByNode_;
   std::unordered_set<std::string> usedIds_;
-  std::vector<std::optional<std::string>> qualifiedNames_;
-  std::size_t qualifiedNameBytes_ = 0;
+  std::size_t writtenNameBytes_ = 0;
   pugi::xml_node root_;            // the model presented as the root, if the file has one
   std::vector<pugi::xml_node> syntheticRootContent_;  // when several top-level models
   std::optional<ElementIndex> syntheticRoot_;

@@ -29,9 +29,9 @@ bool IsPackageLike(std::string_view metaclass) { return metaclass == "Model" || 
 
 constexpr std::string_view kPlaceholderRootClassId = "EAID_11111111_5487_4080_A7F4_41526CB0AA00";
 
-// Every element keeps its whole qualified name, so a file that nests very deeply would need
-// memory that grows with the square of its depth; such a file is refused instead.
-constexpr std::size_t kMaxQualifiedNameBytes = std::size_t{256} * 1024 * 1024;
+// Unnamed elements keep their whole qualified name, so a file that nests them very deeply
+// would need memory that grows with the square of its depth; such a file is refused instead.
+constexpr std::size_t kMaxWrittenNameBytes = std::size_t{64} * 1024 * 1024;
 
 }  // namespace
 
@@ -46,6 +46,7 @@ ModelGraph Builder::Build() {
   IndexLinks();
   AddElements();
   MapStructure();
+  LabelUnnamedCalls();
   MapBehaviours();
   InferParticipants();
   graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
@@ -77,6 +78,7 @@ void Builder::IndexDefinitions() {
         Definition def;
         def.node = node;
         def.metaclass = NormalisedMetaclass(node);
+        def.name = doc_.Name(node);
         def.owner = doc_.OwnerOf(node);
         defByNode_.emplace(Key(node), defs_.size());
         defs_.push_back(std::move(def));
@@ -95,6 +97,10 @@ void Builder::IndexDefinitions() {
     def.adopted = true;
     adoptedBy_[Key(ns.target)].push_back(def.node);
   }
+  for (Definition& def : defs_)
+    if (def.owner)
+      if (const auto owner = defByNode_.find(Key(def.owner)); owner != defByNode_.end())
+        def.ownerDef = owner->second;
 }
 
 // The root is the main file's top-level model (or its one top-level package); several
@@ -162,8 +168,10 @@ void Builder::IndexLinks() {
   }
 }
 
+// Elements whose owner chain is sound and who have a name are named under their owner, so
+// that qualified names are derived when asked and deep nesting stays linear in memory; the
+// others (unnamed, or adopted in a loop) get their qualified name written out.
 void Builder::AddElements() {
-  qualifiedNames_.assign(defs_.size(), std::nullopt);
   if (!root_) {
     const std::string name = DocumentNameOf(doc_.Path());
     const std::string id = doc_.FacadeId(doc_.DocumentElement(), "model");
@@ -171,6 +179,9 @@ void Builder::AddElements() {
     syntheticRoot_ = graph_.AddElement("Model", id, name, name);
     graph_.SetRoot(*syntheticRoot_);
   }
+  // Elements are added in the order of defs_, right after the synthetic root if there is one.
+  const ElementIndex first = syntheticRoot_ ? 1 : 0;
+  const std::vector<bool> sound = SoundOwnerChains();
   for (std::size_t i = 0; i < defs_.size(); ++i) {
     std::string id = doc_.GraphId(defs_[i].node);
     if (!usedIds_.insert(id).second) {
@@ -182,50 +193,85 @@ void Builder::AddElements() {
       } while (!usedIds_.insert(candidate).second);
       id = std::move(candidate);
     }
-    const std::string qualified = QualifiedNameOf(i);
-    defs_[i].element = graph_.AddElement(defs_[i].metaclass, id, doc_.Name(defs_[i].node), qualified);
-    if (defs_[i].node == root_) graph_.SetRoot(defs_[i].element);
+    const Definition& def = defs_[i];
+    std::string name = def.name;
+    std::optional<ElementIndex> nameOwner;
+    if (!name.empty() && sound[i] && def.node != root_) {
+      if (const auto owner = OwnerDef(i)) nameOwner = first + static_cast<ElementIndex>(*owner);
+      else if (IsSyntheticRootContent(def.node)) nameOwner = syntheticRoot_;
+    }
+    if (nameOwner) {
+      defs_[i].element = graph_.AddElementNamedUnder(def.metaclass, id, std::move(name), *nameOwner);
+    } else {
+      std::string qualified = WrittenQualifiedName(i, sound[i]);
+      defs_[i].element = graph_.AddElement(def.metaclass, id, std::move(name), std::move(qualified));
+    }
+    if (def.node == root_) graph_.SetRoot(defs_[i].element);
   }
 }
 
-std::string Builder::QualifiedNameOf(std::size_t def) {
-  if (qualifiedNames_[def]) return *qualifiedNames_[def];
-  // Walk up iteratively (owners may be adopted, so a chain can loop; stop where it does).
-  std::vector<std::size_t> chain;
-  std::unordered_set<std::size_t> seen;
-  std::optional<std::string> prefix;
-  for (std::optional<std::size_t> at = def; at;) {
-    if (qualifiedNames_[*at]) {
-      prefix = qualifiedNames_[*at];
-      break;
+std::optional<std::size_t> Builder::OwnerDef(std::size_t def) const {
+  const Definition& d = defs_[def];
+  if (d.ownerDef == Definition::kNoOwner || d.node == root_) return std::nullopt;
+  return d.ownerDef;
+}
+
+bool Builder::IsSyntheticRootContent(pugi::xml_node node) const {
+  return syntheticRoot_ &&
+         std::find(syntheticRootContent_.begin(), syntheticRootContent_.end(), node) !=
+             syntheticRootContent_.end();
+}
+
+// For every definition: whether its chain of owners ends without looping (adoption through
+// namespace references can make a loop).
+std::vector<bool> Builder::SoundOwnerChains() const {
+  enum State : char { kUnknown, kVisiting, kSound, kLooping };
+  std::vector<State> state(defs_.size(), kUnknown);
+  for (std::size_t start = 0; start < defs_.size(); ++start) {
+    std::vector<std::size_t> chain;
+    std::optional<std::size_t> at = start;
+    State outcome = kSound;
+    while (at && state[*at] != kSound && state[*at] != kLooping) {
+      if (state[*at] == kVisiting) {
+        outcome = kLooping;
+        break;
+      }
+      state[*at] = kVisiting;
+      chain.push_back(*at);
+      at = OwnerDef(*at);
     }
-    if (!seen.insert(*at).second) break;
-    chain.push_back(*at);
-    const Definition& d = defs_[*at];
-    if (d.node == root_ || !d.owner) break;
-    const auto owner = defByNode_.find(Key(d.owner));
-    if (owner == defByNode_.end()) break;
-    at = owner->second;
+    if (at && state[*at] == kLooping) outcome = kLooping;
+    for (std::size_t d : chain) state[d] = outcome;
   }
-  if (!prefix && syntheticRoot_ && !chain.empty()) {
-    const Definition& top = defs_[chain.back()];
-    if (std::find(syntheticRootContent_.begin(), syntheticRootContent_.end(), top.node) !=
-        syntheticRootContent_.end())
-      prefix = graph_.Data(*syntheticRoot_).name;
+  std::vector<bool> sound(defs_.size());
+  for (std::size_t i = 0; i < defs_.size(); ++i) sound[i] = state[i] == kSound;
+  return sound;
+}
+
+// The names from the top of the element's owner chain down to it, "(unnamed)" for a missing
+// name; a looping chain stops where it would repeat.
+std::string Builder::WrittenQualifiedName(std::size_t def, bool sound) {
+  std::vector<std::size_t> chain;
+  if (sound) {
+    for (std::optional<std::size_t> at = def; at; at = OwnerDef(*at)) chain.push_back(*at);
+  } else {
+    std::unordered_set<std::size_t> seen;
+    for (std::optional<std::size_t> at = def; at && seen.insert(*at).second; at = OwnerDef(*at))
+      chain.push_back(*at);
   }
+  std::string qualified;
+  if (IsSyntheticRootContent(defs_[chain.back()].node)) qualified = graph_.Data(*syntheticRoot_).name;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    std::string name = doc_.Name(defs_[*it].node);
-    if (name.empty()) name = "(unnamed)";
-    std::string qualified = prefix ? *prefix + "::" + name : name;
-    qualifiedNameBytes_ += qualified.size();
-    if (qualifiedNameBytes_ > kMaxQualifiedNameBytes)
-      throw LoadError(doc_.Path(), 0, 0,
-                      "the model nests too deeply: its qualified names would take more than " +
-                          std::to_string(kMaxQualifiedNameBytes / (1024 * 1024)) + " MiB");
-    qualifiedNames_[*it] = qualified;
-    prefix = std::move(qualified);
+    const std::string& name = defs_[*it].name;
+    if (!qualified.empty()) qualified += "::";
+    qualified += name.empty() ? "(unnamed)" : name;
   }
-  return *qualifiedNames_[def];
+  writtenNameBytes_ += qualified.size();
+  if (writtenNameBytes_ > kMaxWrittenNameBytes)
+    throw LoadError(doc_.Path(), 0, 0,
+                    "the model nests too deeply: its qualified names would take more than " +
+                        std::to_string(kMaxWrittenNameBytes / (1024 * 1024)) + " MiB");
+  return qualified;
 }
 
 const Definition* Builder::Def(pugi::xml_node node) const {
@@ -522,6 +568,18 @@ void Builder::MapMessage(const Definition& def) {
   graph_.SetAction(def.element, facade);
 }
 
+// A call that names no operation and has no name of its own is labelled by its message.
+void Builder::LabelUnnamedCalls() {
+  for (const Definition& def : defs_) {
+    if (def.metaclass != "Message") continue;
+    const auto action = graph_.Data(def.element).action;
+    if (!action) continue;
+    ElementData& data = graph_.Data(*action);
+    auto& call = data.refs[static_cast<int>(RefKind::Call)];
+    if (call && call->kind == 0 && call->text.empty()) call->text = doc_.Name(def.node);
+  }
+}
+
 // Every action is its own step; a call action also names its operation.
 void Builder::MapAction(const Definition& def) {
   graph_.SetAction(def.element, def.element);
@@ -576,6 +634,7 @@ ElementIndex Builder::AddFacade(std::string_view metaclass, pugi::xml_node owner
   std::string id = doc_.FacadeId(owner, role);
   for (int n = 2; !usedIds_.insert(id).second; ++n) id = doc_.FacadeId(owner, role + std::to_string(n));
   const Definition* def = Def(owner);
+  if (def && !name.empty()) return graph_.AddElementNamedUnder(metaclass, id, name, def->element);
   std::string qualified = def ? graph_.QualifiedName(def->element) : std::string();
   qualified += qualified.empty() ? name : "::" + (name.empty() ? std::string("(unnamed)") : name);
   return graph_.AddElement(metaclass, id, name, qualified);

@@ -115,6 +115,12 @@ const FixtureCase kFixtures[] = {
      "\nSearchController (Class)"
      "\n    Operation: populateSearchScreen"
      "\n        Parameter: submitter Type: String"},
+    {"ea13_style.xmi",
+     {"Order a caf\xc3\xa9 cr\xc3\xa9me (EA Model::Caf\xc3\xa9 orders::Order a caf\xc3\xa9 cr\xc3\xa9me)"},
+     "\nOpening Model File: ea13_style"
+     "\n"
+     "\nSelected Use Case: EA Model::Caf\xc3\xa9 orders::Order a caf\xc3\xa9 cr\xc3\xa9me"
+     "\nOrder (Class)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Uml1FixtureTest, ::testing::ValuesIn(kFixtures),
@@ -190,28 +196,30 @@ TEST(Uml1Root, SeveralModelsOrNoneAreHeldByAModelNamedAfterTheFile) {
   }
 }
 
-std::string NestedPackages(int depth) {
+std::string NestedPackages(int depth, const std::string& name) {
   std::string text = "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'><XMI.content>";
   for (int i = 0; i < depth; ++i)
-    text += "<UML:Package xmi.id='p" + std::to_string(i) + "' name='p'><UML:Namespace.ownedElement>";
+    text += "<UML:Package xmi.id='p" + std::to_string(i) + "' name='" + name + "'><UML:Namespace.ownedElement>";
   text += "<UML:UseCase xmi.id='deepest' name='Deep'/>";
   for (int i = 0; i < depth; ++i) text += "</UML:Namespace.ownedElement></UML:Package>";
   return text + "</XMI.content></XMI>";
 }
 
-// Deep nesting is read without recursion; nesting so deep that the qualified names alone would
-// exhaust memory is refused with a message.
+// Deep nesting is read without recursion and in memory linear in its depth; unnamed elements,
+// whose qualified names are written out, nested so deeply that those names alone would exhaust
+// memory are refused with a message.
 TEST(Uml1DeepNesting, IsReadOrRefusedWithoutExhaustingMemory) {
-  const model_tool::ModelGraph graph = model_tool::LoadModelText(NestedPackages(3000), "deep.xmi");
+  const model_tool::ModelGraph graph = model_tool::LoadModelText(NestedPackages(50000, "p"), "deep.xmi");
   const auto deepest = graph.FindById("deepest");
   ASSERT_TRUE(deepest.has_value());
-  EXPECT_EQ(graph.QualifiedName(*deepest).size(), 3000 * 3 + 4);
+  EXPECT_EQ(graph.QualifiedName(*deepest).size(), 50000 * 3 + 4);
+  EXPECT_EQ(graph.RelativeQualifiedName(*deepest).size(), 49999 * 3 + 4);
   try {
-    model_tool::LoadModelText(NestedPackages(30000), "deeper.xmi");
-    ADD_FAILURE() << "a model nested 30000 deep was loaded";
+    model_tool::LoadModelText(NestedPackages(10000, ""), "deeper.xmi");
+    ADD_FAILURE() << "a model of unnamed packages nested 10000 deep was loaded";
   } catch (const model_tool::LoadError& error) {
     EXPECT_STREQ(error.what(),
-                 "deeper.xmi: the model nests too deeply: its qualified names would take more than 256 MiB");
+                 "deeper.xmi: the model nests too deeply: its qualified names would take more than 64 MiB");
   }
 }
 
