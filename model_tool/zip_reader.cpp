@@ -112,6 +112,11 @@ class ZippedModel {
       if (got == 0) break;
       content.append(buffer, static_cast<std::size_t>(got));
       if (limit && content.size() >= *limit) return content;
+      // A member that inflates past the size it declares is lying; it is stopped there, not
+      // at the limit, so that a small archive cannot make the program inflate half a gigabyte.
+      if ((stat.valid & ZIP_STAT_SIZE) && content.size() > stat.size)
+        Fail(MemberText(entry) + " inflates to more than the " + std::to_string(stat.size) +
+             " bytes it declares");
       if (content.size() > kMaxMemberSize)
         Fail(MemberText(entry) + " inflates to more than the limit of " +
              std::to_string(kMaxMemberSize) + " bytes");

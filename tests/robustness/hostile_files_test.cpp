@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <filesystem>
@@ -101,6 +102,54 @@ std::string MillionSiblings() {
   return text + "</ownedElements></element></cvm>";
 }
 
+void PutLe(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// A zip archive of a few megabytes whose one member, an XMI document, inflates to 600 MB while
+// its headers declare 1000 bytes.
+std::string LyingZipBomb() {
+  const std::string head = "<XMI xmi.version=\"1.2\"><XMI.content><UML:Model name=\"";
+  const std::string chunk(1 << 20, 'a');
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string deflated;
+  uLong crc = crc32(0, nullptr, 0);
+  auto feed = [&](const std::string& bytes, int flush) {
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    char out[1 << 16];
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out);
+      z.avail_out = sizeof out;
+      deflate(&z, flush);
+      deflated.append(out, sizeof out - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  feed(head, Z_NO_FLUSH);
+  for (int i = 0; i < 600; ++i) feed(chunk, Z_NO_FLUSH);
+  feed("\"/></XMI.content></XMI>", Z_FINISH);
+  deflateEnd(&z);
+
+  const std::string name = "m.xmi";
+  const std::uint32_t declared = 1000;
+  auto common = [&](std::string& out) {  // version needed .. extra field length
+    PutLe(out, 20, 2), PutLe(out, 0, 2), PutLe(out, 8, 2), PutLe(out, 0, 2), PutLe(out, 0x21, 2);
+    PutLe(out, static_cast<std::uint32_t>(crc), 4), PutLe(out, static_cast<std::uint32_t>(deflated.size()), 4);
+    PutLe(out, declared, 4), PutLe(out, static_cast<std::uint32_t>(name.size()), 2), PutLe(out, 0, 2);
+  };
+  std::string zip;
+  PutLe(zip, 0x04034b50, 4), common(zip), zip += name, zip += deflated;
+  const std::uint32_t directoryAt = static_cast<std::uint32_t>(zip.size());
+  PutLe(zip, 0x02014b50, 4), PutLe(zip, 20, 2), common(zip);
+  PutLe(zip, 0, 2), PutLe(zip, 0, 2), PutLe(zip, 0, 2), PutLe(zip, 0, 4), PutLe(zip, 0, 4), zip += name;
+  const std::uint32_t directorySize = static_cast<std::uint32_t>(zip.size()) - directoryAt;
+  PutLe(zip, 0x06054b50, 4), PutLe(zip, 0, 2), PutLe(zip, 0, 2), PutLe(zip, 1, 2), PutLe(zip, 1, 2);
+  PutLe(zip, directorySize, 4), PutLe(zip, directoryAt, 4), PutLe(zip, 0, 2);
+  return zip;
+}
+
 struct HostileCase {
   const char* name;
   // Makes the file in dir and returns its path.
@@ -177,6 +226,9 @@ const HostileCase kCases[] = {
      },
      "not a regular file"},
     {"DeviceFile", [](const fs::path&) { return fs::path("/dev/zero"); }, "not a regular file"},
+    // Stopped once it passes the size it declares, not after inflating half a gigabyte.
+    {"ZipBombWithALyingSize", File("bomb.zargo", [] { return LyingZipBomb(); }),
+     "member 'm.xmi' inflates to more than the 1000 bytes it declares"},
     // Sparse, so the test writes nothing; refused before a byte is read.
     {"LargerThanTheLimit",
      [](const fs::path& dir) {
