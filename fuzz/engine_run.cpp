@@ -32,7 +32,8 @@ void ReportEveryUseCase(const model_access::LauncherFactory& launchers, const st
     if (engine.IsConnected()) Broken("a failed open or listing leaves the engine not connected");
     return;
   }
-  if (window.Entries() != engine.UseCaseLabelList()) Broken("the window lists what the engine lists");
+  if (window.Entries() != engine.UseCaseLabelList())
+    Broken("the window lists what the engine lists");
   for (const std::string& label : engine.UseCaseLabelList()) {
     const std::string before = TextOf(window);
     try {

@@ -16,8 +16,7 @@ using model_access::ToolError;
 // Behaves like the stand-in tool's application: closed clients and models refuse further calls.
 class InMemoryApplication final : public model_access::Application {
  public:
-  explicit InMemoryApplication(ModelSource source)
-      : source_(std::move(source)) {}
+  explicit InMemoryApplication(ModelSource source) : source_(std::move(source)) {}
 
   ObjectPtr OpenClient(const std::string&, const std::string&, const std::string&,
                        std::int32_t) override {
@@ -52,8 +51,7 @@ class InMemoryApplication final : public model_access::Application {
 
 class InMemoryLauncher final : public model_access::Launcher {
  public:
-  explicit InMemoryLauncher(ModelSource source)
-      : source_(std::move(source)) {}
+  explicit InMemoryLauncher(ModelSource source) : source_(std::move(source)) {}
   ObjectPtr GetApplication() override {
     if (!application_) application_ = std::make_shared<InMemoryApplication>(source_);
     return application_;

@@ -77,7 +77,9 @@ struct FaultRig {
   void FailIn(std::size_t n) { model.log.failAt = model.log.count + n; }
 };
 
-std::string InjectedAt(std::size_t call) { return "injected failure at call " + std::to_string(call) + " ("; }
+std::string InjectedAt(std::size_t call) {
+  return "injected failure at call " + std::to_string(call) + " (";
+}
 
 // The report of label from a run without failures, after the opening line.
 std::string CleanReport(const std::string& label) {
@@ -144,9 +146,11 @@ TEST(FaultInjection, AFailureAtAnyCallOfAReportKeepsWhatWasWrittenAndTheEngineGo
         rig.engine.ReportUseCase(label);
       } catch (const report::ReportError& error) {
         ++failures;
-        EXPECT_EQ(std::string(error.what()).find("cannot report the use case '" + label + "': "), 0u)
+        EXPECT_EQ(std::string(error.what()).find("cannot report the use case '" + label + "': "),
+                  0u)
             << error.what();
-        EXPECT_NE(std::string(error.what()).find(InjectedAt(failing)), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(InjectedAt(failing)), std::string::npos)
+            << error.what();
         const std::string after = rig.Text();
         ASSERT_TRUE(after.starts_with(before)) << "text written before the failure is kept";
         EXPECT_TRUE(clean.starts_with(after.substr(before.size())))
@@ -159,8 +163,8 @@ TEST(FaultInjection, AFailureAtAnyCallOfAReportKeepsWhatWasWrittenAndTheEngineGo
         EXPECT_EQ(rig.Text(), after + clean);
         rig.model.log.calls.clear();
         rig.engine.CloseModelFile();
-        EXPECT_EQ(rig.model.log.calls,
-                  (std::vector<std::string>{"Client.Finish", "Client.Close", "Application.Shutdown"}));
+        EXPECT_EQ(rig.model.log.calls, (std::vector<std::string>{"Client.Finish", "Client.Close",
+                                                                 "Application.Shutdown"}));
         continue;
       }
       EXPECT_EQ(rig.Text(), before + clean);
@@ -185,7 +189,9 @@ TEST(FaultInjection, AFailureAtAnyCallOfClosingIsReportedAndKeepsTheReport) {
       rig.engine.CloseModelFile();
       ADD_FAILURE() << "no error";
     } catch (const report::ReportError& error) {
-      EXPECT_EQ(std::string(error.what()).find("cannot close the model 'm.cvm': " + InjectedAt(failing)), 0u)
+      EXPECT_EQ(
+          std::string(error.what()).find("cannot close the model 'm.cvm': " + InjectedAt(failing)),
+          0u)
           << error.what();
     }
     EXPECT_EQ(rig.Text(), before);
@@ -200,7 +206,8 @@ TEST(FaultInjection, AFailedFinishStillClosesTheClientAndShutsTheApplicationDown
   rig.model.log.calls.clear();
   rig.FailIn(1);
   EXPECT_THROW(rig.engine.CloseModelFile(), report::ReportError);
-  EXPECT_EQ(rig.model.log.calls, (std::vector<std::string>{"Client.Close", "Application.Shutdown"}));
+  EXPECT_EQ(rig.model.log.calls,
+            (std::vector<std::string>{"Client.Close", "Application.Shutdown"}));
   EXPECT_FALSE(rig.engine.IsConnected());
 }
 

@@ -1,10 +1,9 @@
 // Hostile model files: each one gives a clear error naming the file, or a correct report, and
 // never a crash or a hang. Files are made in a temporary directory per test.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -49,7 +48,8 @@ std::string BillionLaughs(const std::string& root) {
   return dtd + "]>\n";
 }
 
-const std::string kXxe = "<?xml version=\"1.0\"?>\n<!DOCTYPE %s [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>\n";
+const std::string kXxe =
+    "<?xml version=\"1.0\"?>\n<!DOCTYPE %s [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>\n";
 
 std::string WithRoot(std::string text, const std::string& root) {
   text.replace(text.find("%s"), 2, root);
@@ -58,13 +58,15 @@ std::string WithRoot(std::string text, const std::string& root) {
 
 std::string Uml1(const std::string& modelName, const std::string& content) {
   return "<XMI xmi.version=\"1.2\" xmlns:UML=\"org.omg.xmi.namespace.UML\"><XMI.content>"
-         "<UML:Model xmi.id=\"m\" name=\"" + modelName + "\"><UML:Namespace.ownedElement>" +
-         content + "</UML:Namespace.ownedElement></UML:Model></XMI.content></XMI>\n";
+         "<UML:Model xmi.id=\"m\" name=\"" +
+         modelName + "\"><UML:Namespace.ownedElement>" + content +
+         "</UML:Namespace.ownedElement></UML:Model></XMI.content></XMI>\n";
 }
 
 // A chain of depth nested packages, the innermost holding one use case.
 std::string NestedPackages(std::size_t depth) {
-  return "<cvm version=\"1\">" + Repeat("<element metaclass=\"Package\" name=\"p\"><packages>", depth) +
+  return "<cvm version=\"1\">" +
+         Repeat("<element metaclass=\"Package\" name=\"p\"><packages>", depth) +
          "<element metaclass=\"Package\" name=\"p\"><ownedElements>"
          "<element metaclass=\"UseCase\" name=\"deep\"/></ownedElements></element>" +
          Repeat("</packages></element>", depth) + "</cvm>";
@@ -76,7 +78,8 @@ const std::string kCycles =
     "<cvm version=\"1\"><element metaclass=\"Model\" id=\"m\" name=\"M\">"
     "<packages><ref id=\"m\"/><ref id=\"s\"/></packages><ownedElements>"
     "<element metaclass=\"Subsystem\" id=\"s\" name=\"S\"><packages><ref id=\"m\"/></packages>"
-    "<ownedElements><ref id=\"s\"/><element metaclass=\"UseCase\" id=\"u\" name=\"U\"/><ref id=\"u\"/>"
+    "<ownedElements><ref id=\"s\"/><element metaclass=\"UseCase\" id=\"u\" name=\"U\"/><ref "
+    "id=\"u\"/>"
     "</ownedElements></element></ownedElements></element></cvm>";
 
 const std::string kSelfReferences =
@@ -136,14 +139,17 @@ std::string LyingZipBomb() {
   const std::uint32_t declared = 1000;
   auto common = [&](std::string& out) {  // version needed .. extra field length
     PutLe(out, 20, 2), PutLe(out, 0, 2), PutLe(out, 8, 2), PutLe(out, 0, 2), PutLe(out, 0x21, 2);
-    PutLe(out, static_cast<std::uint32_t>(crc), 4), PutLe(out, static_cast<std::uint32_t>(deflated.size()), 4);
-    PutLe(out, declared, 4), PutLe(out, static_cast<std::uint32_t>(name.size()), 2), PutLe(out, 0, 2);
+    PutLe(out, static_cast<std::uint32_t>(crc), 4),
+        PutLe(out, static_cast<std::uint32_t>(deflated.size()), 4);
+    PutLe(out, declared, 4), PutLe(out, static_cast<std::uint32_t>(name.size()), 2),
+        PutLe(out, 0, 2);
   };
   std::string zip;
   PutLe(zip, 0x04034b50, 4), common(zip), zip += name, zip += deflated;
   const std::uint32_t directoryAt = static_cast<std::uint32_t>(zip.size());
   PutLe(zip, 0x02014b50, 4), PutLe(zip, 20, 2), common(zip);
-  PutLe(zip, 0, 2), PutLe(zip, 0, 2), PutLe(zip, 0, 2), PutLe(zip, 0, 4), PutLe(zip, 0, 4), zip += name;
+  PutLe(zip, 0, 2), PutLe(zip, 0, 2), PutLe(zip, 0, 2), PutLe(zip, 0, 4), PutLe(zip, 0, 4),
+      zip += name;
   const std::uint32_t directorySize = static_cast<std::uint32_t>(zip.size()) - directoryAt;
   PutLe(zip, 0x06054b50, 4), PutLe(zip, 0, 2), PutLe(zip, 0, 2), PutLe(zip, 1, 2), PutLe(zip, 1, 2);
   PutLe(zip, directorySize, 4), PutLe(zip, directoryAt, 4), PutLe(zip, 0, 2);
@@ -163,7 +169,8 @@ struct HostileCase {
 };
 
 // A file of the given name whose bytes are made only when the case runs.
-std::function<fs::path(const fs::path&)> File(const char* name, std::function<std::string()> bytes) {
+std::function<fs::path(const fs::path&)> File(const char* name,
+                                              std::function<std::string()> bytes) {
   return [name, bytes = std::move(bytes)](const fs::path& dir) {
     WriteFile(dir / name, bytes());
     return dir / name;
@@ -173,38 +180,95 @@ std::function<fs::path(const fs::path&)> File(const char* name, std::function<st
 std::string Atm() { return ReadFile(fs::path(UCP_EXAMPLES_DIR) / "atm.cvm"); }
 
 const HostileCase kCases[] = {
-    {"BillionLaughsCvm", File("laughs.cvm", [] { return BillionLaughs("cvm") + "<cvm version=\"1\"><element metaclass=\"Model\" name=\"&lol9;\"/></cvm>"; }),
+    {"BillionLaughsCvm",
+     File("laughs.cvm",
+          [] {
+            return BillionLaughs("cvm") +
+                   "<cvm version=\"1\"><element metaclass=\"Model\" name=\"&lol9;\"/></cvm>";
+          }),
      "line 2, column 1: a document type declaration (<!DOCTYPE ...>) is not allowed"},
-    {"ExternalEntityCvm", File("xxe.cvm", [] { return WithRoot(kXxe, "cvm") + "<cvm version=\"1\"><element metaclass=\"Model\" name=\"&xxe;\"/></cvm>"; }),
+    {"ExternalEntityCvm",
+     File("xxe.cvm",
+          [] {
+            return WithRoot(kXxe, "cvm") +
+                   "<cvm version=\"1\"><element metaclass=\"Model\" name=\"&xxe;\"/></cvm>";
+          }),
      "line 2, column 1: a document type declaration (<!DOCTYPE ...>) is not allowed"},
     // XMI files may carry a DTD; its entities are never expanded and nothing is fetched.
-    {"BillionLaughsXmi", File("laughs.xmi", [] { return BillionLaughs("XMI") + Uml1("&lol9;", "<UML:UseCase xmi.id=\"u\" name=\"U\"/>"); }),
-     "", {"U (&lol9;::U)"}, {0}, "\r\nSelected Use Case: &lol9;::U"},
-    {"ExternalEntityXmi", File("xxe.xmi", [] { return WithRoot(kXxe, "XMI") + Uml1("M", "<UML:UseCase xmi.id=\"u\" name=\"&xxe;\"/>"); }),
-     "", {"&xxe; (M::&xxe;)"}, {0}, "\r\nSelected Use Case: M::&xxe;"},
+    {"BillionLaughsXmi",
+     File("laughs.xmi",
+          [] {
+            return BillionLaughs("XMI") + Uml1("&lol9;", "<UML:UseCase xmi.id=\"u\" name=\"U\"/>");
+          }),
+     "",
+     {"U (&lol9;::U)"},
+     {0},
+     "\r\nSelected Use Case: &lol9;::U"},
+    {"ExternalEntityXmi",
+     File("xxe.xmi",
+          [] {
+            return WithRoot(kXxe, "XMI") + Uml1("M", "<UML:UseCase xmi.id=\"u\" name=\"&xxe;\"/>");
+          }),
+     "",
+     {"&xxe; (M::&xxe;)"},
+     {0},
+     "\r\nSelected Use Case: M::&xxe;"},
     {"MillionNestedUnknownElements",
-     File("nested.cvm", [] { return "<cvm version=\"1\"><element metaclass=\"Model\">" + Repeat("<x>", 1000000) +
-                            Repeat("</x>", 1000000) + "</element></cvm>"; }),
+     File("nested.cvm",
+          [] {
+            return "<cvm version=\"1\"><element metaclass=\"Model\">" + Repeat("<x>", 1000000) +
+                   Repeat("</x>", 1000000) + "</element></cvm>";
+          }),
      "line 1, column 45: unknown child 'x' of <element>"},
-    {"TenThousandNestedPackages", File("deep.cvm", [] { return NestedPackages(10000); }), "",
-     {"deep (" + QualifiedDeep(10000) + ")"}, {0}, "\r\nSelected Use Case: " + QualifiedDeep(10000)},
-    {"ContainmentCycles", File("cycles.cvm", [] { return kCycles; }), "", {"U (M::S::U)"}, {0},
+    {"TenThousandNestedPackages",
+     File("deep.cvm", [] { return NestedPackages(10000); }),
+     "",
+     {"deep (" + QualifiedDeep(10000) + ")"},
+     {0},
+     "\r\nSelected Use Case: " + QualifiedDeep(10000)},
+    {"ContainmentCycles",
+     File("cycles.cvm", [] { return kCycles; }),
+     "",
+     {"U (M::S::U)"},
+     {0},
      "\r\n\r\nSelected Use Case: M::S::U"},
-    {"ReferencesToThemselves", File("self.cvm", [] { return kSelfReferences; }), "", {"U (M::U)"}, {0},
+    {"ReferencesToThemselves",
+     File("self.cvm", [] { return kSelfReferences; }),
+     "",
+     {"U (M::U)"},
+     {0},
      "\r\nSelected Use Case: M::U\r\nitself (Lane)"},
-    {"ReferenceOfKindOneToNoElement", File("dangling.cvm", [] { return kDangling; }), "", {"U (M::U)"}, {0},
+    {"ReferenceOfKindOneToNoElement",
+     File("dangling.cvm", [] { return kDangling; }),
+     "",
+     {"U (M::U)"},
+     {0},
      "\r\nOpening Model File: Dangling\r\n\r\nSelected Use Case: M::U",
-     "cannot report the use case 'U (M::U)': the reference 'gone' of Role '' (Id '#4') names the Id "
+     "cannot report the use case 'U (M::U)': the reference 'gone' of Role '' (Id '#4') names the "
+     "Id "
      "'missing', which no element has"},
-    {"InvalidUtf8", File("utf8.cvm", [] { return "<cvm version=\"1\"><element metaclass=\"Model\" name=\"M\xff\xfe\"/></cvm>"; }),
+    {"InvalidUtf8",
+     File("utf8.cvm",
+          [] {
+            return "<cvm version=\"1\"><element metaclass=\"Model\" name=\"M\xff\xfe\"/></cvm>";
+          }),
      "line 1, column 52: the file is not valid UTF-8 text (a .cvm file is UTF-8)"},
-    {"OverlongUtf8", File("overlong.cvm", [] { return "<cvm version=\"1\"><element metaclass=\"Model\" name=\"\xc0\xaf\"/></cvm>"; }),
+    {"OverlongUtf8",
+     File("overlong.cvm",
+          [] {
+            return "<cvm version=\"1\"><element metaclass=\"Model\" name=\"\xc0\xaf\"/></cvm>";
+          }),
      "line 1, column 51: the file is not valid UTF-8 text (a .cvm file is UTF-8)"},
-    {"NulBytes", File("nul.cvm", [] { return std::string("<cvm version=\"1\"><element metaclass=\"Mo\0del\"/></cvm>", 51); }),
+    {"NulBytes",
+     File("nul.cvm",
+          [] {
+            return std::string("<cvm version=\"1\"><element metaclass=\"Mo\0del\"/></cvm>", 51);
+          }),
      "line 1, column 38: not well-formed XML: bad attribute"},
     {"TruncatedFile", File("truncated.cvm", [] { return Atm().substr(0, 6631); }),
      "line 130, column 20: not well-formed XML: end tag does not match the open element"},
-    {"EmptyFile", File("empty.cvm", [] { return ""; }), "line 1, column 1: no root element: this is not a model file"},
+    {"EmptyFile", File("empty.cvm", [] { return ""; }),
+     "line 1, column 1: no root element: this is not a model file"},
     {"Directory",
      [](const fs::path& dir) {
        fs::create_directory(dir / "x.cvm");
@@ -243,11 +307,16 @@ const HostileCase kCases[] = {
        EXPECT_EQ(::mkfifo((dir / "fifo.xmi").c_str(), 0644), 0);
        WriteFile(dir / "huge.xmi", "");
        fs::resize_file(dir / "huge.xmi", model_tool::kMaxModelFileBytes + 1);
-       WriteFile(dir / "model.xmi", Uml1("M", "<UML:UseCase xmi.id=\"u\" name=\"U\"/>"
-                                              "<UML:Class href=\"fifo.xmi#c\"/><UML:Class href=\"huge.xmi#c\"/>"));
+       WriteFile(dir / "model.xmi",
+                 Uml1("M",
+                      "<UML:UseCase xmi.id=\"u\" name=\"U\"/>"
+                      "<UML:Class href=\"fifo.xmi#c\"/><UML:Class href=\"huge.xmi#c\"/>"));
        return dir / "model.xmi";
      },
-     "", {"U (M::U)"}, {0}, "\r\n\r\nSelected Use Case: M::U"},
+     "",
+     {"U (M::U)"},
+     {0},
+     "\r\n\r\nSelected Use Case: M::U"},
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
@@ -255,7 +324,8 @@ void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 class HostileFile : public ::testing::TestWithParam<HostileCase> {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("ucp_hostile_" + std::to_string(::getpid()) + "_" + GetParam().name);
+    dir_ = fs::path(::testing::TempDir()) /
+           ("ucp_hostile_" + std::to_string(::getpid()) + "_" + GetParam().name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -283,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileFile, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostileFileList, AMillionSiblingsAreAllListedInOrder) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("ucp_siblings_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("ucp_siblings_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   WriteFile(dir / "siblings.cvm", MillionSiblings());
   const EngineOutcome outcome = RunEngine((dir / "siblings.cvm").string(), {-1});
@@ -297,18 +368,21 @@ TEST(HostileFileList, AMillionSiblingsAreAllListedInOrder) {
 
 TEST(HostileFileAccess, AnUnreadableFileIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
-  const fs::path path = fs::path(::testing::TempDir()) / ("ucp_unreadable_" + std::to_string(::getpid()) + ".cvm");
+  const fs::path path =
+      fs::path(::testing::TempDir()) / ("ucp_unreadable_" + std::to_string(::getpid()) + ".cvm");
   WriteFile(path, Atm());
   fs::permissions(path, fs::perms::none);
   const EngineOutcome outcome = RunEngine(path.string());
   fs::remove(path);
-  EXPECT_EQ(outcome.error, "cannot open '" + path.string() + "': cannot be read: Permission denied");
+  EXPECT_EQ(outcome.error,
+            "cannot open '" + path.string() + "': cannot be read: Permission denied");
 }
 
 // A writer rewrites the file in place, over and over, while the engine opens it: every open
 // gives one of the two versions or a clear error about that file.
 TEST(HostileFileAccess, AFileThatChangesWhileItIsReadGivesAVersionOfItOrAClearError) {
-  const fs::path path = fs::path(::testing::TempDir()) / ("ucp_changing_" + std::to_string(::getpid()) + ".cvm");
+  const fs::path path =
+      fs::path(::testing::TempDir()) / ("ucp_changing_" + std::to_string(::getpid()) + ".cvm");
   const std::string big = Atm();
   const std::string small =
       "<cvm version=\"1\"><element metaclass=\"Model\" name=\"M\"><ownedElements>"
@@ -326,12 +400,14 @@ TEST(HostileFileAccess, AFileThatChangesWhileItIsReadGivesAVersionOfItOrAClearEr
     const EngineOutcome outcome = RunEngine(path.string());
     if (!outcome.error.empty()) {
       ++errors;
-      EXPECT_TRUE(outcome.error.starts_with("cannot open '" + path.string() + "': ")) << outcome.error;
+      EXPECT_TRUE(outcome.error.starts_with("cannot open '" + path.string() + "': "))
+          << outcome.error;
       EXPECT_FALSE(outcome.connectedAfterError);
       continue;
     }
     ++versions;
-    EXPECT_TRUE(outcome.labels == bigLabels || outcome.labels == std::vector<std::string>{"small (M::small)"})
+    EXPECT_TRUE(outcome.labels == bigLabels ||
+                outcome.labels == std::vector<std::string>{"small (M::small)"})
         << outcome.labels.size() << " labels";
   }
   stop = true;
@@ -343,7 +419,8 @@ TEST(HostileFileAccess, AFileThatChangesWhileItIsReadGivesAVersionOfItOrAClearEr
 // A derived qualified name stored whole for every element once made the memory a file needs
 // grow with the square of its nesting depth: a million nested elements needed hundreds of GB.
 TEST(HostileFileDepth, AMillionNestedElementsAreListed) {
-  const fs::path path = fs::path(::testing::TempDir()) / ("ucp_million_deep_" + std::to_string(::getpid()) + ".cvm");
+  const fs::path path =
+      fs::path(::testing::TempDir()) / ("ucp_million_deep_" + std::to_string(::getpid()) + ".cvm");
   WriteFile(path, NestedPackages(500000));  // a million nested XML elements
   const EngineOutcome outcome = RunEngine(path.string());
   fs::remove(path);
