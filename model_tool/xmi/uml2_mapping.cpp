@@ -433,16 +433,15 @@ class Uml2Mapper {
     graph_.TouchList(index, ListKind::Operations);
     std::unordered_set<const void*> listed;
     auto add = [&](Node classifier) {
-      for (Node operation : Children(classifier, "ownedOperation"))
+      for (Node operation : OwnOperations(classifier))
         if (listed.insert(Key(operation)).second)
           graph_.AppendItem(index, ListKind::Operations, Element(operation));
     };
     std::vector<Node> order{node};
     std::unordered_set<const void*> seen{Key(node)};
     for (std::size_t i = 0; i < order.size(); ++i)
-      for (Node generalization : Children(order[i], "generalization"))
-        for (const XmiRef& general : Values(generalization, "general"))
-          if (general.Resolved() && seen.insert(Key(general.target)).second) order.push_back(general.target);
+      for (Node general : Generals(order[i]))
+        if (seen.insert(Key(general)).second) order.push_back(general);
     const std::size_t classes = order.size();
     auto addRealized = [&](Node classifier) {
       for (Node realization : Children(classifier, "interfaceRealization")) {
@@ -470,10 +469,27 @@ class Uml2Mapper {
         }
       }
     for (std::size_t i = classes; i < order.size(); ++i)  // interfaces inherit from interfaces
-      for (Node generalization : Children(order[i], "generalization"))
-        for (const XmiRef& general : Values(generalization, "general"))
-          if (general.Resolved() && seen.insert(Key(general.target)).second) order.push_back(general.target);
+      for (Node general : Generals(order[i]))
+        if (seen.insert(Key(general)).second) order.push_back(general);
     for (Node classifier : order) add(classifier);
+  }
+
+  // A classifier's own operations and its generals, read once each (inheritance chains ask the
+  // same classifiers again and again).
+  const std::vector<Node>& OwnOperations(Node classifier) {
+    auto [it, inserted] = ownOperations_.try_emplace(Key(classifier));
+    if (inserted) it->second = Children(classifier, "ownedOperation");
+    return it->second;
+  }
+
+  const std::vector<Node>& Generals(Node classifier) {
+    auto [it, inserted] = generals_.try_emplace(Key(classifier));
+    if (!inserted) return it->second;
+    std::vector<Node> generals;
+    for (Node generalization : Children(classifier, "generalization"))
+      for (const XmiRef& general : Values(generalization, "general"))
+        if (general.Resolved()) generals.push_back(general.target);
+    return generals_[Key(classifier)] = std::move(generals);
   }
 
   void FillOperation(Node node, ElementIndex index) {
@@ -937,6 +953,8 @@ class Uml2Mapper {
   std::unordered_set<const void*> subsystems_;
   std::unordered_map<const void*, std::vector<Node>> clientsOf_;
   std::unordered_map<const void*, std::vector<Node>> realizedBy_;  // classifier -> interfaces
+  std::unordered_map<const void*, std::vector<Node>> ownOperations_;
+  std::unordered_map<const void*, std::vector<Node>> generals_;
   std::unordered_map<const void*, std::string> eaOperationOf_;
   std::unordered_set<std::string> unknownTypes_;
   std::unordered_map<const void*, std::string> qualifiedNames_;

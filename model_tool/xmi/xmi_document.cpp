@@ -391,7 +391,7 @@ bool XmiDocument::IsXmiAttribute(const pugi::xml_attribute& attribute, std::stri
   if (StartsWith(name, "xmi.")) return name.substr(4) == local;
   const std::size_t colon = name.find(':');
   if (colon == std::string_view::npos || name.substr(colon + 1) != local) return false;
-  return xmiPrefixes_.count(std::string(name.substr(0, colon))) > 0;
+  return xmiPrefixes_.count(name.substr(0, colon)) > 0;
 }
 
 pugi::xml_attribute XmiDocument::XmiAttribute(pugi::xml_node node, std::string_view local) const {
@@ -414,7 +414,7 @@ bool XmiDocument::IsXmiStructure(pugi::xml_node node) const {
   const std::string_view name = node.name();
   if (name == "XMI" || StartsWith(name, "XMI.")) return true;
   const std::string_view prefix = Prefix(name);
-  return !prefix.empty() && xmiPrefixes_.count(std::string(prefix)) > 0;
+  return !prefix.empty() && xmiPrefixes_.count(prefix) > 0;
 }
 
 bool XmiDocument::InExtension(pugi::xml_node node) const {

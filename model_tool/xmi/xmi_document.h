@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -145,7 +146,7 @@ class XmiDocument {
   std::unordered_map<const void*, std::size_t> fileByRoot_;
   std::unordered_map<std::string, std::size_t> fileByPath_;
   std::unordered_map<std::string, std::size_t> fileByUri_;
-  std::set<std::string> xmiPrefixes_;  // prefixes bound to an XMI namespace ("xmi")
+  std::set<std::string, std::less<>> xmiPrefixes_;  // prefixes bound to an XMI namespace ("xmi")
   std::vector<LoadNote> notes_;
   std::set<std::tuple<std::string, std::string, std::string>> noted_;
   mutable std::unordered_map<const void*, std::string> syntheticIds_;
