@@ -51,6 +51,7 @@ const FixtureCase kFixtures[] = {
      "\n    Operation: deposit"
      "\n        Return:  Type: Boolean"
      "\n        Parameter: amount Type: Money"
+     "\n    Operation: audit"
      "\n    Operation: appraise"
      "\n    Operation: insure"
      "\n"

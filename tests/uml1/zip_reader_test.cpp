@@ -225,6 +225,7 @@ TEST(ZippedModel, ReportsItsModelAndResolvesHrefsNextToTheArchive) {
             "\n    Operation: deposit"
             "\n        Return:  Type: Boolean"
             "\n        Parameter: amount Type: Money"
+            "\n    Operation: audit"
             "\n    Operation: appraise"
             "\n    Operation: insure"
             "\nTill (Class)"
