@@ -34,8 +34,13 @@ void Builder::MapUseCaseBehaviours(const Definition& def) {
     if (seen.insert(Key(behaviour)).second)
       graph_.AppendItem(def.element, ListKind::Behaviours, *ElementOf(behaviour));
   };
-  for (pugi::xml_node owned : Targets(def.node, "ownedElement"))
-    if (MetaclassOf(owned) == "Collaboration") add(owned);
+  // What the use case owns: its own ownedElement, and elements written elsewhere that name it
+  // as their namespace.
+  std::vector<pugi::xml_node> owned = Targets(def.node, "ownedElement");
+  if (auto adopted = adoptedBy_.find(Key(def.node)); adopted != adoptedBy_.end())
+    owned.insert(owned.end(), adopted->second.begin(), adopted->second.end());
+  for (pugi::xml_node element : owned)
+    if (MetaclassOf(element) == "Collaboration") add(element);
   if (auto it = representingCollabs_.find(Key(def.node)); it != representingCollabs_.end())
     for (pugi::xml_node collaboration : it->second) add(collaboration);
 
@@ -55,6 +60,8 @@ void Builder::MapUseCaseBehaviours(const Definition& def) {
     for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
       if (child.type() == pugi::node_element) stack.push_back(child);
   }
+  for (pugi::xml_node element : owned)
+    if (IsStateMachine(MetaclassOf(element))) add(element);
   for (pugi::xml_node behaviour : Targets(def.node, "behavior"))
     if (IsStateMachine(MetaclassOf(behaviour))) add(behaviour);
   if (auto it = machinesByContext_.find(Key(def.node)); it != machinesByContext_.end())

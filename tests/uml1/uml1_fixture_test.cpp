@@ -107,7 +107,8 @@ const FixtureCase kFixtures[] = {
      "\n    Operation: ring"
      "\n        Parameter: price Type: Euro"
      "\n"
-     "\nSelected Use Case: Caf\xc3\xa9 system::Component View::Order a caf\xc3\xa9 cr\xc3\xa9me"},
+     "\nSelected Use Case: Caf\xc3\xa9 system::Component View::Order a caf\xc3\xa9 cr\xc3\xa9me"
+     "\nTill (Class)"},
     {"magicdraw_style.xmi",
      {"Search Timecards (Data::timecards::Search Timecards)"},
      "\nOpening Model File: magicdraw_style"
