@@ -8,9 +8,8 @@
 #include <cctype>
 #include <memory>
 #include <optional>
-#include <vector>
-
 #include <pugixml.hpp>
+#include <vector>
 
 #include "model_access/quote.h"
 #include "model_tool/load_error.h"
@@ -37,8 +36,8 @@ using Member = std::unique_ptr<zip_file_t, MemberCloser>;
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char a, char b) {
+  return std::equal(suffix.begin(), suffix.end(),
+                    text.end() - static_cast<std::ptrdiff_t>(suffix.size()), [](char a, char b) {
                       return std::tolower(static_cast<unsigned char>(a)) ==
                              std::tolower(static_cast<unsigned char>(b));
                     });
@@ -55,7 +54,8 @@ class ZippedModel {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (source == nullptr) Fail("cannot read the zip archive: " + std::string(zip_error_strerror(&error)));
+    if (source == nullptr)
+      Fail("cannot read the zip archive: " + std::string(zip_error_strerror(&error)));
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (archive == nullptr) {
       zip_source_free(source);
@@ -107,8 +107,7 @@ class ZippedModel {
     char buffer[64 * 1024];
     for (;;) {
       const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
-      if (got < 0)
-        Fail(MemberText(entry) + " is damaged: " + zip_file_strerror(file.get()));
+      if (got < 0) Fail(MemberText(entry) + " is damaged: " + zip_file_strerror(file.get()));
       if (got == 0) break;
       content.append(buffer, static_cast<std::size_t>(got));
       if (limit && content.size() >= *limit) return content;
@@ -127,7 +126,9 @@ class ZippedModel {
     return content;
   }
 
-  [[noreturn]] void Fail(const std::string& message) const { throw LoadError(path_, 0, 0, message); }
+  [[noreturn]] void Fail(const std::string& message) const {
+    throw LoadError(path_, 0, 0, message);
+  }
 
  private:
   static bool IsCompanionFile(std::string_view name) {
@@ -152,7 +153,8 @@ class ZippedModel {
       if (!EndsWithNoCase(entry.name, ".argo")) continue;
       const std::string text = Read(entry);
       pugi::xml_document descriptor;
-      if (!descriptor.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto))
+      if (!descriptor.load_buffer(text.data(), text.size(), pugi::parse_default,
+                                  pugi::encoding_auto))
         return nullptr;
       for (pugi::xml_node member : descriptor.document_element().children("member")) {
         if (std::string_view(member.attribute("type").value()) != "xmi") continue;
@@ -183,7 +185,8 @@ ModelGraph ReadZippedModel(std::string_view bytes, const std::string& path) {
   // The member is named after the archive so that messages point into it; its directory part
   // is dropped so that references to sibling files resolve next to the archive.
   const std::size_t slash = member.name.find_last_of('/');
-  const std::string memberName = slash == std::string::npos ? member.name : member.name.substr(slash + 1);
+  const std::string memberName =
+      slash == std::string::npos ? member.name : member.name.substr(slash + 1);
   return ReadXmi(text, path + "!" + memberName);
 }
 

@@ -1,7 +1,5 @@
 // The UML 1.x mapping's behaviours: which collaborations and state machines describe a use
 // case, and how activity graphs and state machines present their lanes, states and steps.
-#include <algorithm>
-
 #include "model_access/quote.h"
 #include "model_tool/xmi/uml1_builder.h"
 
@@ -127,7 +125,8 @@ void Builder::MapStateSteps(pugi::xml_node state) {
   std::unordered_set<NodeKey> seenTransitions;
   std::vector<pugi::xml_node> callEvents;
   for (pugi::xml_node transition : outgoing) {
-    if (MetaclassOf(transition) != "Transition" || !seenTransitions.insert(Key(transition)).second) continue;
+    if (MetaclassOf(transition) != "Transition" || !seenTransitions.insert(Key(transition)).second)
+      continue;
     for (pugi::xml_node action : Targets(transition, "effect")) AppendActionSteps(element, action);
     for (pugi::xml_node trigger : TargetsNoting(transition, "trigger"))
       if (MetaclassOf(trigger) == "CallEvent") callEvents.push_back(trigger);

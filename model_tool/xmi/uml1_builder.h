@@ -6,13 +6,12 @@
 
 #include <cstddef>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "model_tool/model_graph.h"
 #include "model_tool/xmi/xmi_document.h"
@@ -26,8 +25,8 @@ struct Definition {
   pugi::xml_node node;
   std::string metaclass;  // normalised: no prefix, no XMI 1.0 package path, aliases applied
   std::string name;
-  pugi::xml_node owner;   // the logical owner: the enclosing definition, or the adopting namespace
-  bool adopted = false;   // placed under its owner through a namespace reference
+  pugi::xml_node owner;  // the logical owner: the enclosing definition, or the adopting namespace
+  bool adopted = false;  // placed under its owner through a namespace reference
   static constexpr std::size_t kNoOwner = static_cast<std::size_t>(-1);
   std::size_t ownerDef = kNoOwner;  // the owner's place in the definitions
   ElementIndex element = 0;
@@ -65,7 +64,8 @@ class Builder {
   void MapOperation(const Definition& def);
   void MapParameter(const Definition& def);
   std::string TypeNameOf(pugi::xml_node parameter);
-  std::string ReferentPath(pugi::xml_node owner, std::string_view property, std::string_view href) const;
+  std::string ReferentPath(pugi::xml_node owner, std::string_view property,
+                           std::string_view href) const;
   void MapCollaboration(const Definition& def);
   void MapRole(const Definition& def, ElementIndex collaboration);
   void MapInteraction(const Definition& def);
@@ -100,14 +100,16 @@ class Builder {
   std::unordered_map<NodeKey, std::size_t> defByNode_;
   std::unordered_set<std::string> usedIds_;
   std::size_t writtenNameBytes_ = 0;
-  pugi::xml_node root_;            // the model presented as the root, if the file has one
+  pugi::xml_node root_;  // the model presented as the root, if the file has one
   std::vector<pugi::xml_node> syntheticRootContent_;  // when several top-level models
   std::optional<ElementIndex> syntheticRoot_;
 
   // Links that point back at an element, each in document order of the pointing definition.
-  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> adoptedBy_;          // namespace
-  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> representingCollabs_;  // representedClassifier
-  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> machinesByContext_;  // StateMachine.context
+  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> adoptedBy_;  // namespace
+  std::unordered_map<NodeKey, std::vector<pugi::xml_node>>
+      representingCollabs_;  // representedClassifier
+  std::unordered_map<NodeKey, std::vector<pugi::xml_node>>
+      machinesByContext_;  // StateMachine.context
   std::unordered_map<NodeKey, std::vector<pugi::xml_node>> interactionsByContext_;
   std::unordered_map<NodeKey, std::vector<pugi::xml_node>> messagesByInteraction_;
   std::unordered_map<NodeKey, std::vector<pugi::xml_node>> transitionsBySource_;

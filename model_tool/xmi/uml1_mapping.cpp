@@ -25,7 +25,9 @@ std::string NormalisedMetaclass(pugi::xml_node node) {
   return local;
 }
 
-bool IsPackageLike(std::string_view metaclass) { return metaclass == "Model" || metaclass == "Package"; }
+bool IsPackageLike(std::string_view metaclass) {
+  return metaclass == "Model" || metaclass == "Package";
+}
 
 constexpr std::string_view kPlaceholderRootClassId = "EAID_11111111_5487_4080_A7F4_41526CB0AA00";
 
@@ -37,7 +39,9 @@ constexpr std::size_t kMaxWrittenNameBytes = std::size_t{64} * 1024 * 1024;
 
 std::string DocumentNameOf(const std::string& path) {
   const std::size_t bang = path.find('!');
-  return std::filesystem::path(bang == std::string::npos ? path : path.substr(0, bang)).stem().string();
+  return std::filesystem::path(bang == std::string::npos ? path : path.substr(0, bang))
+      .stem()
+      .string();
 }
 
 ModelGraph Builder::Build() {
@@ -143,9 +147,11 @@ void Builder::IndexLinks() {
     } else if (mc == "StateMachine" || mc == "ActivityGraph") {
       for (pugi::xml_node c : Targets(node, "context")) machinesByContext_[Key(c)].push_back(node);
     } else if (mc == "Interaction") {
-      for (pugi::xml_node c : Targets(node, "context")) interactionsByContext_[Key(c)].push_back(node);
+      for (pugi::xml_node c : Targets(node, "context"))
+        interactionsByContext_[Key(c)].push_back(node);
     } else if (mc == "Message") {
-      for (pugi::xml_node i : Targets(node, "interaction")) messagesByInteraction_[Key(i)].push_back(node);
+      for (pugi::xml_node i : Targets(node, "interaction"))
+        messagesByInteraction_[Key(i)].push_back(node);
     } else if (mc == "Transition") {
       for (pugi::xml_node s : Targets(node, "source")) transitionsBySource_[Key(s)].push_back(node);
     } else if (mc == "Generalization") {
@@ -197,14 +203,18 @@ void Builder::AddElements() {
     std::string name = def.name;
     std::optional<ElementIndex> nameOwner;
     if (!name.empty() && sound[i] && def.node != root_) {
-      if (const auto owner = OwnerDef(i)) nameOwner = first + static_cast<ElementIndex>(*owner);
-      else if (IsSyntheticRootContent(def.node)) nameOwner = syntheticRoot_;
+      if (const auto owner = OwnerDef(i))
+        nameOwner = first + static_cast<ElementIndex>(*owner);
+      else if (IsSyntheticRootContent(def.node))
+        nameOwner = syntheticRoot_;
     }
     if (nameOwner) {
-      defs_[i].element = graph_.AddElementNamedUnder(def.metaclass, id, std::move(name), *nameOwner);
+      defs_[i].element =
+          graph_.AddElementNamedUnder(def.metaclass, id, std::move(name), *nameOwner);
     } else {
       std::string qualified = WrittenQualifiedName(i, sound[i]);
-      defs_[i].element = graph_.AddElement(def.metaclass, id, std::move(name), std::move(qualified));
+      defs_[i].element =
+          graph_.AddElement(def.metaclass, id, std::move(name), std::move(qualified));
     }
     if (def.node == root_) graph_.SetRoot(defs_[i].element);
   }
@@ -217,9 +227,8 @@ std::optional<std::size_t> Builder::OwnerDef(std::size_t def) const {
 }
 
 bool Builder::IsSyntheticRootContent(pugi::xml_node node) const {
-  return syntheticRoot_ &&
-         std::find(syntheticRootContent_.begin(), syntheticRootContent_.end(), node) !=
-             syntheticRootContent_.end();
+  return syntheticRoot_ && std::find(syntheticRootContent_.begin(), syntheticRootContent_.end(),
+                                     node) != syntheticRootContent_.end();
 }
 
 // For every definition: whether its chain of owners ends without looping (adoption through
@@ -260,7 +269,8 @@ std::string Builder::WrittenQualifiedName(std::size_t def, bool sound) {
       chain.push_back(*at);
   }
   std::string qualified;
-  if (IsSyntheticRootContent(defs_[chain.back()].node)) qualified = graph_.Data(*syntheticRoot_).name;
+  if (IsSyntheticRootContent(defs_[chain.back()].node))
+    qualified = graph_.Data(*syntheticRoot_).name;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const std::string& name = defs_[*it].name;
     if (!qualified.empty()) qualified += "::";
@@ -298,7 +308,8 @@ std::vector<pugi::xml_node> Builder::Targets(pugi::xml_node owner, std::string_v
   return out;
 }
 
-std::vector<pugi::xml_node> Builder::TargetsNoting(pugi::xml_node owner, std::string_view property) {
+std::vector<pugi::xml_node> Builder::TargetsNoting(pugi::xml_node owner,
+                                                   std::string_view property) {
   std::vector<pugi::xml_node> out;
   for (const XmiRef& ref : doc_.Values(owner, property)) {
     if (ref.Resolved() && Def(ref.target)) {
@@ -365,8 +376,10 @@ void Builder::MapNamespace(const Definition& def) {
     const std::string& mc = MetaclassOf(child);
     graph_.AppendItem(element, ListKind::OwnedElements, *ElementOf(child));
     if (!walked) continue;
-    if (IsPackageLike(mc)) graph_.AppendItem(element, ListKind::Packages, *ElementOf(child));
-    else if (mc != "Subsystem") AppendHoistedUseCases(element, child);
+    if (IsPackageLike(mc))
+      graph_.AppendItem(element, ListKind::Packages, *ElementOf(child));
+    else if (mc != "Subsystem")
+      AppendHoistedUseCases(element, child);
   }
 }
 
@@ -400,7 +413,8 @@ void Builder::MapOperations(const Definition& def) {
         if (seenClassifiers.insert(Key(parent)).second) classifiers.push_back(parent);
   }
   for (std::size_t i = 0, n = classifiers.size(); i < n; ++i) {
-    if (auto interfaces = interfacesOf_.find(Key(classifiers[i])); interfaces != interfacesOf_.end())
+    if (auto interfaces = interfacesOf_.find(Key(classifiers[i]));
+        interfaces != interfacesOf_.end())
       for (pugi::xml_node interface : interfaces->second)
         if (seenClassifiers.insert(Key(interface)).second) classifiers.push_back(interface);
   }
@@ -461,7 +475,8 @@ std::string Builder::TypeNameOf(pugi::xml_node parameter) {
 
 // MagicDraw writes the qualified name of an element of another module into the reference:
 // <UML:DataType href='module.xml.zip|id'><XMI.extension><referentPath xmi.value='a::b::String'/>.
-std::string Builder::ReferentPath(pugi::xml_node owner, std::string_view property, std::string_view href) const {
+std::string Builder::ReferentPath(pugi::xml_node owner, std::string_view property,
+                                  std::string_view href) const {
   if (href.empty()) return {};
   const std::string wrapperSuffix = "." + std::string(property);
   for (pugi::xml_node wrapper : owner.children()) {
@@ -521,7 +536,8 @@ void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
   }
   graph_.SetRef(def.element, RefKind::Base, ClassifierRef(bases.front(), label));
   for (std::size_t i = 1; i < bases.size(); ++i) {
-    const ElementIndex extra = AddFacade("ClassifierRole", def.node, "base" + std::to_string(i + 1), label);
+    const ElementIndex extra =
+        AddFacade("ClassifierRole", def.node, "base" + std::to_string(i + 1), label);
     graph_.SetRef(extra, RefKind::Base, ClassifierRef(bases[i], label));
     graph_.AppendItem(collaboration, ListKind::Roles, extra);
   }
@@ -589,9 +605,15 @@ void Builder::MapAction(const Definition& def) {
 
 bool Builder::IsClassifier(pugi::xml_node node) const {
   static const std::unordered_set<std::string_view> kClassifiers = {
-      "Class", "Interface", "Component", "Subsystem", "Actor", "UseCase", "DataType", "Primitive",
-      "Enumeration", "ProgrammingLanguageDataType", "Signal", "Exception", "Node", "Artifact",
-      "Collaboration", "AssociationClass", "Classifier", "ClassifierInState"};
+      "Class",         "Interface",
+      "Component",     "Subsystem",
+      "Actor",         "UseCase",
+      "DataType",      "Primitive",
+      "Enumeration",   "ProgrammingLanguageDataType",
+      "Signal",        "Exception",
+      "Node",          "Artifact",
+      "Collaboration", "AssociationClass",
+      "Classifier",    "ClassifierInState"};
   return kClassifiers.count(MetaclassOf(node)) > 0;
 }
 
@@ -599,7 +621,8 @@ pugi::xml_node Builder::FinalClassifier(pugi::xml_node node) const {
   if (!IsClassifier(node)) return {};
   if (MetaclassOf(node) != "ClassifierInState") return node;
   const XmiRef type = doc_.Value(node, "type");
-  if (!type.Resolved() || !IsClassifier(type.target) || MetaclassOf(type.target) == "ClassifierInState")
+  if (!type.Resolved() || !IsClassifier(type.target) ||
+      MetaclassOf(type.target) == "ClassifierInState")
     return {};
   return type.target;
 }
@@ -625,14 +648,16 @@ RefData Builder::OperationRef(pugi::xml_node action, const std::string& label) {
     if (!ref.raw.empty()) NoteUnresolved(action, "operation", ref);
     return {0, label, ref.raw};
   }
-  if (MetaclassOf(ref.target) != "Operation") return {2, doc_.Name(ref.target), doc_.GraphId(ref.target)};
+  if (MetaclassOf(ref.target) != "Operation")
+    return {2, doc_.Name(ref.target), doc_.GraphId(ref.target)};
   return {doc_.InMainFile(ref.target) ? 1 : 3, doc_.Name(ref.target), doc_.GraphId(ref.target)};
 }
 
-ElementIndex Builder::AddFacade(std::string_view metaclass, pugi::xml_node owner, const std::string& role,
-                                const std::string& name) {
+ElementIndex Builder::AddFacade(std::string_view metaclass, pugi::xml_node owner,
+                                const std::string& role, const std::string& name) {
   std::string id = doc_.FacadeId(owner, role);
-  for (int n = 2; !usedIds_.insert(id).second; ++n) id = doc_.FacadeId(owner, role + std::to_string(n));
+  for (int n = 2; !usedIds_.insert(id).second; ++n)
+    id = doc_.FacadeId(owner, role + std::to_string(n));
   const Definition* def = Def(owner);
   if (def && !name.empty()) return graph_.AddElementNamedUnder(metaclass, id, name, def->element);
   std::string qualified = def ? graph_.QualifiedName(def->element) : std::string();

@@ -1,10 +1,10 @@
 // The engine run of report_harness.h, over the stand-in tool and a recording window.
 #include "report_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "model_tool/tool_session.h"
 #include "report/print_model_report_module.h"
@@ -53,7 +53,8 @@ EngineRun RunEngine(const std::string& path) {
 }
 
 EngineRun RunEngineOnText(const std::string& text, const std::string& fileName) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "uml1_text_models";
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / "uml1_text_models";
   std::filesystem::create_directories(dir);
   const std::filesystem::path path = dir / fileName;
   std::ofstream(path, std::ios::binary) << text;
@@ -62,7 +63,9 @@ EngineRun RunEngineOnText(const std::string& text, const std::string& fileName) 
   return run;
 }
 
-std::string SharedModel(const std::string& name) { return std::string(UML1_SHARED_MODELS_DIR) + "/" + name; }
+std::string SharedModel(const std::string& name) {
+  return std::string(UML1_SHARED_MODELS_DIR) + "/" + name;
+}
 std::string Fixture(const std::string& name) { return std::string(UML1_FIXTURE_DIR) + "/" + name; }
 
 }  // namespace uml1_test

@@ -99,7 +99,8 @@ const FixtureCase kFixtures[] = {
      "\n        Return: return Type: "},
     {"rose_unprefixed.xmi",
      {"Pay (Caf\xc3\xa9 system::Component View::Pay)",
-      "Order a caf\xc3\xa9 cr\xc3\xa9me (Caf\xc3\xa9 system::Component View::Order a caf\xc3\xa9 cr\xc3\xa9me)"},
+      "Order a caf\xc3\xa9 cr\xc3\xa9me (Caf\xc3\xa9 system::Component View::Order a caf\xc3\xa9 "
+      "cr\xc3\xa9me)"},
      "\nOpening Model File: rose_unprefixed"
      "\n"
      "\nSelected Use Case: Caf\xc3\xa9 system::Component View::Pay"
@@ -118,7 +119,8 @@ const FixtureCase kFixtures[] = {
      "\n    Operation: populateSearchScreen"
      "\n        Parameter: submitter Type: String"},
     {"ea13_style.xmi",
-     {"Order a caf\xc3\xa9 cr\xc3\xa9me (EA Model::Caf\xc3\xa9 orders::Order a caf\xc3\xa9 cr\xc3\xa9me)"},
+     {"Order a caf\xc3\xa9 cr\xc3\xa9me (EA Model::Caf\xc3\xa9 orders::Order a caf\xc3\xa9 "
+      "cr\xc3\xa9me)"},
      "\nOpening Model File: ea13_style"
      "\n"
      "\nSelected Use Case: EA Model::Caf\xc3\xa9 orders::Order a caf\xc3\xa9 cr\xc3\xa9me"
@@ -158,35 +160,41 @@ TEST(Uml1LoadNotes, EverySkipIsRecorded) {
       "</UML:Namespace.ownedElement></UML:Model></XMI.content></XMI>";
   const model_tool::ModelGraph graph = model_tool::LoadModelText(text, "loose.xmi");
   std::vector<std::string> notes;
-  for (const model_tool::LoadNote& note : graph.Notes()) notes.push_back(model_tool::FormatNote(note));
-  EXPECT_EQ(notes,
-            (std::vector<std::string>{
-                "element skipped: 'x': the UML 2 element 'UML2:Activity' of a UML 1.x file is passed over",
-                "reference unresolved: 'p': the type 'lost-type' names no element",
-                "reference unresolved: 'r': the base 'lost-base' names no element",
-                "reference unresolved: 'msg': the action 'lost-action' names no element",
-                "reference unresolved: 'call': the operation 'lost-operation' names no element",
-                "reference unresolved: 'ag': the context 'lost-context' names no element",
-                "reference ambiguous: 'lane': the partition 'Twin' has the name of 2 classifiers; it "
-                "stands for none"}));
+  for (const model_tool::LoadNote& note : graph.Notes())
+    notes.push_back(model_tool::FormatNote(note));
+  EXPECT_EQ(
+      notes,
+      (std::vector<std::string>{
+          "element skipped: 'x': the UML 2 element 'UML2:Activity' of a UML 1.x file is passed "
+          "over",
+          "reference unresolved: 'p': the type 'lost-type' names no element",
+          "reference unresolved: 'r': the base 'lost-base' names no element",
+          "reference unresolved: 'msg': the action 'lost-action' names no element",
+          "reference unresolved: 'call': the operation 'lost-operation' names no element",
+          "reference unresolved: 'ag': the context 'lost-context' names no element",
+          "reference ambiguous: 'lane': the partition 'Twin' has the name of 2 classifiers; it "
+          "stands for none"}));
 }
 
 // Where the file has no single top-level model, a model named after the file holds what it has.
 TEST(Uml1Root, SeveralModelsOrNoneAreHeldByAModelNamedAfterTheFile) {
-  const std::string head = "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'><XMI.content>";
+  const std::string head =
+      "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'><XMI.content>";
   const std::string tail = "</XMI.content></XMI>";
   const uml1_test::EngineRun two = uml1_test::RunEngineOnText(
       head +
-          "<UML:Model xmi.id='a' name='A'><UML:Namespace.ownedElement><UML:UseCase xmi.id='u1' name='U1'/>"
+          "<UML:Model xmi.id='a' name='A'><UML:Namespace.ownedElement><UML:UseCase xmi.id='u1' "
+          "name='U1'/>"
           "</UML:Namespace.ownedElement></UML:Model>"
-          "<UML:Model xmi.id='b' name='B'><UML:Namespace.ownedElement><UML:UseCase xmi.id='u2' name='U2'/>"
+          "<UML:Model xmi.id='b' name='B'><UML:Namespace.ownedElement><UML:UseCase xmi.id='u2' "
+          "name='U2'/>"
           "</UML:Namespace.ownedElement></UML:Model>" +
           tail,
       "two.xmi");
   EXPECT_EQ(two.labels, (std::vector<std::string>{"U1 (two::A::U1)", "U2 (two::B::U2)"}));
 
-  const uml1_test::EngineRun loose =
-      uml1_test::RunEngineOnText(head + "<UML:UseCase xmi.id='u' name='Alone'/>" + tail, "loose.xmi");
+  const uml1_test::EngineRun loose = uml1_test::RunEngineOnText(
+      head + "<UML:UseCase xmi.id='u' name='Alone'/>" + tail, "loose.xmi");
   EXPECT_EQ(loose.labels, (std::vector<std::string>{"Alone (loose::Alone)"}));
   EXPECT_EQ(loose.report, "\nOpening Model File: loose\n\nSelected Use Case: loose::Alone");
 
@@ -194,14 +202,16 @@ TEST(Uml1Root, SeveralModelsOrNoneAreHeldByAModelNamedAfterTheFile) {
     model_tool::LoadModelText(head + tail, "dir/empty.xmi");
     ADD_FAILURE() << "an XMI file without content was loaded";
   } catch (const model_tool::LoadError& error) {
-    EXPECT_STREQ(error.what(), "dir/empty.xmi: the XMI file holds no UML model: its content is empty");
+    EXPECT_STREQ(error.what(),
+                 "dir/empty.xmi: the XMI file holds no UML model: its content is empty");
   }
 }
 
 std::string NestedPackages(int depth, const std::string& name) {
   std::string text = "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'><XMI.content>";
   for (int i = 0; i < depth; ++i)
-    text += "<UML:Package xmi.id='p" + std::to_string(i) + "' name='" + name + "'><UML:Namespace.ownedElement>";
+    text += "<UML:Package xmi.id='p" + std::to_string(i) + "' name='" + name +
+            "'><UML:Namespace.ownedElement>";
   text += "<UML:UseCase xmi.id='deepest' name='Deep'/>";
   for (int i = 0; i < depth; ++i) text += "</UML:Namespace.ownedElement></UML:Package>";
   return text + "</XMI.content></XMI>";
@@ -211,7 +221,8 @@ std::string NestedPackages(int depth, const std::string& name) {
 // whose qualified names are written out, nested so deeply that those names alone would exhaust
 // memory are refused with a message.
 TEST(Uml1DeepNesting, IsReadOrRefusedWithoutExhaustingMemory) {
-  const model_tool::ModelGraph graph = model_tool::LoadModelText(NestedPackages(50000, "p"), "deep.xmi");
+  const model_tool::ModelGraph graph =
+      model_tool::LoadModelText(NestedPackages(50000, "p"), "deep.xmi");
   const auto deepest = graph.FindById("deepest");
   ASSERT_TRUE(deepest.has_value());
   EXPECT_EQ(graph.QualifiedName(*deepest).size(), 50000 * 3 + 4);
@@ -220,8 +231,9 @@ TEST(Uml1DeepNesting, IsReadOrRefusedWithoutExhaustingMemory) {
     model_tool::LoadModelText(NestedPackages(10000, ""), "deeper.xmi");
     ADD_FAILURE() << "a model of unnamed packages nested 10000 deep was loaded";
   } catch (const model_tool::LoadError& error) {
-    EXPECT_STREQ(error.what(),
-                 "deeper.xmi: the model nests too deeply: its qualified names would take more than 64 MiB");
+    EXPECT_STREQ(
+        error.what(),
+        "deeper.xmi: the model nests too deeply: its qualified names would take more than 64 MiB");
   }
 }
 

@@ -49,9 +49,12 @@ const RealModel kRealModels[] = {
       "Update Accounts (UMLDistilled::Update Accounts)",
       "Regular Customer (UMLDistilled::Regular Customer)",
       "Buy a Product (UMLDistilled::Buy a Product)"}},
-    {"u14-andromda-animalquiz", {"Guess (Data::AnimalQuiz::org.andromda.samples.animalquiz::guess::Guess)"}},
-    {"u14-andromda-online-store", {"Purchase Items (Data::my::onlinestore::purchase::Purchase Items)"}},
-    {"u14-argo-alittlebitofeverything", {"UC1 (testing::UC1)", "UC2 (testing::UC2)", " (testing::(unnamed))"}},
+    {"u14-andromda-animalquiz",
+     {"Guess (Data::AnimalQuiz::org.andromda.samples.animalquiz::guess::Guess)"}},
+    {"u14-andromda-online-store",
+     {"Purchase Items (Data::my::onlinestore::purchase::Purchase Items)"}},
+    {"u14-argo-alittlebitofeverything",
+     {"UC1 (testing::UC1)", "UC2 (testing::UC2)", " (testing::(unnamed))"}},
     {"u14-argo-profile-subsystem", {}},
     {"u14-argo-sequencediagram", {}},
 };
@@ -102,7 +105,8 @@ TEST(Uml1RealModelGraph, CollaborationsWithoutUseCasesResolveRolesAndCalls) {
 
   const model_tool::ModelGraph sequence =
       model_tool::LoadModelFile(SharedModel("u14-argo-sequencediagram.zargo"));
-  const CollaborationView logging = ViewOf(sequence, "untitledModel::entities::unattachedCollaboration");
+  const CollaborationView logging =
+      ViewOf(sequence, "untitledModel::entities::unattachedCollaboration");
   EXPECT_EQ(logging.roles, (std::vector<std::string>{"1 Sender", "1 Receiver", "0 loggerRole"}));
   EXPECT_EQ(logging.calls, (std::vector<std::string>{"-", "-", "-", "-", "log"}));
   EXPECT_TRUE(sequence.Notes().empty());

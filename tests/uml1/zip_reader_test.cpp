@@ -1,7 +1,6 @@
 // Zipped models: which member is read, and how broken or oversized archives are refused.
-#include <zip.h>
-
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <cstring>
 #include <filesystem>
@@ -48,7 +47,9 @@ std::string ModelXmi(const std::string& useCase) {
   return "<?xml version='1.0' encoding='UTF-8'?>\n"
          "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'><XMI.content>"
          "<UML:Model xmi.id='m' name='Shop'><UML:Namespace.ownedElement>"
-         "<UML:UseCase xmi.id='u' name='" + useCase + "'/>"
+         "<UML:UseCase xmi.id='u' name='" +
+         useCase +
+         "'/>"
          "</UML:Namespace.ownedElement></UML:Model></XMI.content></XMI>\n";
 }
 
@@ -61,7 +62,8 @@ const std::string kDescriptorUnnamed =
 std::vector<std::string> UseCaseNames(const model_tool::ModelGraph& graph) {
   std::vector<std::string> names;
   for (model_tool::ElementIndex i = 0; i < graph.Size(); ++i)
-    if (graph.MetaclassName(graph.Data(i).metaclass) == "UseCase") names.push_back(graph.Data(i).name);
+    if (graph.MetaclassName(graph.Data(i).metaclass) == "UseCase")
+      names.push_back(graph.Data(i).name);
   return names;
 }
 
@@ -81,22 +83,28 @@ TEST_P(ModelMemberTest, ReadsTheModelMember) {
   EXPECT_EQ(UseCaseNames(graph), std::vector<std::string>{GetParam().expectedUseCase});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Archives, ModelMemberTest,
-    ::testing::Values(
-        MemberCase{"DescriptorNamesTheMember",
-                   {{"other.xmi", ModelXmi("Wrong")}, {"shop.argo", kDescriptorNaming},
-                    {"model.xmi", ModelXmi("Named")}, {"a.pgml", "<pgml/>"}},
-                   "Named"},
-        MemberCase{"DescriptorWithoutNameTakesTheXmiMember",
-                   {{"shop.argo", kDescriptorUnnamed}, {"shop_d.pgml", "<pgml/>"},
-                    {"shop.xmi", ModelXmi("Only")}, {"shop.todo", "<todo/>"}},
-                   "Only"},
-        MemberCase{"ZippedXmiInAFolder", {{"export/", ""}, {"export/model.xmi", ModelXmi("Nested")}},
-                   "Nested"},
-        MemberCase{"MemberFoundByItsRootElement",
-                   {{"readme.txt", "not a model"}, {"model.xml", ModelXmi("Sniffed")}}, "Sniffed"}),
-    [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Archives, ModelMemberTest,
+                         ::testing::Values(MemberCase{"DescriptorNamesTheMember",
+                                                      {{"other.xmi", ModelXmi("Wrong")},
+                                                       {"shop.argo", kDescriptorNaming},
+                                                       {"model.xmi", ModelXmi("Named")},
+                                                       {"a.pgml", "<pgml/>"}},
+                                                      "Named"},
+                                           MemberCase{"DescriptorWithoutNameTakesTheXmiMember",
+                                                      {{"shop.argo", kDescriptorUnnamed},
+                                                       {"shop_d.pgml", "<pgml/>"},
+                                                       {"shop.xmi", ModelXmi("Only")},
+                                                       {"shop.todo", "<todo/>"}},
+                                                      "Only"},
+                                           MemberCase{"ZippedXmiInAFolder",
+                                                      {{"export/", ""},
+                                                       {"export/model.xmi", ModelXmi("Nested")}},
+                                                      "Nested"},
+                                           MemberCase{"MemberFoundByItsRootElement",
+                                                      {{"readme.txt", "not a model"},
+                                                       {"model.xml", ModelXmi("Sniffed")}},
+                                                      "Sniffed"}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 // The offsets of the uncompressed-size fields of the first member, in its local header and in
 // the central directory.
@@ -139,9 +147,11 @@ TEST(ZippedModelErrors, BrokenArchivesAreRefusedWithTheReason) {
     std::string expectedStart;
   };
   const Case cases[] = {
-      {"truncated", model.substr(0, model.size() / 2), "dir/shop.zargo: not a readable zip archive: "},
+      {"truncated", model.substr(0, model.size() / 2),
+       "dir/shop.zargo: not a readable zip archive: "},
       {"no model member", MakeZip({{"readme.txt", "hello"}, {"d.pgml", "<pgml/>"}}),
-       "dir/shop.zargo: the archive holds no model: no .xmi member and no member that is an XMI document"},
+       "dir/shop.zargo: the archive holds no model: no .xmi member and no member that is an XMI "
+       "document"},
       {"descriptor names a missing member",
        MakeZip({{"shop.argo", "<argo><member type='xmi' name='missing.xmi'/></argo>"},
                 {"shop.xmi", ModelXmi("Buy")}}),
@@ -151,8 +161,10 @@ TEST(ZippedModelErrors, BrokenArchivesAreRefusedWithTheReason) {
       {"declared size too large", WithDeclaredSize(model, 0x40000000u),
        "dir/shop.zargo: member 'model.xmi' declares 1073741824 bytes, more than the limit of "
        "536870912"},
-      {"declared size wrong", WithDeclaredSize(model, 100), "dir/shop.zargo: member 'model.xmi' inflates to "},
-      {"member is not XML", MakeZip({{"model.xmi", "this is no XML"}}), "dir/shop.zargo!model.xmi:"},
+      {"declared size wrong", WithDeclaredSize(model, 100),
+       "dir/shop.zargo: member 'model.xmi' inflates to "},
+      {"member is not XML", MakeZip({{"model.xmi", "this is no XML"}}),
+       "dir/shop.zargo!model.xmi:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -182,7 +194,8 @@ void InsertBefore(std::string& text, std::string_view marker, std::string_view i
 // An ArgoUML archive reports like the model it holds (the document is named after the
 // archive), and hrefs of its model reach files next to the archive.
 TEST(ZippedModel, ReportsItsModelAndResolvesHrefsNextToTheArchive) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "uml1_zipped_model";
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / "uml1_zipped_model";
   std::filesystem::create_directories(dir);
   WriteFile(dir / "till.xmi",
             "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'><XMI.content>"
@@ -196,16 +209,18 @@ TEST(ZippedModel, ReportsItsModelAndResolvesHrefsNextToTheArchive) {
             "</UML:Classifier.feature></UML:Class>"
             "</UML:Namespace.ownedElement></UML:Model></XMI.content></XMI>");
   std::string model = ReadFile(uml1_test::Fixture("uml14_collab.xmi"));
-  InsertBefore(model, "<UML:ClassifierRole xmi.id = 'r.nobody'",
-               "<UML:ClassifierRole xmi.id = 'r.till' name = 'till'><UML:ClassifierRole.base>"
-               "<UML:Class href = 'till.xmi#till'/></UML:ClassifierRole.base></UML:ClassifierRole>\n"
-               "<UML:CallAction xmi.id = 'call.open' name = 'open'><UML:CallAction.operation>"
-               "<UML:Operation href = 'till.xmi#open'/></UML:CallAction.operation></UML:CallAction>\n");
+  InsertBefore(
+      model, "<UML:ClassifierRole xmi.id = 'r.nobody'",
+      "<UML:ClassifierRole xmi.id = 'r.till' name = 'till'><UML:ClassifierRole.base>"
+      "<UML:Class href = 'till.xmi#till'/></UML:ClassifierRole.base></UML:ClassifierRole>\n"
+      "<UML:CallAction xmi.id = 'call.open' name = 'open'><UML:CallAction.operation>"
+      "<UML:Operation href = 'till.xmi#open'/></UML:CallAction.operation></UML:CallAction>\n");
   InsertBefore(model, "<UML:Message xmi.id = 'msg.silent'",
                "<UML:Message xmi.id = 'msg.open' name = 'open' action = 'call.open'/>\n");
-  WriteFile(dir / "bank.zargo", MakeZip({{"bank.argo", "<argo><member type='xmi' name='bank.xmi'/></argo>"},
-                                          {"bank.xmi", model},
-                                          {"bank_Collaboration.pgml", "<pgml/>"}}));
+  WriteFile(dir / "bank.zargo",
+            MakeZip({{"bank.argo", "<argo><member type='xmi' name='bank.xmi'/></argo>"},
+                     {"bank.xmi", model},
+                     {"bank_Collaboration.pgml", "<pgml/>"}}));
 
   const uml1_test::EngineRun run = uml1_test::RunEngine((dir / "bank.zargo").string());
   EXPECT_EQ(run.labels, (std::vector<std::string>{"Audit account (Bank::Account::Audit account)",
