@@ -25,8 +25,10 @@ std::string SummarizeNotes(const std::vector<LoadNote>& notes) {
   for (const LoadNote& note : notes) {
     auto it = counts.begin();
     while (it != counts.end() && it->first != note.category) ++it;
-    if (it == counts.end()) counts.emplace_back(note.category, 1);
-    else ++it->second;
+    if (it == counts.end())
+      counts.emplace_back(note.category, 1);
+    else
+      ++it->second;
   }
   std::string summary;
   for (const auto& [category, count] : counts) {

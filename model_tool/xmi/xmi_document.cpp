@@ -94,7 +94,8 @@ bool HasSpace(std::string_view text) {
 std::string PercentDecode(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
         std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
       out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
       i += 2;
@@ -116,7 +117,8 @@ std::pair<std::string_view, std::string_view> SplitHref(std::string_view href) {
 // True for the file part of an href into a primitive-type library whose fragments are the
 // types' names (Eclipse's pathmap libraries, the OMG's PrimitiveTypes.xmi).
 bool IsPrimitiveLibrary(std::string_view filePart) {
-  if (StartsWith(filePart, "pathmap://UML_LIBRARIES/") && EndsWith(filePart, "PrimitiveTypes.library.uml"))
+  if (StartsWith(filePart, "pathmap://UML_LIBRARIES/") &&
+      EndsWith(filePart, "PrimitiveTypes.library.uml"))
     return true;
   return filePart.find("omg.org/spec/UML/") != std::string_view::npos &&
          EndsWith(filePart, "PrimitiveTypes.xmi");
@@ -130,15 +132,17 @@ bool IsBuiltInResource(std::string_view filePart) {
 bool HasScheme(std::string_view filePart) {
   const std::size_t colon = filePart.find(':');
   if (colon == std::string_view::npos || colon < 2) return false;  // "C:" counts as a path
-  return std::all_of(filePart.begin(), filePart.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-  });
+  return std::all_of(
+      filePart.begin(), filePart.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+      });
 }
 
 void LineAndColumn(std::string_view text, std::ptrdiff_t offset, int& line, int& column) {
   line = 1;
   column = 1;
-  const auto end = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size())));
+  const auto end = static_cast<std::size_t>(
+      std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size())));
   for (std::size_t i = 0; i < end; ++i) {
     if (text[i] == '\n') {
       ++line;
@@ -210,12 +214,13 @@ std::string XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
   if (!decoded.known) {
     const std::string detail = "the declared encoding " + Quote(decoded.encoding) +
                                " is not supported; the file is read as UTF-8";
-    if (main) Note("encoding not supported", "", detail);
-    else Note("encoding not supported", file.uri, detail);
+    if (main)
+      Note("encoding not supported", "", detail);
+    else
+      Note("encoding not supported", file.uri, detail);
   }
-  const pugi::xml_parse_result result =
-      file.doc.load_buffer(decoded.text.data(), decoded.text.size(), pugi::parse_default,
-                           pugi::encoding_utf8);
+  const pugi::xml_parse_result result = file.doc.load_buffer(
+      decoded.text.data(), decoded.text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (result) return std::move(decoded.text);
   int line = 0;
   int column = 0;
@@ -248,8 +253,8 @@ void XmiDocument::Index(File& file) {
             it->second = node;
           } else if (oldExt == newExt && !newExt) {
             Note("id duplicated", file.main ? std::string(id) : file.uri + "#" + std::string(id),
-                 "the id " + Quote(std::string(id)) + " is defined more than once; the first "
-                 "definition is used");
+                 "the id " + Quote(std::string(id)) +
+                     " is defined more than once; the first definition is used");
           }
         }
       }
@@ -356,7 +361,9 @@ std::string XmiDocument::LocalTarget(const File& from, std::string_view filePart
   return candidate.string();
 }
 
-pugi::xml_node XmiDocument::DocumentElement() const { return files_.front().doc.document_element(); }
+pugi::xml_node XmiDocument::DocumentElement() const {
+  return files_.front().doc.document_element();
+}
 
 std::vector<pugi::xml_node> XmiDocument::FileRoots() const {
   std::vector<pugi::xml_node> roots;
@@ -375,7 +382,9 @@ std::string XmiDocument::LocalName(pugi::xml_node node) {
     if (dot == std::string_view::npos) break;
     start = dot + 1;
   }
-  auto upper = [](std::string_view s) { return !s.empty() && std::isupper(static_cast<unsigned char>(s[0])); };
+  auto upper = [](std::string_view s) {
+    return !s.empty() && std::isupper(static_cast<unsigned char>(s[0]));
+  };
   if (upper(parts.back())) return std::string(parts.back());
   // A property: keep the metaclass segment before it ("ModelElement.name").
   std::size_t owner = parts.size() - 1;
@@ -386,7 +395,8 @@ std::string XmiDocument::LocalName(pugi::xml_node node) {
   return out;
 }
 
-bool XmiDocument::IsXmiAttribute(const pugi::xml_attribute& attribute, std::string_view local) const {
+bool XmiDocument::IsXmiAttribute(const pugi::xml_attribute& attribute,
+                                 std::string_view local) const {
   const std::string_view name = attribute.name();
   if (StartsWith(name, "xmi.")) return name.substr(4) == local;
   const std::size_t colon = name.find(':');
@@ -401,13 +411,16 @@ pugi::xml_attribute XmiDocument::XmiAttribute(pugi::xml_node node, std::string_v
 }
 
 std::string XmiDocument::TypeName(pugi::xml_node node) const {
-  if (pugi::xml_attribute type = XmiAttribute(node, "type")) return std::string(AfterColon(type.value()));
-  if (pugi::xml_attribute type = node.attribute("xsi:type")) return std::string(AfterColon(type.value()));
+  if (pugi::xml_attribute type = XmiAttribute(node, "type"))
+    return std::string(AfterColon(type.value()));
+  if (pugi::xml_attribute type = node.attribute("xsi:type"))
+    return std::string(AfterColon(type.value()));
   return {};
 }
 
 bool XmiDocument::IsReference(pugi::xml_node node) const {
-  return static_cast<bool>(XmiAttribute(node, "idref")) || static_cast<bool>(node.attribute("href"));
+  return static_cast<bool>(XmiAttribute(node, "idref")) ||
+         static_cast<bool>(node.attribute("href"));
 }
 
 bool XmiDocument::IsXmiStructure(pugi::xml_node node) const {
@@ -532,8 +545,10 @@ pugi::xml_node XmiDocument::FindInFileOf(pugi::xml_node context, std::string_vie
 XmiRef XmiDocument::ResolveId(const File& file, std::string_view id) const {
   XmiRef ref;
   ref.raw = id;
-  if (auto it = file.ids.find(ref.raw); it != file.ids.end()) ref.target = it->second;
-  else if (auto uuid = file.uuids.find(ref.raw); uuid != file.uuids.end()) ref.target = uuid->second;
+  if (auto it = file.ids.find(ref.raw); it != file.ids.end())
+    ref.target = it->second;
+  else if (auto uuid = file.uuids.find(ref.raw); uuid != file.uuids.end())
+    ref.target = uuid->second;
   return ref;
 }
 
@@ -541,7 +556,8 @@ namespace {
 
 // Follows an EMF path fragment ("//@packagedElement.3/@ownedOperation.0", "/0") from the
 // document's top model element; empty when it names nothing.
-pugi::xml_node FollowEmfPath(pugi::xml_node documentElement, bool xmiWrapper, std::string_view fragment) {
+pugi::xml_node FollowEmfPath(pugi::xml_node documentElement, bool xmiWrapper,
+                             std::string_view fragment) {
   pugi::xml_node node;
   std::string_view rest;
   if (StartsWith(fragment, "//")) {
@@ -549,7 +565,10 @@ pugi::xml_node FollowEmfPath(pugi::xml_node documentElement, bool xmiWrapper, st
     if (xmiWrapper) {
       node = {};
       for (pugi::xml_node c : documentElement.children())
-        if (c.type() == pugi::node_element && Prefix(c.name()) != "xmi") { node = c; break; }
+        if (c.type() == pugi::node_element && Prefix(c.name()) != "xmi") {
+          node = c;
+          break;
+        }
     }
     rest = fragment.substr(2);
   } else if (StartsWith(fragment, "/")) {
@@ -564,7 +583,10 @@ pugi::xml_node FollowEmfPath(pugi::xml_node documentElement, bool xmiWrapper, st
     } else {
       for (pugi::xml_node c : documentElement.children()) {
         if (c.type() != pugi::node_element || Prefix(c.name()) == "xmi") continue;
-        if (index-- == 0) { node = c; break; }
+        if (index-- == 0) {
+          node = c;
+          break;
+        }
       }
     }
     rest = slash < fragment.size() ? fragment.substr(slash + 1) : std::string_view{};
@@ -587,7 +609,10 @@ pugi::xml_node FollowEmfPath(pugi::xml_node documentElement, bool xmiWrapper, st
     pugi::xml_node found;
     for (pugi::xml_node c : node.children()) {
       if (c.type() != pugi::node_element || std::string_view(c.name()) != segment) continue;
-      if (index-- == 0) { found = c; break; }
+      if (index-- == 0) {
+        found = c;
+        break;
+      }
     }
     node = found;
   }

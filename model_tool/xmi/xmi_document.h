@@ -16,14 +16,13 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "model_tool/model_graph.h"
 

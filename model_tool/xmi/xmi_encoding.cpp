@@ -65,7 +65,8 @@ std::string FromSingleByte(std::string_view bytes, bool cp1252) {
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     std::uint32_t cp = b;
-    if (cp1252 && b >= 0x80 && b < 0xA0) cp = kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : 0xFFFD;
+    if (cp1252 && b >= 0x80 && b < 0xA0)
+      cp = kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : 0xFFFD;
     AppendUtf8(out, cp);
   }
   return out;

@@ -8,9 +8,10 @@
 namespace model_tool {
 
 struct DecodedXml {
-  std::string text;      // UTF-8, without a byte-order mark
-  std::string encoding;  // the encoding that was applied, as written ("UTF-8" when none was declared)
-  bool known = true;     // false when the declared encoding is none of those above (read as UTF-8)
+  std::string text;  // UTF-8, without a byte-order mark
+  std::string
+      encoding;       // the encoding that was applied, as written ("UTF-8" when none was declared)
+  bool known = true;  // false when the declared encoding is none of those above (read as UTF-8)
 };
 
 DecodedXml DecodeXmlBytes(std::string_view bytes);

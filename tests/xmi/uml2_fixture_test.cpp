@@ -101,8 +101,7 @@ const FixtureCase kFixtures[] = {
      {"Open account (Payments Model::Open account)",
       "Notify customer (Payments Model::Notifier::Notify customer)",
       "Run block (Payments Model::Block::Run block)",
-      "Close account (Payments Model::Later::Close account)",
-      "Pay (Payments Model::Payments::Pay)",
+      "Close account (Payments Model::Later::Close account)", "Pay (Payments Model::Payments::Pay)",
       "Pay by card (Payments Model::Payments::Pay::Pay by card)",
       "Refund (Payments Model::Payments::Refunds::Refund)"},
      "\nOpening Model File: uml2_subsystem"
@@ -159,7 +158,8 @@ const FixtureCase kFixtures[] = {
      "\n        Return: return Type: boolean"
      "\n    Operation: clean",
      "1 type not recognised, 1 reference unresolved"},
-    // VP: a document type declaration (never read), ownedMember everywhere, a subsystem by applied stereotype in the extension, a lifeline
+    // VP: a document type declaration (never read), ownedMember everywhere, a subsystem by applied
+    // stereotype in the extension, a lifeline
     // representing an untyped attribute, calls as nested CallOperationActions: the participants
     // are the owners of the called operations.
     {"uml2_vp_style.xmi",

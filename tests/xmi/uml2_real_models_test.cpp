@@ -18,7 +18,8 @@ using xmi_test::RunEngine;
 using xmi_test::SharedModel;
 
 // "<kind> <text>" of one reference of each item of a behaviour's list.
-std::vector<std::string> Refs(const ModelGraph& graph, const std::string& id, ListKind list, RefKind ref) {
+std::vector<std::string> Refs(const ModelGraph& graph, const std::string& id, ListKind list,
+                              RefKind ref) {
   std::vector<std::string> out;
   const auto behaviour = graph.FindById(id);
   if (!behaviour) return {"no element " + id};
@@ -37,7 +38,10 @@ std::vector<std::string> Calls(const ModelGraph& graph, const std::string& id) {
   for (model_tool::ElementIndex node : graph.List(*behaviour, ListKind::Nodes))
     for (model_tool::ElementIndex step : graph.List(node, ListKind::Steps)) {
       const auto action = graph.Data(step).action;
-      if (!action) { out.push_back("no action"); continue; }
+      if (!action) {
+        out.push_back("no action");
+        continue;
+      }
       const auto& data = graph.Data(*action);
       std::string line = graph.MetaclassName(data.metaclass);
       if (const auto& call = data.refs[static_cast<int>(RefKind::Call)])
@@ -56,10 +60,14 @@ std::string Headings(const std::string& document, const std::vector<std::string>
 TEST(Uml2RealModelsTest, TravelAgencyListsItsUseCases) {
   const xmi_test::EngineRun run = RunEngine(SharedModel("u2-umldesigner-agency.uml"));
   const std::string p = "Travel Agency::Behaviours::UseCases::";
-  const std::vector<std::string> names = {
-      "Offer Catalog Management", "to Invoice", "Partner Management", "Invoice Management",
-      "to be reminded of customers opportunity", "to register and update customers data",
-      "to Consult Reservation Status", "to create a reservation"};
+  const std::vector<std::string> names = {"Offer Catalog Management",
+                                          "to Invoice",
+                                          "Partner Management",
+                                          "Invoice Management",
+                                          "to be reminded of customers opportunity",
+                                          "to register and update customers data",
+                                          "to Consult Reservation Status",
+                                          "to create a reservation"};
   std::vector<std::string> labels;
   std::vector<std::string> qualified;
   for (const std::string& name : names) {
@@ -73,10 +81,11 @@ TEST(Uml2RealModelsTest, TravelAgencyListsItsUseCases) {
 
 TEST(Uml2RealModelsTest, AllMappingsListsItsUseCasesAndReadsItsBehaviours) {
   const xmi_test::EngineRun run = RunEngine(SharedModel("u2-umldesigner-allmappings.uml"));
-  EXPECT_EQ(run.labels, (std::vector<std::string>{
-                            "UseCaseTest1 (Test::UseCaseTest1)", "UseCaseTest2 (Test::UseCaseTest2)",
-                            "UseCaseTest3 (Test::UseCaseTest3)",
-                            "UseCaseTest4 (Test::Test Subject::UseCaseTest4)"}));
+  EXPECT_EQ(
+      run.labels,
+      (std::vector<std::string>{
+          "UseCaseTest1 (Test::UseCaseTest1)", "UseCaseTest2 (Test::UseCaseTest2)",
+          "UseCaseTest3 (Test::UseCaseTest3)", "UseCaseTest4 (Test::Test Subject::UseCaseTest4)"}));
   EXPECT_EQ(run.report, Headings("u2-umldesigner-allmappings",
                                  {"Test::UseCaseTest1", "Test::UseCaseTest2", "Test::UseCaseTest3",
                                   "Test::Test Subject::UseCaseTest4"}));
@@ -86,27 +95,28 @@ TEST(Uml2RealModelsTest, AllMappingsListsItsUseCasesAndReadsItsBehaviours) {
   // Scenario_0: lifelines through typed properties; messages with and without signatures.
   EXPECT_EQ(Refs(graph, "_Uxn0rcy-EeSE16PflaWmQQ", ListKind::Lanes, RefKind::Subject),
             (std::vector<std::string>{"1 DefaultClass", "1 Class26", "1 Actor3", "1 Actor4"}));
-  EXPECT_EQ(Calls(graph, "_Uxn0rcy-EeSE16PflaWmQQ"), (std::vector<std::string>{"CallAction 0 Message_0",    "ReturnAction", "CallAction 0 Message_2",
-                                       "ReturnAction",              "CallAction 1 Operation_1",
-                                       "ReturnAction",              "CallAction 1 Operation_2",
-                                       "ReturnAction",              "CallAction 1 Operation_2",
-                                       "CallAction 1 Operation_3",  "CallAction 0 Message_10",
-                                       "CallAction 0 Message_11",   "CallAction 0 Message_12",
-                                       "ReturnAction",              "CallAction 0 Message_14",
-                                       "ReturnAction"}));
+  EXPECT_EQ(Calls(graph, "_Uxn0rcy-EeSE16PflaWmQQ"),
+            (std::vector<std::string>{
+                "CallAction 0 Message_0", "ReturnAction", "CallAction 0 Message_2", "ReturnAction",
+                "CallAction 1 Operation_1", "ReturnAction", "CallAction 1 Operation_2",
+                "ReturnAction", "CallAction 1 Operation_2", "CallAction 1 Operation_3",
+                "CallAction 0 Message_10", "CallAction 0 Message_11", "CallAction 0 Message_12",
+                "ReturnAction", "CallAction 0 Message_14", "ReturnAction"}));
   // Test: a partition that represents nothing, so the owner of the called operation stands in.
   EXPECT_EQ(Refs(graph, "_UxjjMcy-EeSE16PflaWmQQ", ListKind::Lanes, RefKind::Subject),
             (std::vector<std::string>{"0 ActivityPartition_1", "1 DefaultClass"}));
-  EXPECT_EQ(Calls(graph, "_UxjjMcy-EeSE16PflaWmQQ"), (std::vector<std::string>{"OpaqueAction", "CallAction 1 Operation_1", "OpaqueAction",
-                                       "CallBehaviorAction", "AcceptEventAction", "AcceptEventAction",
-                                       "AcceptEventAction"}));
+  EXPECT_EQ(Calls(graph, "_UxjjMcy-EeSE16PflaWmQQ"),
+            (std::vector<std::string>{"OpaqueAction", "CallAction 1 Operation_1", "OpaqueAction",
+                                      "CallBehaviorAction", "AcceptEventAction",
+                                      "AcceptEventAction", "AcceptEventAction"}));
 }
 
 TEST(Uml2RealModelsTest, InteractionsTestHoldsNoUseCase) {
   const xmi_test::EngineRun run = RunEngine(SharedModel("u2-umldesigner-interactions-test.uml"));
   EXPECT_TRUE(run.labels.empty());
   EXPECT_EQ(run.report, "\nOpening Model File: u2-umldesigner-interactions-test");
-  const ModelGraph graph = model_tool::LoadModelFile(SharedModel("u2-umldesigner-interactions-test.uml"));
+  const ModelGraph graph =
+      model_tool::LoadModelFile(SharedModel("u2-umldesigner-interactions-test.uml"));
   EXPECT_TRUE(graph.Notes().empty());
 }
 

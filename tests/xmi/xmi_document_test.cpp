@@ -36,7 +36,8 @@ std::string Names(const XmiDocument& doc, const std::vector<model_tool::XmiRef>&
   std::string out;
   for (const auto& ref : refs) {
     if (!out.empty()) out += ", ";
-    out += ref.Resolved() ? doc.Name(ref.target) + (ref.contained ? " (nested)" : "") : "?" + ref.raw;
+    out +=
+        ref.Resolved() ? doc.Name(ref.target) + (ref.contained ? " (nested)" : "") : "?" + ref.raw;
   }
   return out;
 }
@@ -61,8 +62,8 @@ TEST(XmiDocumentTest, FollowsEmfPathFragmentsAndRefusesNonsense) {
   const pugi::xml_node activity = doc.FindById("act");
   EXPECT_EQ(doc.Name(doc.Resolve(activity, "#//@packagedElement.2").target), "C");
   EXPECT_EQ(doc.Name(doc.Resolve(activity, "#/0/@packagedElement.3/@node.4").target), "inner");
-  for (const char* nonsense : {"#//@packagedElement.99999999999999999999999", "#//@packagedElement.x",
-                               "#/7", "#xpointer(//*)"})
+  for (const char* nonsense : {"#//@packagedElement.99999999999999999999999",
+                               "#//@packagedElement.x", "#/7", "#xpointer(//*)"})
     EXPECT_FALSE(doc.Resolve(activity, nonsense).Resolved()) << nonsense;
   EXPECT_FALSE(doc.FindById("~0/99999999999999999999999"));
   EXPECT_FALSE(doc.FindById("~0/0/x"));
@@ -116,7 +117,8 @@ std::string Utf16Le(const std::string& ascii, bool bom) {
   return out;
 }
 
-const char kCafeHead[] = R"(<uml:Model xmlns:xmi="http://www.omg.org/spec/XMI/20131001" xmlns:uml="http://www.eclipse.org/uml2/5.0.0/UML" xmi:id="m" name="Caf)";
+const char kCafeHead[] =
+    R"(<uml:Model xmlns:xmi="http://www.omg.org/spec/XMI/20131001" xmlns:uml="http://www.eclipse.org/uml2/5.0.0/UML" xmi:id="m" name="Caf)";
 
 TEST_P(XmiEncodingTest, ReadsNamesAsDeclared) {
   XmiDocument doc(GetParam().bytes, "enc.uml");
@@ -125,12 +127,15 @@ TEST_P(XmiEncodingTest, ReadsNamesAsDeclared) {
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, XmiEncodingTest,
-    ::testing::Values(
-        EncodingCase{"utf8", std::string(kCafeHead) + "\xC3\xA9\"/>"},
-        EncodingCase{"utf8bom", "\xEF\xBB\xBF" + std::string(kCafeHead) + "\xC3\xA9\"/>"},
-        EncodingCase{"latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + std::string(kCafeHead) + "\xE9\"/>"},
-        EncodingCase{"cp1252", "<?xml version='1.0' encoding='windows-1252'?>" + std::string(kCafeHead) + "\xE9\"/>"},
-        EncodingCase{"utf16", Utf16Le(std::string(kCafeHead), true) + std::string("\xE9\0\"\0/\0>\0", 8)}),
+    ::testing::Values(EncodingCase{"utf8", std::string(kCafeHead) + "\xC3\xA9\"/>"},
+                      EncodingCase{"utf8bom",
+                                   "\xEF\xBB\xBF" + std::string(kCafeHead) + "\xC3\xA9\"/>"},
+                      EncodingCase{"latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
+                                                 std::string(kCafeHead) + "\xE9\"/>"},
+                      EncodingCase{"cp1252", "<?xml version='1.0' encoding='windows-1252'?>" +
+                                                 std::string(kCafeHead) + "\xE9\"/>"},
+                      EncodingCase{"utf16", Utf16Le(std::string(kCafeHead), true) +
+                                                std::string("\xE9\0\"\0/\0>\0", 8)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
@@ -155,16 +160,19 @@ TEST_P(XmiRefusalTest, RefusesWithPlaceAndReason) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, XmiRefusalTest,
     ::testing::Values(
-        RefusalCase{"notXml", "<a>\n  <b></a>", "bad.xmi:2:8: not well-formed XML: Start-end tags mismatch"},
+        RefusalCase{"notXml", "<a>\n  <b></a>",
+                    "bad.xmi:2:8: not well-formed XML: Start-end tags mismatch"},
         RefusalCase{"notXmi", "<?xml version=\"1.0\"?>\n<Diagram/>",
                     "bad.xmi:2:2: not a UML model in XMI: the root element is 'Diagram'"},
-        RefusalCase{"xmiWithoutUml", "<xmi:XMI xmlns:xmi=\"http://www.omg.org/spec/XMI/20131001\"/>",
-                    "bad.xmi:1:2: this XMI file holds no UML model (no UML 2 namespace is declared)"}),
+        RefusalCase{
+            "xmiWithoutUml", "<xmi:XMI xmlns:xmi=\"http://www.omg.org/spec/XMI/20131001\"/>",
+            "bad.xmi:1:2: this XMI file holds no UML model (no UML 2 namespace is declared)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Cut anywhere, a fixture is refused or read; nothing crashes.
 TEST(XmiRobustnessTest, TruncatedFilesAreRefusedOrRead) {
-  for (const char* name : {"uml2_owned_interaction.uml", "uml2_ea_style.xmi", "uml2_vp_style.xmi"}) {
+  for (const char* name :
+       {"uml2_owned_interaction.uml", "uml2_ea_style.xmi", "uml2_vp_style.xmi"}) {
     const std::string path = xmi_test::Fixture(name);
     std::string text;
     {
