@@ -9,7 +9,9 @@ namespace {
 constexpr int kTextRole = Qt::UserRole;
 }
 
-ListBox::ListBox(QWidget* parent) : ClickList(parent) {}
+// Every entry is one line of text: uniform sizes spare the list measuring each of tens of
+// thousands of entries as they are added and scrolled.
+ListBox::ListBox(QWidget* parent) : ClickList(parent) { setUniformItemSizes(true); }
 
 void ListBox::AddItem(const std::string& text) {
   auto* item = new QListWidgetItem(QString::fromStdString(text));
