@@ -336,6 +336,21 @@ XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, pugi:
 
 std::string XmiDocument::LocalTarget(const File& from, std::string_view filePart,
                                      std::string& reason) const {
+  // Asked once per href: the answer for a file part seen before from the same file is kept,
+  // since resolving it asks the file system.
+  std::string key = from.path;
+  key.append(1, '\0').append(filePart);
+  if (auto it = localTargets_.find(key); it != localTargets_.end()) {
+    reason = it->second.second;
+    return it->second.first;
+  }
+  std::string target = FindLocalTarget(from, filePart, reason);
+  localTargets_.emplace(std::move(key), std::make_pair(target, reason));
+  return target;
+}
+
+std::string XmiDocument::FindLocalTarget(const File& from, std::string_view filePart,
+                                         std::string& reason) const {
   if (HasScheme(filePart) && !StartsWith(filePart, "file:")) {
     reason = "only local files are read, nothing is fetched";
     return {};

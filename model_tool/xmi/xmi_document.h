@@ -134,6 +134,8 @@ class XmiDocument {
   // The canonical path an href's file part names when it may be followed; "" otherwise, with
   // why in reason.
   std::string LocalTarget(const File& from, std::string_view filePart, std::string& reason) const;
+  std::string FindLocalTarget(const File& from, std::string_view filePart,
+                              std::string& reason) const;
   bool IsXmiAttribute(const pugi::xml_attribute& attribute, std::string_view local) const;
   pugi::xml_attribute XmiAttribute(pugi::xml_node node, std::string_view local) const;
   void AppendChildValues(pugi::xml_node child, std::vector<XmiRef>& out) const;
@@ -149,6 +151,8 @@ class XmiDocument {
   std::vector<LoadNote> notes_;
   std::set<std::tuple<std::string, std::string, std::string>> noted_;
   mutable std::unordered_map<const void*, std::string> syntheticIds_;
+  // LocalTarget's answers by referencing file and file part: the path, or "" and why not.
+  mutable std::unordered_map<std::string, std::pair<std::string, std::string>> localTargets_;
 };
 
 }  // namespace model_tool
