@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -426,6 +427,52 @@ TEST(HostileFileDepth, AMillionNestedElementsAreListed) {
   fs::remove(path);
   ASSERT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.labels, std::vector<std::string>{"deep (" + QualifiedDeep(500000) + ")"});
+}
+
+// Known finding, kept here as its regression test: the XMI reader gives an element without an
+// id the path of child indices from the root as its id, found by walking back over its earlier
+// siblings and up over its ancestors, so time and memory grow with the square of the nesting
+// depth and time with the square of the number of siblings (20,000 nested packages: 17 s and
+// 1.4 GB; 40,000 siblings: 20 s). Enable once the synthesized ids are made in one linear pass.
+class HostileXmiWithoutIds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("UCP_TEST_XMI_SYNTHETIC_IDS") == nullptr)
+      GTEST_SKIP() << "known finding: synthesized XMI ids cost the square of depth and width";
+  }
+  EngineOutcome Run(const std::string& name, const std::string& text) {
+    const fs::path path = fs::path(::testing::TempDir()) / (std::to_string(::getpid()) + name);
+    WriteFile(path, text);
+    EngineOutcome outcome = RunEngine(path.string());
+    fs::remove(path);
+    return outcome;
+  }
+  static std::string Uml2(const std::string& content) {
+    return "<uml:Model xmi:version=\"2.1\" xmlns:xmi=\"http://schema.omg.org/spec/XMI/2.1\" "
+           "xmlns:uml=\"http://www.eclipse.org/uml2/4.0.0/UML\" xmi:id=\"m\" name=\"M\">" +
+           content + "</uml:Model>";
+  }
+};
+
+TEST_F(HostileXmiWithoutIds, AMillionNestedElementsAreListed) {
+  constexpr std::size_t kDepth = 1000000;
+  const EngineOutcome outcome = Run(
+      "deep.uml", Uml2(Repeat("<packagedElement xmi:type=\"uml:Package\" name=\"p\">", kDepth) +
+                       "<packagedElement xmi:type=\"uml:UseCase\" xmi:id=\"u\" name=\"deep\"/>" +
+                       Repeat("</packagedElement>", kDepth)));
+  ASSERT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.labels,
+            std::vector<std::string>{"deep (M::" + Repeat("p::", kDepth) + "deep)"});
+}
+
+TEST_F(HostileXmiWithoutIds, AMillionSiblingsAreListed) {
+  std::string content;
+  for (int i = 0; i < 1000000; ++i)
+    content += "<packagedElement xmi:type=\"uml:UseCase\" name=\"u" + std::to_string(i) + "\"/>";
+  const EngineOutcome outcome = Run("wide.uml", Uml2(content));
+  ASSERT_EQ(outcome.error, "");
+  ASSERT_EQ(outcome.labels.size(), 1000000u);
+  EXPECT_EQ(outcome.labels.back(), "u999999 (M::u999999)");
 }
 
 }  // namespace
