@@ -3,6 +3,10 @@
 #include "model_tool/xmi/xmi_document.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "engine_run.h"
 #include "model_tool/load_error.h"
@@ -138,6 +142,35 @@ INSTANTIATE_TEST_SUITE_P(
                                                 std::string("\xE9\0\"\0/\0>\0", 8)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A link inside the model's directory that leads out of it is not followed.
+TEST(XmiDocumentTest, DoesNotFollowALinkOutOfTheModelsDirectory) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::temp_directory_path() / ("xmi_link_test_" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  fs::create_directories(base / "model");
+  fs::create_directories(base / "elsewhere");
+  {
+    std::FILE* out = std::fopen((base / "elsewhere" / "secret.uml").c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs(R"(<uml:Package xmlns:xmi="http://www.omg.org/spec/XMI/20131001" )"
+               R"(xmlns:uml="http://www.eclipse.org/uml2/5.0.0/UML" xmi:id="s" name="S"/>)",
+               out);
+    std::fclose(out);
+  }
+  fs::create_directory_symlink(base / "elsewhere", base / "model" / "link");
+  const char text[] =
+      R"(<uml:Model xmlns:xmi="http://www.omg.org/spec/XMI/20131001" xmlns:uml="http://www.eclipse.org/uml2/5.0.0/UML" xmi:id="m" name="M">
+  <packagedElement xmi:type="uml:Class" xmi:id="c" name="C"><generalization xmi:id="g"><general href="link/secret.uml#s"/></generalization></packagedElement>
+</uml:Model>)";
+  XmiDocument doc(text, (base / "model" / "main.uml").string());
+  EXPECT_EQ(doc.FileRoots().size(), 1u);
+  ASSERT_EQ(doc.Notes().size(), 1u);
+  EXPECT_EQ(doc.Notes()[0].category, "href not followed");
+  EXPECT_NE(doc.Notes()[0].detail.find("it leaves the model's directory"), std::string::npos);
+  fs::remove_all(base);
+}
+
+// The place of a refusal is the root element's name.
 struct RefusalCase {
   const char* name;
   const char* text;
