@@ -184,6 +184,19 @@ const FixtureCase kFixtures[] = {
      "\n    Operation: work"
      "\n    Operation: rest",
      "3 types not recognised"},
+    // MagicDraw-style Clean XMI: every reference a child xmi:idref, an unnamed call in an
+    // activity owned by the use case; a profile and a tool module package are not walked.
+    {"uml2_magicdraw_style.xmi",
+     {"Approve order (Model::Orders::Approve order)"},
+     "\nOpening Model File: uml2_magicdraw_style"
+     "\n"
+     "\nSelected Use Case: Model::Orders::Approve order"
+     "\nManager (Actor)"
+     "\nOrderSystem (Class)"
+     "\n    Operation: approve"
+     "\n        Parameter: order Type: Order"
+     "\n        Return: result Type: Boolean",
+     ""},
     // Two packages at the top and no model: a model named after the file holds them.
     {"uml2_two_packages.xmi",
      {"A (uml2_two_packages::Left::A)", " (uml2_two_packages::Right::(unnamed))"},
