@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine_harness.h"
+
 namespace uml1_test {
 
-struct EngineRun {
-  std::vector<std::string> labels;
-  std::vector<std::string> warnings;
-  std::string report;  // the report area after every use case was reported once, in list order
-};
-
-EngineRun RunEngine(const std::string& path);
+using engine_harness::EngineRun;
+using engine_harness::RunEngine;
 // The same over text written to a file of that name in a scratch directory.
 EngineRun RunEngineOnText(const std::string& text, const std::string& fileName);
 

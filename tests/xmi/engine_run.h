@@ -8,15 +8,12 @@
 
 #include "model_tool/model_graph.h"
 
+#include "engine_harness.h"
+
 namespace xmi_test {
 
-struct EngineRun {
-  std::vector<std::string> labels;
-  std::vector<std::string> warnings;
-  std::string report;
-};
-
-EngineRun RunEngine(const std::string& path);
+using engine_harness::EngineRun;
+using engine_harness::RunEngine;
 
 // The load notes of the file, read without the engine.
 std::vector<model_tool::LoadNote> NotesOf(const std::string& path);
