@@ -44,7 +44,7 @@ fuzz_one() {
     echo "$target: a finding; the input is in $work/findings/" >&2
     return 1
   }
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$work/log" || true
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$work/log" || true
 }
 
 run_fuzz() {
