@@ -330,7 +330,9 @@ void Uml2Mapper::FillStateMachine(Node machine, ElementIndex index) {
       for (Node node : ActivityNodes(behaviour)) {
         const std::string type = Type(node);
         if (!IsAction(type)) continue;
-        graph_.AppendItem(item, ListKind::Steps, Element(node));
+        const ElementIndex step = Element(node);
+        graph_.SetAction(step, step);  // an action is its own step
+        graph_.AppendItem(item, ListKind::Steps, step);
         if (type != "CallOperationAction") continue;
         const XmiRef operation = doc_.Value(node, "operation");
         if (operation.Resolved() && Type(operation.target) == "Operation")

@@ -266,7 +266,8 @@ void Uml2Mapper::FindSubsystems() {
       if (application.type() != pugi::node_element) continue;
       if (Lower(XmiDocument::LocalName(application)) != "subsystem") continue;
       for (const XmiRef& base : Values(application, "base_Component"))
-        if (base.Resolved()) subsystems_.insert(Key(base.target));
+        if (base.Resolved() && Type(base.target) == "Component")
+          subsystems_.insert(Key(base.target));
     }
   }
   // VP applies stereotypes inside each element's extension: <appliedStereotype xmi:value=…/>.
