@@ -367,6 +367,30 @@ TEST(HostileFileList, AMillionSiblingsAreAllListedInOrder) {
   EXPECT_EQ(outcome.labels.back(), "u999999 (M::u999999)");
 }
 
+// The files an XMI model refers to are read like the model file itself: a FIFO is not waited
+// for and an oversized file is refused before it is read; both are passed over with a note.
+TEST(HostileFileAccess, FilesAnXmiModelRefersToAreReadWithTheSameBounds) {
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("ucp_xmi_refs_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "fifo.xmi").c_str(), 0644), 0);
+  WriteFile(dir / "huge.xmi", "");
+  fs::resize_file(dir / "huge.xmi", model_tool::kMaxModelFileBytes + 1);
+  WriteFile(dir / "model.xmi",
+            Uml1("M",
+                 "<UML:UseCase xmi.id=\"u\" name=\"U\"/>"
+                 "<UML:Class href=\"fifo.xmi#c\"/><UML:Class href=\"huge.xmi#c\"/>"));
+  const model_tool::ModelGraph graph = model_tool::LoadModelFile((dir / "model.xmi").string());
+  fs::remove_all(dir);
+  std::string notes;
+  for (const model_tool::LoadNote& note : graph.Notes()) notes += note.detail + "\n";
+  EXPECT_NE(notes.find("fifo.xmi' is not loaded: not a regular file"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("huge.xmi' is not loaded: is 536870913 bytes long, more than the limit of "
+                       "536870912 bytes"),
+            std::string::npos)
+      << notes;
+}
+
 TEST(HostileFileAccess, AnUnreadableFileIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
   const fs::path path =
