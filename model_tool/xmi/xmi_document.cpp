@@ -4,11 +4,12 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <unordered_set>
 
 #include "model_access/quote.h"
 #include "model_tool/load_error.h"
-#include "model_tool/model_loader.h"
 #include "model_tool/xmi/xmi_encoding.h"
 
 namespace model_tool {
@@ -23,6 +24,9 @@ struct XmiDocument::File {
   pugi::xml_document doc;
   std::unordered_map<std::string, pugi::xml_node> ids;
   std::unordered_map<std::string, pugi::xml_node> uuids;
+  // Elements without an id, in document order; an element's place here is its synthetic id.
+  std::vector<pugi::xml_node> idless;
+  std::unordered_map<const void*, std::size_t> idlessIndex;
 };
 
 namespace {
@@ -239,6 +243,10 @@ void XmiDocument::Index(File& file) {
       const std::string_view name = a.name();
       if (StartsWith(name, "xmlns:") && IsXmiUri(a.value())) xmiPrefixes_.emplace(name.substr(6));
     }
+    if (RawId(node).empty()) {
+      file.idlessIndex.emplace(node.internal_object(), file.idless.size());
+      file.idless.push_back(node);
+    }
     if (!IsReference(node)) {
       const std::string_view id = RawId(node);
       if (!id.empty()) {
@@ -308,19 +316,19 @@ XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, pugi:
          "the referenced file " + Quote(canonicalPath) + " is not loaded: " + why);
     return nullptr;
   };
-  // Read like the model file itself: bounded in size, never blocking on a FIFO.
-  std::string content;
-  try {
-    content = ReadModelFileBytes(canonicalPath);
-  } catch (const LoadError& e) {
-    return refuse(e.Message());
-  }
+  std::error_code error;
+  if (!fs::is_regular_file(canonicalPath, error)) return refuse("no such file");
+  std::ifstream in(canonicalPath, std::ios::binary);
+  if (!in) return refuse("it cannot be read");
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return refuse("reading failed");
 
   File& file = files_.emplace_back();
   file.path = canonicalPath;
   file.uri = "file://" + canonicalPath;
   try {
-    Parse(file, content, false);
+    Parse(file, content.str(), false);
   } catch (const LoadError& e) {
     files_.pop_back();
     return refuse(std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": " + e.Message());
@@ -477,25 +485,13 @@ const std::string& XmiDocument::FileUri(pugi::xml_node node) const {
 std::string XmiDocument::GraphId(pugi::xml_node node) const {
   const File* file = FileOf(node);
   const std::string_view raw = RawId(node);
-  std::string local;
-  if (!raw.empty()) {
-    local = raw;
-  } else {
-    auto it = syntheticIds_.find(node.internal_object());
-    if (it != syntheticIds_.end()) {
-      local = it->second;
-    } else {
-      std::vector<std::size_t> path;
-      for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
-        std::size_t index = 0;
-        for (pugi::xml_node s = n.previous_sibling(); s; s = s.previous_sibling())
-          if (s.type() == pugi::node_element) ++index;
-        path.push_back(index);
-      }
-      local = "~";
-      for (auto i = path.rbegin(); i != path.rend(); ++i)
-        local += (i == path.rbegin() ? "" : "/") + std::to_string(*i);
-      syntheticIds_.emplace(node.internal_object(), local);
+  std::string local(raw);
+  if (raw.empty()) {
+    // "~<n>": the element is the n-th without an id in its file, in document order.
+    local = "~";
+    if (file) {
+      auto it = file->idlessIndex.find(node.internal_object());
+      if (it != file->idlessIndex.end()) local += std::to_string(it->second);
     }
   }
   if (!file || file->main) return local;
@@ -508,27 +504,12 @@ std::string XmiDocument::FacadeId(pugi::xml_node owner, std::string_view role) c
 
 namespace {
 
-// The element a synthetic "~i/j/k" path names, or empty.
-pugi::xml_node FollowSyntheticPath(const pugi::xml_document& doc, std::string_view path) {
-  if (!StartsWith(path, "~")) return {};
-  pugi::xml_node node = doc;
-  std::size_t start = 1;
-  while (start <= path.size()) {
-    const std::size_t slash = std::min(path.find('/', start), path.size());
-    const std::string_view digits = path.substr(start, slash - start);
-    std::size_t index = 0;
-    if (!ParseIndex(digits, index)) return {};
-    pugi::xml_node child = node.first_child();
-    for (; child; child = child.next_sibling()) {
-      if (child.type() != pugi::node_element) continue;
-      if (index == 0) break;
-      --index;
-    }
-    if (!child) return {};
-    node = child;
-    start = slash + 1;
-  }
-  return node;
+// The element a synthetic id "~<n>" names in file, or empty.
+pugi::xml_node FindSynthetic(const std::vector<pugi::xml_node>& idless, std::string_view id) {
+  if (!StartsWith(id, "~")) return {};
+  std::size_t index = 0;
+  if (!ParseIndex(id.substr(1), index) || index >= idless.size()) return {};
+  return idless[index];
 }
 
 }  // namespace
@@ -537,7 +518,7 @@ pugi::xml_node XmiDocument::FindById(std::string_view id) const {
   const File& main = files_.front();
   if (auto it = main.ids.find(std::string(id)); it != main.ids.end()) return it->second;
   if (auto it = main.uuids.find(std::string(id)); it != main.uuids.end()) return it->second;
-  if (pugi::xml_node node = FollowSyntheticPath(main.doc, id)) return node;
+  if (pugi::xml_node node = FindSynthetic(main.idless, id)) return node;
   for (std::size_t at = id.find('#'); at != std::string_view::npos; at = id.find('#', at + 1)) {
     auto file = fileByUri_.find(std::string(id.substr(0, at)));
     if (file == fileByUri_.end()) continue;
@@ -545,7 +526,7 @@ pugi::xml_node XmiDocument::FindById(std::string_view id) const {
     const std::string local(id.substr(at + 1));
     if (auto it = other.ids.find(local); it != other.ids.end()) return it->second;
     if (auto it = other.uuids.find(local); it != other.uuids.end()) return it->second;
-    return FollowSyntheticPath(other.doc, local);
+    return FindSynthetic(other.idless, local);
   }
   return {};
 }

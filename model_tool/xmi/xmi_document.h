@@ -75,8 +75,8 @@ class XmiDocument {
   // The id as written (xmi:id in any XMI namespace, or xmi.id); "" when the element has none.
   std::string_view RawId(pugi::xml_node node) const;
   // The Id under which the element is presented: the raw id in the main file, "<file URI>#<id>"
-  // in another loaded file, "~<child index path>" (prefixed likewise) for an element without an
-  // id. Stable across loads of the same files.
+  // in another loaded file, "~<n>" (prefixed likewise) for an element without an id, the n-th
+  // such element of its file in document order. Stable across loads of the same files.
   std::string GraphId(pugi::xml_node node) const;
   // The Id of a synthetic element that stands for one role of owner ("<owner Id>#<role>").
   std::string FacadeId(pugi::xml_node owner, std::string_view role) const;
@@ -150,7 +150,6 @@ class XmiDocument {
   std::set<std::string, std::less<>> xmiPrefixes_;  // prefixes bound to an XMI namespace ("xmi")
   std::vector<LoadNote> notes_;
   std::set<std::tuple<std::string, std::string, std::string>> noted_;
-  mutable std::unordered_map<const void*, std::string> syntheticIds_;
   // LocalTarget's answers by referencing file and file part: the path, or "" and why not.
   mutable std::unordered_map<std::string, std::pair<std::string, std::string>> localTargets_;
 };

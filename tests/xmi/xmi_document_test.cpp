@@ -69,8 +69,9 @@ TEST(XmiDocumentTest, FollowsEmfPathFragmentsAndRefusesNonsense) {
   for (const char* nonsense : {"#//@packagedElement.99999999999999999999999",
                                "#//@packagedElement.x", "#/7", "#xpointer(//*)"})
     EXPECT_FALSE(doc.Resolve(activity, nonsense).Resolved()) << nonsense;
-  EXPECT_FALSE(doc.FindById("~0/99999999999999999999999"));
-  EXPECT_FALSE(doc.FindById("~0/0/x"));
+  EXPECT_FALSE(doc.FindById("~99999999999999999999999"));
+  EXPECT_FALSE(doc.FindById("~5x"));
+  EXPECT_FALSE(doc.FindById("~1000"));
 }
 
 TEST(XmiDocumentTest, ReadsUml1WrappersAndNames) {
@@ -98,7 +99,7 @@ TEST(XmiDocumentTest, GivesStableSyntheticIdsToElementsWithoutOne) {
   XmiDocument second(kUml2, "a.uml");
   const pugi::xml_node noId = first.FindById("act").last_child().previous_sibling();
   const std::string id = first.GraphId(noId);
-  EXPECT_EQ(id, "~0/0/3/5");
+  EXPECT_EQ(id, "~5");  // after the XMI root and the activity's four references
   EXPECT_EQ(second.GraphId(second.FindById(id)), id);
   EXPECT_EQ(first.FacadeId(first.FindById("a"), "action"), "a#action");
 }
