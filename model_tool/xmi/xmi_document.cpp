@@ -4,12 +4,11 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
 
 #include "model_access/quote.h"
 #include "model_tool/load_error.h"
+#include "model_tool/model_loader.h"
 #include "model_tool/xmi/xmi_encoding.h"
 
 namespace model_tool {
@@ -316,19 +315,19 @@ XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, pugi:
          "the referenced file " + Quote(canonicalPath) + " is not loaded: " + why);
     return nullptr;
   };
-  std::error_code error;
-  if (!fs::is_regular_file(canonicalPath, error)) return refuse("no such file");
-  std::ifstream in(canonicalPath, std::ios::binary);
-  if (!in) return refuse("it cannot be read");
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return refuse("reading failed");
+  // Read like the model file itself: bounded in size, never blocking on a FIFO.
+  std::string content;
+  try {
+    content = ReadModelFileBytes(canonicalPath);
+  } catch (const LoadError& e) {
+    return refuse(e.Message());
+  }
 
   File& file = files_.emplace_back();
   file.path = canonicalPath;
   file.uri = "file://" + canonicalPath;
   try {
-    Parse(file, content.str(), false);
+    Parse(file, content, false);
   } catch (const LoadError& e) {
     files_.pop_back();
     return refuse(std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": " + e.Message());
