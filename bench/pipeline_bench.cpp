@@ -1,13 +1,14 @@
 // ucp-bench [--sizes 10000,100000,1000000] [--dir DIR]: generates models of the given sizes and
 // measures, each in a process of its own so that peak memory is its own: pugixml's bare parse of
 // the file (the floor), opening the model through the engine (parse and build), listing the use
-// cases, reporting every use case, and peak memory; then the cost of one report with an empty
-// report area and with a million lines in it. Prints each figure, its ratio to the floor, and
+// cases, reporting every use case, and peak memory (the lowest of three runs each); then the
+// cost of one report with an empty report area and with a million lines in it. Prints each figure, its ratio to the floor, and
 // the ratio between consecutive sizes.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -69,6 +70,19 @@ Figures InChild(const std::function<Figures()>& work) {
     std::exit(1);
   }
   return figures;
+}
+
+// The machine may be busy with other work: each measurement runs this many times, in processes
+// of their own, and the lowest figure of each kind is kept.
+constexpr int kRuns = 3;
+
+Figures BestOf(int runs, const std::function<Figures()>& work) {
+  Figures best = InChild(work);
+  for (int run = 1; run < runs; ++run) {
+    const Figures next = InChild(work);
+    for (int i = 0; i < kFigures; ++i) best[i] = std::min(best[i], next[i]);
+  }
+  return best;
 }
 
 Figures Floor(const std::string& path) {
@@ -148,8 +162,8 @@ int main(int argc, char** argv) {
       generated = bench::WriteModel(out, size);
     }
     const double fileMb = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
-    const Figures floor = InChild([&] { return Floor(path); });
-    const Figures run = InChild([&] { return Pipeline(path); });
+    const Figures floor = BestOf(kRuns, [&] { return Floor(path); });
+    const Figures run = BestOf(kRuns, [&] { return Pipeline(path); });
     rows.push_back({run[0], run[1], run[2]});
     std::printf("%-9llu %9llu %8.1f | %8.3f %8.1f | %8.3f %6.2f | %8.3f | %8.3f %6.2f | %9.1f %6.2f %9.0f\n",
                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(generated.elements),
