@@ -7,7 +7,6 @@
 #include <zlib.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -453,17 +452,12 @@ TEST(HostileFileDepth, AMillionNestedElementsAreListed) {
   EXPECT_EQ(outcome.labels, std::vector<std::string>{"deep (" + QualifiedDeep(500000) + ")"});
 }
 
-// Known finding, kept here as its regression test: the XMI reader gives an element without an
-// id the path of child indices from the root as its id, found by walking back over its earlier
-// siblings and up over its ancestors, so time and memory grow with the square of the nesting
-// depth and time with the square of the number of siblings (20,000 nested packages: 17 s and
-// 1.4 GB; 40,000 siblings: 20 s). Enable once the synthesized ids are made in one linear pass.
+// The XMI reader once gave an element without an id the path of child indices from the root as
+// its id, found by walking back over its earlier siblings and up over its ancestors: time and
+// memory grew with the square of the nesting depth, and time with the square of the number of
+// siblings (20,000 nested packages: 17 s and 1.4 GB; 40,000 siblings: 20 s).
 class HostileXmiWithoutIds : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (std::getenv("UCP_TEST_XMI_SYNTHETIC_IDS") == nullptr)
-      GTEST_SKIP() << "known finding: synthesized XMI ids cost the square of depth and width";
-  }
   EngineOutcome Run(const std::string& name, const std::string& text) {
     const fs::path path = fs::path(::testing::TempDir()) / (std::to_string(::getpid()) + name);
     WriteFile(path, text);
