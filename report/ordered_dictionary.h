@@ -2,9 +2,9 @@
 // exact (byte for byte) key comparison. Adding a key twice is refused.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace report {
@@ -13,7 +13,7 @@ class OrderedDictionary {
  public:
   // Adds key with item; returns false, changing nothing, when key is already present.
   bool Add(std::string key, std::string item);
-  bool Exists(std::string_view key) const { return index_.contains(std::string(key)); }
+  bool Exists(std::string_view key) const { return Find(key) != kNone; }
   // The item stored under key, or nullptr when key is absent.
   const std::string* Item(std::string_view key) const;
   // All items in the order of adding.
@@ -21,8 +21,20 @@ class OrderedDictionary {
   std::size_t Count() const { return items_.size(); }
 
  private:
-  std::unordered_map<std::string, std::size_t> index_;
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  struct Slot {
+    std::uint32_t entry = kNone;
+    std::uint32_t hash = 0;
+  };
+  static std::uint32_t Hash(std::string_view key);
+  std::uint32_t Find(std::string_view key) const;
+  void Grow();
+
+  std::vector<std::string> keys_;
   std::vector<std::string> items_;
+  // Open addressing over the entries, a power of two in size and at most half full: a look-up
+  // touches one slot array and the key it compares with, which matters with a million entries.
+  std::vector<Slot> slots_;
 };
 
 }  // namespace report
