@@ -89,10 +89,7 @@ std::string CallersText(const CallersReport& report) {
 
 std::string CallersJson(const CallersReport& report) {
   JsonWriter json;
-  json.BeginObject();
-  json.Member("document", "ucparticipants-callers");
-  json.Key("version");
-  json.Number(1);
+  BeginJsonDocument(json, "ucparticipants-callers");
   json.Key("model");
   json.BeginObject();
   json.Member("name", report.modelName);
@@ -114,11 +111,7 @@ std::string CallersJson(const CallersReport& report) {
     json.BeginArray();
     for (const ParticipantEntry& participant : useCase.reportedUnder) {
       json.BeginObject();
-      json.Member("text", participant.text);
-      json.Member("metaclass", participant.metaclass);
-      json.Member("id", participant.id);
-      json.Member("name", participant.name);
-      json.Member("qualifiedName", participant.qualifiedName);
+      WriteParticipantMembers(json, participant);
       json.EndObject();
     }
     json.EndArray();

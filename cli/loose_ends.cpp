@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "cli/json_writer.h"
+#include "cli/report_formats.h"
 #include "model_access/quote.h"
 
 namespace cli {
@@ -285,10 +286,7 @@ std::string LooseEndsText(const LooseEndsReport& report) {
 
 std::string LooseEndsJson(const LooseEndsReport& report) {
   JsonWriter json;
-  json.BeginObject();
-  json.Member("document", "ucparticipants-loose-ends");
-  json.Key("version");
-  json.Number(1);
+  BeginJsonDocument(json, "ucparticipants-loose-ends");
   json.Key("model");
   json.BeginObject();
   json.Member("name", report.modelName);

@@ -39,11 +39,7 @@ void WriteOperation(JsonWriter& json, const OperationEntry& operation) {
 
 void WriteParticipant(JsonWriter& json, const ParticipantEntry& participant) {
   json.BeginObject();
-  json.Member("text", participant.text);
-  json.Member("metaclass", participant.metaclass);
-  json.Member("id", participant.id);
-  json.Member("name", participant.name);
-  json.Member("qualifiedName", participant.qualifiedName);
+  WriteParticipantMembers(json, participant);
   json.Key("broughtInBy");
   WriteCallSiteJson(json, participant.broughtInBy);
   json.Key("operations");
@@ -107,6 +103,21 @@ void WriteElementJson(JsonWriter& json, const ElementSummary& element) {
   json.EndObject();
 }
 
+void BeginJsonDocument(JsonWriter& json, std::string_view kind) {
+  json.BeginObject();
+  json.Member("document", kind);
+  json.Key("version");
+  json.Number(1);
+}
+
+void WriteParticipantMembers(JsonWriter& json, const ParticipantEntry& participant) {
+  json.Member("text", participant.text);
+  json.Member("metaclass", participant.metaclass);
+  json.Member("id", participant.id);
+  json.Member("name", participant.name);
+  json.Member("qualifiedName", participant.qualifiedName);
+}
+
 void WriteCallSiteJson(JsonWriter& json, const CallSite& site) {
   json.BeginObject();
   json.Key("behaviour");
@@ -118,10 +129,7 @@ void WriteCallSiteJson(JsonWriter& json, const CallSite& site) {
 
 std::string ReportJson(const StructuredReport& report) {
   JsonWriter json;
-  json.BeginObject();
-  json.Member("document", "ucparticipants-report");
-  json.Key("version");
-  json.Number(1);
+  BeginJsonDocument(json, "ucparticipants-report");
   json.Key("model");
   json.BeginObject();
   json.Member("name", report.modelName);

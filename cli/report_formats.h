@@ -20,6 +20,11 @@ std::string ReportCsv(const StructuredReport& report);
 // behaviour and through; shared by every JSON document of the command line.
 void WriteElementJson(JsonWriter& json, const ElementSummary& element);
 void WriteCallSiteJson(JsonWriter& json, const CallSite& site);
+// Opens a JSON document of the given kind: its "document" and "version" members.
+void BeginJsonDocument(JsonWriter& json, std::string_view kind);
+// The members that name a participant as its report line does: text, metaclass, id, name and
+// qualifiedName (the caller opens and closes the object).
+void WriteParticipantMembers(JsonWriter& json, const ParticipantEntry& participant);
 
 // Model text made inert for Markdown: the characters that start markup are escaped with a
 // backslash and control characters written as \n, \t, \r or \xHH.
