@@ -46,7 +46,6 @@ class Scanner {
   int Line() const { return line_; }
   int Column() const { return column_; }
   std::size_t Pos() const { return pos_; }
-  std::string_view Text() const { return text_; }
 
  private:
   std::string_view text_;

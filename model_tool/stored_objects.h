@@ -57,7 +57,6 @@ class StoredElement final : public model_access::Element,
   std::string TypeName() const override;
 
   void* CastToKind(model_access::KindId kind) noexcept override;
-  ElementIndex Index() const { return index_; }
 
  private:
   model_access::ListPtr ListHandle(ListKind list) const;

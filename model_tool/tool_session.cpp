@@ -18,7 +18,6 @@ void ToolClient::Configure(std::int32_t, const std::string&, std::int32_t) {
 
 void ToolClient::Finish() {
   CheckOpen("Finish");
-  finished_ = true;
 }
 
 void ToolClient::Close() {

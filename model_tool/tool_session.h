@@ -23,7 +23,6 @@ class ToolClient final : public model_access::Client {
  private:
   void CheckOpen(const char* call) const;
   bool closed_ = false;
-  bool finished_ = false;
 };
 
 class ToolApplication final : public model_access::Application {
@@ -32,7 +31,6 @@ class ToolApplication final : public model_access::Application {
                                      const std::string& mode, std::int32_t flags) override;
   model_access::ObjectPtr OpenModel(const std::string& path) override;
   void Shutdown() override;
-  bool IsShutDown() const { return shutDown_; }
   // The model most recently opened and not yet shut down, or nullptr. Drivers use it to reach
   // what the reader noted while loading.
   std::shared_ptr<OpenedModel> LastOpenedModel() const;

@@ -18,7 +18,6 @@ class OrderedDictionary {
   const std::string* Item(std::string_view key) const;
   // All items in the order of adding.
   const std::vector<std::string>& Items() const { return items_; }
-  std::size_t Count() const { return items_.size(); }
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;

@@ -147,22 +147,30 @@ void Builder::MapStateSteps(pugi::xml_node state) {
   }
 }
 
-// Appends the action, or the actions of an action sequence (flattened), as steps.
-void Builder::AppendActionSteps(ElementIndex state, pugi::xml_node action) {
+// The action itself, or the actions of an action sequence flattened in order, each once.
+std::vector<pugi::xml_node> Builder::FlattenedActions(pugi::xml_node action) {
+  std::vector<pugi::xml_node> actions;
   std::vector<pugi::xml_node> stack{action};
   std::unordered_set<NodeKey> seen;
   while (!stack.empty()) {
     pugi::xml_node node = stack.back();
     stack.pop_back();
     if (!seen.insert(Key(node)).second) continue;
-    const std::string& mc = MetaclassOf(node);
-    if (mc == "ActionSequence") {
-      const std::vector<pugi::xml_node> actions = Targets(node, "action");
-      for (auto it = actions.rbegin(); it != actions.rend(); ++it) stack.push_back(*it);
-    } else if (mc.ends_with("Action")) {
-      graph_.AppendItem(state, ListKind::Steps, *ElementOf(node));
+    if (MetaclassOf(node) != "ActionSequence") {
+      actions.push_back(node);
+      continue;
     }
+    const std::vector<pugi::xml_node> inner = Targets(node, "action");
+    for (auto it = inner.rbegin(); it != inner.rend(); ++it) stack.push_back(*it);
   }
+  return actions;
+}
+
+// Appends the action, or the actions of an action sequence (flattened), as steps.
+void Builder::AppendActionSteps(ElementIndex state, pugi::xml_node action) {
+  for (pugi::xml_node node : FlattenedActions(action))
+    if (MetaclassOf(node).ends_with("Action"))
+      graph_.AppendItem(state, ListKind::Steps, *ElementOf(node));
 }
 
 // Partitions in pre-order; partitions nested in a partition's contents (as some tools group

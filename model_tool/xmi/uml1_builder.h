@@ -86,6 +86,7 @@ class Builder {
   std::vector<pugi::xml_node> StateVertices(pugi::xml_node machine);
   void MapStateSteps(pugi::xml_node state);
   void AppendActionSteps(ElementIndex state, pugi::xml_node action);
+  std::vector<pugi::xml_node> FlattenedActions(pugi::xml_node action);
   void MapPartitions(const Definition& def, ElementIndex machine);
   RefData PartitionSubject(pugi::xml_node partition);
   void InferParticipants();

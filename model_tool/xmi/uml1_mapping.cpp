@@ -561,18 +561,10 @@ void Builder::MapMessage(const Definition& def) {
   for (pugi::xml_node action : TargetsNoting(def.node, "action")) {
     const std::string& mc = MetaclassOf(action);
     if (mc == "ActionSequence") {
-      std::vector<pugi::xml_node> stack{action};
-      std::unordered_set<NodeKey> seen;
-      while (!stack.empty()) {
-        pugi::xml_node node = stack.back();
-        stack.pop_back();
-        if (!seen.insert(Key(node)).second) continue;
-        if (MetaclassOf(node) == "CallAction") {
-          action = node;
-          break;
-        }
-        const std::vector<pugi::xml_node> inner = Targets(node, "action");
-        for (auto it = inner.rbegin(); it != inner.rend(); ++it) stack.push_back(*it);
+      for (pugi::xml_node node : FlattenedActions(action)) {
+        if (MetaclassOf(node) != "CallAction") continue;
+        action = node;
+        break;
       }
     } else if (!mc.ends_with("Action")) {
       continue;
