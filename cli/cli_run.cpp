@@ -129,7 +129,7 @@ ElementSummary ResolveOperation(const model_tool::OpenedModel& model, const std:
                      std::to_string(operations.size()) + " operations (Ids " + ids +
                      "); give one of their Ids"};
   }
-  return SummarizeElement(model.FindElementById(graph.Data(operations.front()).id));
+  return SummarizeElement(model.FindElementById(std::string(graph.Data(operations.front()).id)));
 }
 
 std::string ListOutput(const report::BufferReportWindow& window) {

@@ -333,7 +333,7 @@ class CvmReader {
     nodes_.push_back(node);
     ElementData& data = graph_.Data(index);
     data.parameterKind = Kind(node, kind);
-    data.typeName = type.value();
+    graph_.SetTypeName(index, type.value());
     if (slot.owner == kNoOwner) {
       graph_.SetRoot(index);
     } else {

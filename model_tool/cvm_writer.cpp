@@ -108,7 +108,7 @@ class Writer {
     std::vector<bool> defined(graph_.Size(), false);
     std::unordered_set<std::string> taken;
     if (!emit)
-      for (ElementIndex i = 0; i < graph_.Size(); ++i) taken.insert(graph_.Data(i).id);
+      for (ElementIndex i = 0; i < graph_.Size(); ++i) taken.emplace(graph_.Data(i).id);
     std::size_t position = 0;
     std::vector<Frame> stack;
 
@@ -166,7 +166,7 @@ class Writer {
   // An id the reader assigned ("#n", n the position) is left out where the element stands at
   // the same position again, and renamed otherwise.
   void ChooseId(ElementIndex index, std::size_t position, std::unordered_set<std::string>& taken) {
-    const std::string& id = graph_.Data(index).id;
+    const std::string id(graph_.Data(index).id);
     writtenIds_[index] = id;
     if (!id.starts_with('#')) return;
     if (id == "#" + std::to_string(position)) {
@@ -232,7 +232,7 @@ class Writer {
     if (owner == kNoOwner) return graph_.QualifiedName(index) == data.name;
     const auto ownerIndex = static_cast<ElementIndex>(owner);
     if (data.nameOwner == ownerIndex) return true;
-    return graph_.QualifiedName(index) == graph_.QualifiedName(ownerIndex) + "::" + data.name;
+    return graph_.QualifiedName(index) == graph_.QualifiedName(ownerIndex) + "::" + std::string(data.name);
   }
 
   void OpenElement(ElementIndex index, int owner, std::size_t depth) {

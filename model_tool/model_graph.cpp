@@ -6,8 +6,8 @@ namespace {
 const std::vector<ElementIndex> kEmptyList;
 }
 
-ElementIndex ModelGraph::AddElement(std::string_view metaclass, std::string id, std::string name,
-                                    std::string qualifiedName) {
+ElementIndex ModelGraph::AddElement(std::string_view metaclass, std::string_view id,
+                                    std::string_view name, std::string_view qualifiedName) {
   auto found = metaclassIndex_.find(metaclass);
   if (found == metaclassIndex_.end()) {
     found = metaclassIndex_.emplace(std::string(metaclass), static_cast<std::uint32_t>(metaclasses_.size())).first;
@@ -15,15 +15,15 @@ ElementIndex ModelGraph::AddElement(std::string_view metaclass, std::string id, 
   }
   ElementData& data = elements_.emplace_back();
   data.metaclass = found->second;
-  data.id = std::move(id);
-  data.name = std::move(name);
-  data.writtenQualifiedName = std::move(qualifiedName);
+  data.id = Keep(id);
+  data.name = Keep(name);
+  data.writtenQualifiedName = Keep(qualifiedName);
   return static_cast<ElementIndex>(elements_.size() - 1);
 }
 
-ElementIndex ModelGraph::AddElementNamedUnder(std::string_view metaclass, std::string id,
-                                              std::string name, ElementIndex nameOwner) {
-  const ElementIndex index = AddElement(metaclass, std::move(id), std::move(name), std::string());
+ElementIndex ModelGraph::AddElementNamedUnder(std::string_view metaclass, std::string_view id,
+                                              std::string_view name, ElementIndex nameOwner) {
+  const ElementIndex index = AddElement(metaclass, id, name, {});
   elements_[index].nameOwner = nameOwner;
   return index;
 }
@@ -77,7 +77,7 @@ std::string ModelGraph::QualifiedName(ElementIndex index) const {
     chain.push_back(at);
     at = *elements_[at].nameOwner;
   }
-  std::string name = elements_[at].writtenQualifiedName;
+  std::string name(elements_[at].writtenQualifiedName);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) name.append("::").append(elements_[*it].name);
   return name;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model_tool/id_index.h"
+#include "model_tool/text_arena.h"
 
 namespace model_tool {
 
@@ -75,17 +76,18 @@ class RefSlots {
   std::unique_ptr<Slots> slots_;
 };
 
+// Texts are kept in the graph's arena; set them through the graph.
 struct ElementData {
   std::uint32_t metaclass = 0;  // index into the graph's metaclass names
-  std::string id;
-  std::string name;
+  StoredText id;
+  StoredText name;
   // The qualified name (with the root's name) is either written out here, or, when nameOwner is
   // set, derived when asked: the owner's qualified name, "::" and this element's name. Deriving
   // keeps deep nesting linear in memory. Read it through ModelGraph::QualifiedName.
-  std::string writtenQualifiedName;
+  StoredText writtenQualifiedName;
   std::optional<ElementIndex> nameOwner;
   std::int32_t parameterKind = 0;
-  std::string typeName;
+  StoredText typeName;
   std::optional<ElementIndex> action;
   RefSlots refs;
   // Only the lists that were written; a list not here is empty.
@@ -101,14 +103,22 @@ struct LoadNote {
 
 class ModelGraph {
  public:
+  ModelGraph() = default;
+  // Move-only: the elements' texts point into this graph's arena.
+  ModelGraph(ModelGraph&&) noexcept = default;
+  ModelGraph& operator=(ModelGraph&&) noexcept = default;
+
   // --- Building -------------------------------------------------------------------------
   // Adds an element and returns its index. Ids must be unique; readers check that before.
   // References to elements already added stay valid.
-  ElementIndex AddElement(std::string_view metaclass, std::string id, std::string name,
-                          std::string qualifiedName);
+  ElementIndex AddElement(std::string_view metaclass, std::string_view id, std::string_view name,
+                          std::string_view qualifiedName);
   // Adds an element whose qualified name is nameOwner's, "::" and its name.
-  ElementIndex AddElementNamedUnder(std::string_view metaclass, std::string id, std::string name,
-                                    ElementIndex nameOwner);
+  ElementIndex AddElementNamedUnder(std::string_view metaclass, std::string_view id,
+                                    std::string_view name, ElementIndex nameOwner);
+  void SetTypeName(ElementIndex index, std::string_view typeName) {
+    elements_[index].typeName = Keep(typeName);
+  }
   ElementData& Data(ElementIndex index) { return elements_[index]; }
   // Appends item to one of owner's lists (creating the list on first use).
   void AppendItem(ElementIndex owner, ListKind list, ElementIndex item);
@@ -150,6 +160,9 @@ class ModelGraph {
   // A deque: adding never moves the elements, so a reader may hold a reference to one while it
   // adds others, and growing a large model copies nothing.
   std::deque<ElementData> elements_;
+  TextArena texts_;
+  StoredText Keep(std::string_view text) { return StoredText(texts_.Keep(text)); }
+
   std::vector<std::string> metaclasses_;
   struct TextHash {
     using is_transparent = void;

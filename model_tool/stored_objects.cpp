@@ -35,12 +35,12 @@ void* StoredElement::CastToKind(model_access::KindId kind) noexcept {
 
 std::string StoredElement::Name() const {
   model_->CheckOpen();
-  return model_->Graph().Data(index_).name;
+  return std::string(model_->Graph().Data(index_).name);
 }
 
 std::string StoredElement::Id() const {
   model_->CheckOpen();
-  return model_->Graph().Data(index_).id;
+  return std::string(model_->Graph().Data(index_).id);
 }
 
 std::string StoredElement::QualifiedName(bool includeRoot) const {
@@ -98,7 +98,7 @@ std::int32_t StoredElement::Kind() const {
 
 std::string StoredElement::TypeName() const {
   model_->CheckOpen();
-  return model_->Graph().Data(index_).typeName;
+  return std::string(model_->Graph().Data(index_).typeName);
 }
 
 std::string StoredMetaclass::Name() const {

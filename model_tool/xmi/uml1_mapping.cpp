@@ -447,8 +447,7 @@ void Builder::MapParameter(const Definition& def) {
   data.parameterKind = 0;
   for (std::int32_t i = 0; i < 4; ++i)
     if (kind == kKinds[i] || kind == "pdk_" + std::string(kKinds[i])) data.parameterKind = i;
-  std::string type = TypeNameOf(def.node);
-  graph_.Data(def.element).typeName = std::move(type);
+  graph_.SetTypeName(def.element, TypeNameOf(def.node));
 }
 
 // The type's name: from the file or a loaded one, a known library, or "?" when the type

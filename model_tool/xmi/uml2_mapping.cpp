@@ -457,7 +457,7 @@ void Uml2Mapper::FillParameter(Node node, ElementIndex index) {
     data.parameterKind = 2;
   else if (direction == "return")
     data.parameterKind = 3;
-  data.typeName = TypeNameOf(node);
+  graph_.SetTypeName(index, TypeNameOf(node));
 }
 
 std::string Uml2Mapper::TypeNameOf(Node typed) {

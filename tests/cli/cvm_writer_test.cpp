@@ -29,7 +29,7 @@ ModelGraph SampleGraph() {
   const ElementIndex orphan = graph.AddElement("Comment", "o", "\"quoted\"", "o");
   const ElementIndex parameter = graph.AddElement("Parameter", "p", " x ", "M::A & B:: x ");
   graph.Data(parameter).parameterKind = -7;
-  graph.Data(parameter).typeName = "List<T>";
+  graph.SetTypeName(parameter, "List<T>");
   graph.AppendItem(root, ListKind::OwnedElements, useCase);
   graph.AppendItem(root, ListKind::OwnedElements, shared);
   graph.AppendItem(useCase, ListKind::Roles, role);

@@ -63,7 +63,7 @@ std::vector<std::string> UseCaseNames(const model_tool::ModelGraph& graph) {
   std::vector<std::string> names;
   for (model_tool::ElementIndex i = 0; i < graph.Size(); ++i)
     if (graph.MetaclassName(graph.Data(i).metaclass) == "UseCase")
-      names.push_back(graph.Data(i).name);
+      names.emplace_back(graph.Data(i).name);
   return names;
 }
 
