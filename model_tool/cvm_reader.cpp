@@ -1,22 +1,28 @@
-// Reads .cvm model files, version 1, into a ModelGraph: pugixml parses, this file checks
-// every rule of the format and builds the graph in document order.
+// Reads .cvm model files, version 1, into a ModelGraph. The one-pass reader takes the files of
+// the usual shape; the reader here takes every file: pugixml parses, this file checks every rule
+// of the format, says where a file breaks one, and builds the graph in document order.
 #include "model_tool/cvm_reader.h"
 
 #include <array>
-#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <pugixml.hpp>
 #include <vector>
 
 #include "model_access/quote.h"
+#include "model_tool/cvm_one_pass_reader.h"
 #include "model_tool/cvm_source.h"
+#include "model_tool/cvm_syntax.h"
 #include "model_tool/cvm_xml_check.h"
 #include "model_tool/load_error.h"
 
 namespace model_tool {
 
 using model_access::Quote;
+using cvm::ChildSlot;
+using cvm::kActionSlot;
+using cvm::kChildSlotCount;
+using cvm::kListTags;
 
 namespace {
 
@@ -27,52 +33,6 @@ constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pug
                                    pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi |
                                    pugi::parse_ws_pcdata_single;
 
-struct ListTag {
-  std::string_view tag;
-  ListKind kind;
-};
-constexpr std::array<ListTag, kListKindCount> kListTags = {{
-    {"ownedElements", ListKind::OwnedElements},
-    {"packages", ListKind::Packages},
-    {"behaviours", ListKind::Behaviours},
-    {"operations", ListKind::Operations},
-    {"roles", ListKind::Roles},
-    {"interactions", ListKind::Interactions},
-    {"lanes", ListKind::Lanes},
-    {"nodes", ListKind::Nodes},
-    {"steps", ListKind::Steps},
-    {"messages", ListKind::Messages},
-    {"parameters", ListKind::Parameters},
-}};
-constexpr std::array<std::string_view, kRefKindCount> kRefTags = {"base", "subject", "call"};
-constexpr std::string_view kActionTag = "action";
-// Child slots of an <element>: the lists, then the references, then <action>.
-constexpr int kActionSlot = kListKindCount + kRefKindCount;
-constexpr int kChildSlotCount = kActionSlot + 1;
-
-int ChildSlot(std::string_view tag) {
-  for (int i = 0; i < kListKindCount; ++i)
-    if (kListTags[i].tag == tag) return i;
-  for (int i = 0; i < kRefKindCount; ++i)
-    if (kRefTags[i] == tag) return kListKindCount + i;
-  if (tag == kActionTag) return kActionSlot;
-  return -1;
-}
-
-// A 32-bit signed integer in decimal: an optional sign ('+' or '-') and at least one digit,
-// nothing around it.
-std::optional<std::int32_t> ParseInt32(std::string_view text) {
-  if (text.starts_with('+')) {
-    text.remove_prefix(1);
-    if (text.starts_with('-')) return std::nullopt;
-  }
-  std::int32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
-
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool IsBlank(const char* text) {
@@ -82,15 +42,6 @@ bool IsBlank(const char* text) {
 }
 
 std::string Tag(std::string_view name) { return "<" + std::string(name) + ">"; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 constexpr ElementIndex kNoOwner = UINT32_MAX;
 constexpr std::uint8_t kInAction = UINT8_MAX;
@@ -200,7 +151,7 @@ class CvmReader {
 
   std::int32_t Kind(pugi::xml_node node, pugi::xml_attribute kind) const {
     if (!kind) return 0;
-    const std::optional<std::int32_t> value = ParseInt32(kind.value());
+    const std::optional<std::int32_t> value = cvm::ParseKind(kind.value());
     if (!value)
       Fail(AttributeAt(node, "kind"), "kind " + Quote(kind.value()) + " is not a 32-bit integer");
     return *value;
@@ -219,7 +170,7 @@ class CvmReader {
         Fail(Offset(node), "a document type declaration (<!DOCTYPE ...>) is not allowed");
       if (node.type() == pugi::node_declaration) {
         const pugi::xml_attribute encoding = node.attribute("encoding");
-        if (encoding && !EqualsIgnoringCase(encoding.value(), "UTF-8"))
+        if (encoding && !cvm::EqualsIgnoringAsciiCase(encoding.value(), "UTF-8"))
           Fail(AttributeOffset(text_, Offset(node), "encoding"),
                "the encoding " + Quote(encoding.value()) +
                    " is not supported; a .cvm file is UTF-8");
@@ -490,8 +441,13 @@ class CvmReader {
 
 }  // namespace
 
-ModelGraph ReadCvm(std::string_view text, const std::string& fileName) {
+ModelGraph ReadCvmWithDocumentTree(std::string_view text, const std::string& fileName) {
   return CvmReader(text, fileName).Read();
+}
+
+ModelGraph ReadCvm(std::string_view text, const std::string& fileName) {
+  if (std::optional<ModelGraph> graph = TryReadCvmInOnePass(text, fileName)) return std::move(*graph);
+  return ReadCvmWithDocumentTree(text, fileName);
 }
 
 }  // namespace model_tool

@@ -3,6 +3,7 @@
 // Once closed (by Application::Shutdown) every call on it or its elements throws ToolError.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -35,19 +36,27 @@ class OpenedModel final : public model_access::ModelDocument,
 
  private:
   OpenedModel(ModelGraph graph, std::string path);
-  void BuildObjects();
+  // The objects of one element, made the first time the element is handed out: a large model's
+  // report touches a small part of it, and an object for every element would cost more memory
+  // than the graph itself.
+  struct ElementObjects {
+    ElementObjects(OpenedModel* model, ElementIndex index) : element(model, index) {}
+    StoredElement element;
+    std::uint32_t firstList = 0;  // its written lists in lists_, in ElementData::lists order
+    std::uint32_t firstRef = 0;   // its written references in refs_, Base to Call
+  };
+  ElementObjects& ObjectsOf(ElementIndex index) const;
 
   ModelGraph graph_;
   std::string path_;
   bool closed_ = false;
-  // The objects that stand for the graph's parts, made once when the model opens; handles point
-  // into these vectors, which never grow afterwards.
-  std::vector<StoredElement> elements_;
+  // Made on demand (the model is used from one thread); deques, so that handles, which point
+  // into them, stay valid as they grow.
+  mutable std::vector<ElementObjects*> objects_;  // per element, null until made
+  mutable std::deque<ElementObjects> madeObjects_;
+  mutable std::deque<StoredList> lists_;
+  mutable std::deque<StoredRef> refs_;
   std::vector<StoredMetaclass> metaclasses_;
-  std::vector<StoredList> lists_;  // the written lists, element by element, in ElementData order
-  std::vector<StoredRef> refs_;    // the written references, element by element, Base to Call
-  std::vector<std::uint32_t> firstList_;  // per element: its first entry in lists_
-  std::vector<std::uint32_t> firstRef_;   // per element: its first entry in refs_
   StoredList emptyList_;
 };
 
