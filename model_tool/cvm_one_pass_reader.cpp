@@ -19,7 +19,6 @@ using cvm::kActionSlot;
 using cvm::kListTags;
 
 constexpr ElementIndex kNoOwner = UINT32_MAX;
-constexpr std::uint8_t kInAction = UINT8_MAX;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -145,16 +144,18 @@ enum class FrameKind : std::uint8_t { Cvm, Element, List, Action };
 struct Frame {
   FrameKind kind = FrameKind::Cvm;
   ListKind list = ListKind::OwnedElements;  // List: which list
-  std::uint8_t listPosition = 0;            // List: its index in the owner's ElementData::lists
   std::uint16_t seen = 0;                   // Element: the child slots written so far, as bits
   ElementIndex element = kNoOwner;          // Element: the element; List and Action: the owner
   std::uint32_t items = 0;                  // Cvm, List and Action: the items so far
+  // Element: where its lists begin among the pending lists; List: its place there.
+  std::uint32_t pending = 0;
 };
 
 // A <ref> item, resolved once every id is known.
 struct PendingRef {
   ElementIndex owner;
-  std::uint8_t listPosition;  // or kInAction
+  bool inAction;
+  ListKind list;
   std::uint32_t item;
   std::string id;
 };
@@ -461,8 +462,24 @@ class OnePassReader {
     // <cvm> holds exactly one element, an <action> exactly one item.
     if ((frame.kind == FrameKind::Cvm || frame.kind == FrameKind::Action) && frame.items != 1)
       return false;
+    if (frame.kind == FrameKind::Element) CloseLists(frame);
     frames_.pop_back();
     return true;
+  }
+
+  // An element's lists are complete when it closes: its pending lists are the last ones, and
+  // their items the last pending items (its descendants have closed and taken theirs).
+  void CloseLists(const Frame& element) {
+    const std::size_t first = element.pending;
+    if (first == pendingLists_.size()) return;
+    std::size_t itemCount = 0;
+    for (std::size_t l = first; l < pendingLists_.size(); ++l) itemCount += pendingLists_[l].count;
+    const std::size_t firstItem = pendingItems_.size() - itemCount;
+    graph_.SetLists(element.element,
+                    std::span(pendingLists_).subspan(first),
+                    std::span(pendingItems_).subspan(firstItem));
+    pendingLists_.resize(first);
+    pendingItems_.resize(firstItem);
   }
 
   bool Open() {
@@ -473,26 +490,24 @@ class OnePassReader {
     switch (frame.kind) {
       case FrameKind::Cvm:
         if (name != "element" || frame.items++ > 0) return false;
-        return OpenElement(kNoOwner, 0, ListKind::OwnedElements, empty);
+        return OpenElement(kNoOwner, nullptr, empty);
       case FrameKind::Element:
         return OpenElementChild(frame, name, empty);
       case FrameKind::List:
       case FrameKind::Action: {
-        const bool inAction = frame.kind == FrameKind::Action;
-        if (inAction && frame.items > 0) return false;
-        const ElementIndex owner = frame.element;
-        const std::uint8_t position = inAction ? kInAction : frame.listPosition;
-        const ListKind list = frame.list;
-        const std::uint32_t item = frame.items++;
-        if (name == "element") return OpenElement(owner, position, list, empty);
-        if (name == "ref") return RefItem(owner, position, list, item, empty);
+        if (frame.kind == FrameKind::Action && frame.items > 0) return false;
+        ++frame.items;
+        const Frame holder = frame;  // frame may move once another tag opens
+        if (name == "element") return OpenElement(holder.element, &holder, empty);
+        if (name == "ref") return RefItem(holder, empty);
         return false;
       }
     }
     return false;
   }
 
-  bool OpenElement(ElementIndex owner, std::uint8_t position, ListKind list, bool empty) {
+  // An <element>, in holder (a list or an action) of owner, or the root when holder is null.
+  bool OpenElement(ElementIndex owner, const Frame* holder, bool empty) {
     std::array<int, 6> found{};
     if (!Attributes<6>({"metaclass", "id", "name", "qualifiedName", "kind", "type"}, found) ||
         found[0] < 0)
@@ -523,17 +538,18 @@ class OnePassReader {
     }
     graph_.Data(index).parameterKind = kind;
     if (found[5] >= 0) graph_.SetTypeName(index, Value(found[5]));
-    if (owner == kNoOwner) {
+    if (!holder) {
       graph_.SetRoot(index);
-    } else if (position == kInAction) {
+    } else if (holder->kind == FrameKind::Action) {
       graph_.SetAction(owner, index);
     } else {
-      graph_.AppendItem(owner, list, index);
+      AddPendingItem(*holder, index);
     }
     if (!empty) {
       Frame frame;
       frame.kind = FrameKind::Element;
       frame.element = index;
+      frame.pending = static_cast<std::uint32_t>(pendingLists_.size());
       frames_.push_back(frame);
     }
     return true;
@@ -547,12 +563,12 @@ class OnePassReader {
     if (slot < kListKindCount) {
       if (attributeCount_ != 0) return false;
       const ListKind list = kListTags[static_cast<std::size_t>(slot)].kind;
-      graph_.TouchList(owner, list);
+      pendingLists_.push_back({list, 0});  // written, even while empty
       if (empty) return true;
       Frame opened;
       opened.kind = FrameKind::List;
       opened.list = list;
-      opened.listPosition = static_cast<std::uint8_t>(graph_.Data(owner).lists.size() - 1);
+      opened.pending = static_cast<std::uint32_t>(pendingLists_.size() - 1);
       opened.element = owner;
       frames_.push_back(opened);  // frame is not used after this
       return true;
@@ -586,24 +602,30 @@ class OnePassReader {
   }
 
   // <ref id="..."/>, which holds nothing but layout.
-  bool RefItem(ElementIndex owner, std::uint8_t position, ListKind list, std::uint32_t item,
-               bool empty) {
+  bool RefItem(const Frame& holder, bool empty) {
     std::array<int, 1> found{};
     if (!Attributes<1>({"id"}, found) || found[0] < 0) return false;
-    pendingRefs_.push_back({owner, position, item, std::string(Value(found[0]))});
-    if (position != kInAction) graph_.AppendItem(owner, list, 0);  // filled once resolved
+    const bool inAction = holder.kind == FrameKind::Action;
+    pendingRefs_.push_back(
+        {holder.element, inAction, holder.list, holder.items - 1, std::string(Value(found[0]))});
+    if (!inAction) AddPendingItem(holder, 0);  // filled once resolved
     if (empty) return true;
     return SkipLayout() && At("</") && EndTag("ref");
+  }
+
+  void AddPendingItem(const Frame& list, ElementIndex item) {
+    pendingItems_.push_back(item);
+    ++pendingLists_[list.pending].count;
   }
 
   bool ResolveRefs() {
     for (const PendingRef& ref : pendingRefs_) {
       const std::optional<ElementIndex> target = graph_.FindById(ref.id);
       if (!target) return false;
-      if (ref.listPosition == kInAction) {
+      if (ref.inAction) {
         graph_.SetAction(ref.owner, *target);
       } else {
-        graph_.Data(ref.owner).lists[ref.listPosition].second[ref.item] = *target;
+        graph_.SetListItem(ref.owner, ref.list, ref.item, *target);
       }
     }
     return true;
@@ -615,6 +637,9 @@ class OnePassReader {
   ModelGraph graph_;
   std::vector<Frame> frames_;
   std::vector<PendingRef> pendingRefs_;
+  // The lists of the open elements, and their items, until each element closes.
+  std::vector<ModelGraph::ListShape> pendingLists_;
+  std::vector<ElementIndex> pendingItems_;
   std::array<RawAttribute, 8> attributes_{};
   std::size_t attributeCount_ = 0;
   std::array<std::string, 8> decoded_;

@@ -44,13 +44,13 @@ bool IsBlank(const char* text) {
 std::string Tag(std::string_view name) { return "<" + std::string(name) + ">"; }
 
 constexpr ElementIndex kNoOwner = UINT32_MAX;
-constexpr std::uint8_t kInAction = UINT8_MAX;
 
 // Where an element or a <ref> item goes once its index is known: a slot of a list of its owner
 // (filled with a placeholder in document order), or the owner's action.
 struct Slot {
   ElementIndex owner = kNoOwner;
-  std::uint8_t listPosition = 0;  // index into the owner's ElementData::lists, or kInAction
+  bool inAction = false;
+  ListKind list = ListKind::OwnedElements;  // when not in the action
   std::uint32_t item = 0;
 };
 
@@ -294,11 +294,11 @@ class CvmReader {
   }
 
   void Place(const Slot& slot, ElementIndex item) {
-    if (slot.listPosition == kInAction) {
+    if (slot.inAction) {
       graph_.SetAction(slot.owner, item);
       return;
     }
-    graph_.Data(slot.owner).lists[slot.listPosition].second[slot.item] = item;
+    graph_.SetListItem(slot.owner, slot.list, slot.item, item);
   }
 
   void ReadElementChildren(pugi::xml_node node, ElementIndex index) {
@@ -326,14 +326,13 @@ class CvmReader {
   void ReadList(pugi::xml_node list, ElementIndex owner, ListKind kind) {
     Attributes<0>(list, {});
     graph_.TouchList(owner, kind);
-    const auto position = static_cast<std::uint8_t>(graph_.Data(owner).lists.size() - 1);
     std::uint32_t item = 0;
     for (pugi::xml_node child : list.children()) {
       if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
         RequireBlank(child, (Tag(list.name()) + ", where only <element> and <ref> belong").c_str());
       }
       if (child.type() != pugi::node_element) continue;
-      const Slot slot{owner, position, item++};
+      const Slot slot{owner, false, kind, item++};
       AddItem(child, slot, list.name());
       graph_.AppendItem(owner, kind, 0);  // a placeholder, filled once the item is read
     }
@@ -401,7 +400,7 @@ class CvmReader {
         Fail(Offset(child),
              "<action> holds more than one item; it holds exactly one <element> or <ref>");
       item = child;
-      AddItem(child, Slot{owner, kInAction, 0}, "action");
+      AddItem(child, Slot{owner, true, ListKind::OwnedElements, 0}, "action");
     }
     if (!item)
       Fail(Offset(action), "<action> holds no item; it holds exactly one <element> or <ref>");

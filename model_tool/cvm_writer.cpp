@@ -67,7 +67,10 @@ class Writer {
         if (met[index]) continue;
         met[index] = true;
         const ElementData& data = graph_.Data(index);
-        for (const auto& [kind, items] : data.lists) stack.insert(stack.end(), items.begin(), items.end());
+        for (const ListRecord& list : graph_.ListsOf(index)) {
+          const std::span<const ElementIndex> items = graph_.Items(list);
+          stack.insert(stack.end(), items.begin(), items.end());
+        }
         if (data.action) stack.push_back(*data.action);
       }
     };
@@ -83,9 +86,10 @@ class Writer {
     std::vector<Holder> holders;
     const ElementData& data = graph_.Data(index);
     bool extraPlaced = false;
-    for (const auto& [kind, items] : data.lists) {
-      holders.push_back({ListTag(kind), items});
-      if (index == graph_.Root() && kind == ListKind::Steps) {
+    for (const ListRecord& list : graph_.ListsOf(index)) {
+      const std::span<const ElementIndex> items = graph_.Items(list);
+      holders.push_back({ListTag(list.kind), {items.begin(), items.end()}});
+      if (index == graph_.Root() && list.kind == ListKind::Steps) {
         holders.back().items.insert(holders.back().items.end(), unmet_.begin(), unmet_.end());
         extraPlaced = true;
       }
@@ -122,7 +126,7 @@ class Writer {
       }
       std::vector<Holder> holders = HoldersOf(index);
       const ElementData& data = graph_.Data(index);
-      const bool hasRefs = data.refs[0] || data.refs[1] || data.refs[2];
+      const bool hasRefs = data.refs[0] != kNoRef || data.refs[1] != kNoRef || data.refs[2] != kNoRef;
       if (emit) out_ += holders.empty() && !hasRefs ? "/>\n" : ">\n";
       if (holders.empty() && !hasRefs) return;
       if (emit) WriteRefs(index, 2 * stack.size() + 2);
@@ -182,9 +186,9 @@ class Writer {
 
   const std::string& IdOf(ElementIndex index) const { return writtenIds_[index]; }
 
-  std::string TargetOf(const std::string& target) const {
-    auto found = renamed_.find(target);
-    return found == renamed_.end() ? target : found->second;
+  std::string TargetOf(std::string_view target) const {
+    auto found = renamed_.find(std::string(target));
+    return found == renamed_.end() ? std::string(target) : found->second;
   }
 
   // Indentation stops growing at some depth, so that a deeply nested model gives a file
@@ -252,8 +256,9 @@ class Writer {
   void WriteRefs(ElementIndex index, std::size_t depth) {
     const ElementData& data = graph_.Data(index);
     for (int r = 0; r < kRefKindCount; ++r) {
-      if (!data.refs[r]) continue;
-      const RefData& ref = *data.refs[r];
+      const RefRecord* written = graph_.Ref(index, static_cast<RefKind>(r));
+      if (!written) continue;
+      const RefRecord& ref = *written;
       const std::string of = "a reference of " + model_access::Quote(data.id);
       Indent(depth);
       out_ += '<';

@@ -1,10 +1,8 @@
 #include "model_tool/model_graph.h"
 
-namespace model_tool {
+#include <algorithm>
 
-namespace {
-const std::vector<ElementIndex> kEmptyList;
-}
+namespace model_tool {
 
 ElementIndex ModelGraph::AddElement(std::string_view metaclass, std::string_view id,
                                     std::string_view name, std::string_view qualifiedName) {
@@ -28,20 +26,55 @@ ElementIndex ModelGraph::AddElementNamedUnder(std::string_view metaclass, std::s
   return index;
 }
 
-static std::vector<ElementIndex>& ListOf(ElementData& data, ListKind list) {
-  for (auto& [kind, items] : data.lists)
+std::vector<ElementIndex>& ModelGraph::OpenList(ElementIndex owner, ListKind list) {
+  if (owner >= openLists_.size()) openLists_.resize(std::max<std::size_t>(owner + 1, openLists_.size() * 2));
+  OpenLists& lists = openLists_[owner];
+  for (auto& [kind, items] : lists)
     if (kind == list) return items;
-  return data.lists.emplace_back(list, std::vector<ElementIndex>{}).second;
+  return lists.emplace_back(list, std::vector<ElementIndex>{}).second;
 }
 
 void ModelGraph::AppendItem(ElementIndex owner, ListKind list, ElementIndex item) {
-  ListOf(elements_[owner], list).push_back(item);
+  OpenList(owner, list).push_back(item);
 }
 
-void ModelGraph::TouchList(ElementIndex owner, ListKind list) { ListOf(elements_[owner], list); }
+void ModelGraph::TouchList(ElementIndex owner, ListKind list) { OpenList(owner, list); }
 
-void ModelGraph::SetRef(ElementIndex owner, RefKind ref, RefData data) {
-  elements_[owner].refs[static_cast<int>(ref)] = std::move(data);
+void ModelGraph::SetListItem(ElementIndex owner, ListKind list, std::uint32_t position,
+                             ElementIndex item) {
+  if (OpenListsOf(owner)) {
+    OpenList(owner, list)[position] = item;
+    return;
+  }
+  for (const ListRecord& record : ListsOf(owner))
+    if (record.kind == list) listItems_[record.begin + position] = item;
+}
+
+void ModelGraph::SetLists(ElementIndex owner, std::span<const ListShape> lists,
+                          std::span<const ElementIndex> items) {
+  ElementData& data = elements_[owner];
+  data.firstList = static_cast<std::uint32_t>(listRecords_.size());
+  data.listCount = static_cast<std::uint8_t>(lists.size());
+  auto begin = static_cast<std::uint32_t>(listItems_.size());
+  for (const ListShape& list : lists) {
+    listRecords_.push_back({list.kind, begin, list.count});
+    begin += list.count;
+  }
+  listItems_.insert(listItems_.end(), items.begin(), items.end());
+}
+
+void ModelGraph::SetRef(ElementIndex owner, RefKind ref, const RefData& data) {
+  std::uint32_t& at = elements_[owner].refs[static_cast<std::size_t>(ref)];
+  if (at == kNoRef) {
+    at = static_cast<std::uint32_t>(refRecords_.size());
+    refRecords_.emplace_back();
+  }
+  refRecords_[at] = RefRecord{data.kind, Keep(data.text), Keep(data.targetId)};
+}
+
+void ModelGraph::SetRefText(ElementIndex owner, RefKind ref, std::string_view text) {
+  const std::uint32_t at = elements_[owner].refs[static_cast<std::size_t>(ref)];
+  if (at != kNoRef) refRecords_[at].text = Keep(text);
 }
 
 void ModelGraph::SetAction(ElementIndex owner, ElementIndex action) {
@@ -49,6 +82,18 @@ void ModelGraph::SetAction(ElementIndex owner, ElementIndex action) {
 }
 
 void ModelGraph::Finish() {
+  for (ElementIndex owner = 0; owner < openLists_.size(); ++owner) {
+    const OpenLists& lists = openLists_[owner];
+    if (lists.empty()) continue;
+    std::vector<ListShape> shapes;
+    std::vector<ElementIndex> items;
+    for (const auto& [kind, listItems] : lists) {
+      shapes.push_back({kind, static_cast<std::uint32_t>(listItems.size())});
+      items.insert(items.end(), listItems.begin(), listItems.end());
+    }
+    SetLists(owner, shapes, items);
+  }
+  openLists_ = {};
   idIndex_.Build(static_cast<std::uint32_t>(elements_.size()),
                  [this](std::uint32_t i) { return std::string_view(elements_[i].id); });
 }
@@ -57,15 +102,25 @@ std::optional<ElementIndex> ModelGraph::FindById(std::string_view id) const {
   return idIndex_.Find(id, [this](std::uint32_t i) { return std::string_view(elements_[i].id); });
 }
 
-const std::vector<ElementIndex>& ModelGraph::List(ElementIndex owner, ListKind list) const {
-  for (const auto& [kind, items] : elements_[owner].lists)
-    if (kind == list) return items;
-  return kEmptyList;
+std::span<const ElementIndex> ModelGraph::List(ElementIndex owner, ListKind list) const {
+  if (const OpenLists* open = OpenListsOf(owner)) {
+    for (const auto& [kind, items] : *open)
+      if (kind == list) return items;
+    return {};
+  }
+  for (const ListRecord& record : ListsOf(owner))
+    if (record.kind == list) return Items(record);
+  return {};
 }
 
 bool ModelGraph::HasList(ElementIndex owner, ListKind list) const {
-  for (const auto& entry : elements_[owner].lists)
-    if (entry.first == list) return true;
+  if (const OpenLists* open = OpenListsOf(owner)) {
+    for (const auto& entry : *open)
+      if (entry.first == list) return true;
+    return false;
+  }
+  for (const ListRecord& record : ListsOf(owner))
+    if (record.kind == list) return true;
   return false;
 }
 

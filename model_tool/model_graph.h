@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,58 +41,47 @@ inline constexpr int kListKindCount = 11;
 enum class RefKind : std::uint8_t { Base, Subject, Call };
 inline constexpr int kRefKindCount = 3;
 
+// A reference as a reader gives it to the graph.
 struct RefData {
   std::int32_t kind = 0;
   std::string text;
   std::string targetId;
 };
 
-// The references of one element, kept out of line: most elements have none, and three empty
-// slots in every element would double a large model's size. Reads of an element without
-// references cost nothing; writing one makes the slots.
-class RefSlots {
- public:
-  RefSlots() = default;
-  RefSlots(const RefSlots& other)
-      : slots_(other.slots_ ? std::make_unique<Slots>(*other.slots_) : nullptr) {}
-  RefSlots& operator=(const RefSlots& other) {
-    slots_ = other.slots_ ? std::make_unique<Slots>(*other.slots_) : nullptr;
-    return *this;
-  }
-  RefSlots(RefSlots&&) noexcept = default;
-  RefSlots& operator=(RefSlots&&) noexcept = default;
+// A reference as the graph keeps it.
+struct RefRecord {
+  std::int32_t kind = 0;
+  StoredText text;
+  StoredText targetId;
+};
+inline constexpr std::uint32_t kNoRef = UINT32_MAX;
 
-  const std::optional<RefData>& operator[](int ref) const {
-    static const std::optional<RefData> kNone;
-    return slots_ ? (*slots_)[static_cast<std::size_t>(ref)] : kNone;
-  }
-  std::optional<RefData>& operator[](int ref) {
-    if (!slots_) slots_ = std::make_unique<Slots>();
-    return (*slots_)[static_cast<std::size_t>(ref)];
-  }
-  bool Any() const { return slots_ != nullptr; }
-
- private:
-  using Slots = std::array<std::optional<RefData>, kRefKindCount>;
-  std::unique_ptr<Slots> slots_;
+// One written list of an element: the items it holds, in order, are a span of the graph's items.
+struct ListRecord {
+  ListKind kind;
+  std::uint32_t begin;
+  std::uint32_t count;
 };
 
-// Texts are kept in the graph's arena; set them through the graph.
+// Texts are kept in the graph's arena and lists in the graph's flat arrays; set both through
+// the graph.
 struct ElementData {
   std::uint32_t metaclass = 0;  // index into the graph's metaclass names
+  std::int32_t parameterKind = 0;
+  std::uint32_t firstList = 0;  // the element's written lists: ListRecords firstList.. in order
+  std::uint8_t listCount = 0;
   StoredText id;
   StoredText name;
   // The qualified name (with the root's name) is either written out here, or, when nameOwner is
   // set, derived when asked: the owner's qualified name, "::" and this element's name. Deriving
   // keeps deep nesting linear in memory. Read it through ModelGraph::QualifiedName.
   StoredText writtenQualifiedName;
-  std::optional<ElementIndex> nameOwner;
-  std::int32_t parameterKind = 0;
   StoredText typeName;
+  std::optional<ElementIndex> nameOwner;
   std::optional<ElementIndex> action;
-  RefSlots refs;
-  // Only the lists that were written; a list not here is empty.
-  std::vector<std::pair<ListKind, std::vector<ElementIndex>>> lists;
+  // The written references, by RefKind, as places among the graph's references (most elements
+  // have none). Read them through ModelGraph::Ref.
+  std::array<std::uint32_t, kRefKindCount> refs{kNoRef, kNoRef, kNoRef};
 };
 
 // Something a reader passed over or could not resolve, kept so that nothing is dropped silently.
@@ -120,11 +110,25 @@ class ModelGraph {
     elements_[index].typeName = Keep(typeName);
   }
   ElementData& Data(ElementIndex index) { return elements_[index]; }
-  // Appends item to one of owner's lists (creating the list on first use).
+  // Appends item to one of owner's lists (creating the list on first use), in any order of
+  // owners and lists.
   void AppendItem(ElementIndex owner, ListKind list, ElementIndex item);
   // Marks a list as written even while it stays empty.
   void TouchList(ElementIndex owner, ListKind list);
-  void SetRef(ElementIndex owner, RefKind ref, RefData data);
+  // Replaces the item at position (0-based) of a list written before; also once finished.
+  void SetListItem(ElementIndex owner, ListKind list, std::uint32_t position, ElementIndex item);
+  // Gives all of owner's lists at once, for readers that know an element's lists whole: their
+  // kinds in order, each with its count of items, and all their items one list after another.
+  // Not for an owner that AppendItem or TouchList has written to.
+  struct ListShape {
+    ListKind kind;
+    std::uint32_t count;
+  };
+  void SetLists(ElementIndex owner, std::span<const ListShape> lists,
+                std::span<const ElementIndex> items);
+  // Writes or replaces a reference.
+  void SetRef(ElementIndex owner, RefKind ref, const RefData& data);
+  void SetRefText(ElementIndex owner, RefKind ref, std::string_view text);
   void SetAction(ElementIndex owner, ElementIndex action);
   void SetRoot(ElementIndex root) { root_ = root; }
   void SetDocumentName(std::string name) { documentName_ = std::move(name); }
@@ -145,9 +149,23 @@ class ModelGraph {
   const std::vector<std::pair<ElementIndex, ElementIndex>>& DuplicateIds() const {
     return idIndex_.Duplicates();
   }
-  // The items of one list of an element; empty when the list was not written.
-  const std::vector<ElementIndex>& List(ElementIndex owner, ListKind list) const;
+  // The items of one list of an element; empty when the list was not written. Valid until the
+  // graph next changes.
+  std::span<const ElementIndex> List(ElementIndex owner, ListKind list) const;
   bool HasList(ElementIndex owner, ListKind list) const;
+  // A written reference, or null.
+  const RefRecord* Ref(ElementIndex owner, RefKind ref) const {
+    const std::uint32_t at = elements_[owner].refs[static_cast<std::size_t>(ref)];
+    return at == kNoRef ? nullptr : &refRecords_[at];
+  }
+  // The written lists of a finished graph's element, in the order written, and their items.
+  std::span<const ListRecord> ListsOf(ElementIndex owner) const {
+    const ElementData& data = elements_[owner];
+    return {listRecords_.data() + data.firstList, data.listCount};
+  }
+  std::span<const ElementIndex> Items(const ListRecord& list) const {
+    return {listItems_.data() + list.begin, list.count};
+  }
   // The qualified name with the root's name.
   std::string QualifiedName(ElementIndex index) const;
   // The same without the root's name and the "::" after it (the root itself: empty; a name
@@ -162,6 +180,19 @@ class ModelGraph {
   std::deque<ElementData> elements_;
   TextArena texts_;
   StoredText Keep(std::string_view text) { return StoredText(texts_.Keep(text)); }
+  using OpenLists = std::vector<std::pair<ListKind, std::vector<ElementIndex>>>;
+  std::vector<ElementIndex>& OpenList(ElementIndex owner, ListKind list);
+  const OpenLists* OpenListsOf(ElementIndex owner) const {
+    return owner < openLists_.size() && !openLists_[owner].empty() ? &openLists_[owner] : nullptr;
+  }
+
+  // Lists of all elements in two flat arrays: a large model's lists then cost their items and
+  // not two allocations each.
+  std::vector<ListRecord> listRecords_;
+  std::vector<ElementIndex> listItems_;
+  std::vector<RefRecord> refRecords_;
+  // Lists written item by item, by owner; Finish moves them into the flat arrays.
+  std::vector<OpenLists> openLists_;
 
   std::vector<std::string> metaclasses_;
   struct TextHash {

@@ -10,10 +10,6 @@ namespace model_tool {
 using model_access::Quote;
 using model_access::ToolError;
 
-namespace {
-const std::vector<ElementIndex> kNoItems;
-}
-
 std::shared_ptr<OpenedModel> OpenedModel::Create(ModelGraph graph, std::string path) {
   return std::shared_ptr<OpenedModel>(new OpenedModel(std::move(graph), std::move(path)));
 }
@@ -22,7 +18,7 @@ OpenedModel::OpenedModel(ModelGraph graph, std::string path)
     : graph_(std::move(graph)),
       path_(std::move(path)),
       objects_(graph_.Size(), nullptr),
-      emptyList_(this, &kNoItems) {
+      emptyList_(this, {}) {
   metaclasses_.reserve(graph_.MetaclassCount());
   for (std::uint32_t m = 0; m < graph_.MetaclassCount(); ++m) metaclasses_.emplace_back(this, m);
 }
@@ -31,14 +27,14 @@ OpenedModel::ElementObjects& OpenedModel::ObjectsOf(ElementIndex index) const {
   if (objects_[index]) return *objects_[index];
   auto* self = const_cast<OpenedModel*>(this);
   ElementObjects& made = madeObjects_.emplace_back(self, index);
-  const ElementData& data = graph_.Data(index);
   made.firstList = static_cast<std::uint32_t>(lists_.size());
-  for (const auto& entry : data.lists) lists_.emplace_back(self, &entry.second);
+  for (const ListRecord& list : graph_.ListsOf(index)) lists_.emplace_back(self, graph_.Items(list));
   made.firstRef = static_cast<std::uint32_t>(refs_.size());
   for (int r = 0; r < kRefKindCount; ++r) {
-    if (!data.refs[r]) continue;
+    const RefRecord* ref = graph_.Ref(index, static_cast<RefKind>(r));
+    if (!ref) continue;
     // Targets are found once here, not at every Target() call.
-    refs_.emplace_back(self, index, static_cast<RefKind>(r), graph_.FindById(data.refs[r]->targetId));
+    refs_.emplace_back(self, index, static_cast<RefKind>(r), graph_.FindById(ref->targetId));
   }
   objects_[index] = &made;
   return made;
@@ -74,10 +70,10 @@ model_access::ObjectPtr OpenedModel::ElementHandle(ElementIndex index) const {
 }
 
 model_access::ListPtr OpenedModel::ListHandle(ElementIndex owner, ListKind list) const {
-  const auto& lists = graph_.Data(owner).lists;
+  const std::span<const ListRecord> lists = graph_.ListsOf(owner);
   const StoredList* found = &emptyList_;
   for (std::size_t p = 0; p < lists.size(); ++p)
-    if (lists[p].first == list) found = &lists_[ObjectsOf(owner).firstList + p];
+    if (lists[p].kind == list) found = &lists_[ObjectsOf(owner).firstList + p];
   return model_access::ListPtr(shared_from_this(), const_cast<StoredList*>(found));
 }
 
@@ -85,8 +81,8 @@ model_access::RefPtr OpenedModel::RefHandle(ElementIndex owner, RefKind ref) con
   // The owner's written references stand in refs_ in Base, Subject, Call order.
   std::uint32_t position = ObjectsOf(owner).firstRef;
   const ElementData& data = std::as_const(graph_).Data(owner);
-  for (int r = 0; r < static_cast<int>(ref); ++r) position += data.refs[r].has_value();
-  assert(data.refs[static_cast<int>(ref)] && "RefHandle is asked only for a written reference");
+  for (int r = 0; r < static_cast<int>(ref); ++r) position += data.refs[r] != kNoRef;
+  assert(data.refs[static_cast<int>(ref)] != kNoRef && "RefHandle is asked only for a written reference");
   return model_access::RefPtr(shared_from_this(), &refs_[position]);
 }
 

@@ -42,7 +42,7 @@ class OpenedModel final : public model_access::ModelDocument,
   struct ElementObjects {
     ElementObjects(OpenedModel* model, ElementIndex index) : element(model, index) {}
     StoredElement element;
-    std::uint32_t firstList = 0;  // its written lists in lists_, in ElementData::lists order
+    std::uint32_t firstList = 0;  // its written lists in lists_, in the graph's order
     std::uint32_t firstRef = 0;   // its written references in refs_, Base to Call
   };
   ElementObjects& ObjectsOf(ElementIndex index) const;

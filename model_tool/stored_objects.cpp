@@ -73,7 +73,7 @@ model_access::ListPtr StoredElement::Parameters() const { return ListHandle(List
 
 model_access::RefPtr StoredElement::RefHandle(RefKind ref, const char* what) const {
   model_->CheckOpen();
-  if (!model_->Graph().Data(index_).refs[static_cast<int>(ref)])
+  if (!model_->Graph().Ref(index_, ref))
     throw ToolError(model_access::DescribeObject(this) + " has no " + what);
   return model_->RefHandle(index_, ref);
 }
@@ -108,28 +108,28 @@ std::string StoredMetaclass::Name() const {
 
 std::int32_t StoredList::Count() const {
   model_->CheckOpen();
-  return static_cast<std::int32_t>(items_->size());
+  return static_cast<std::int32_t>(items_.size());
 }
 
 model_access::ObjectPtr StoredList::Item(std::int32_t index) const {
   model_->CheckOpen();
-  if (index < 1 || static_cast<std::size_t>(index) > items_->size())
+  if (index < 1 || static_cast<std::size_t>(index) > items_.size())
     throw ToolError("list index " + std::to_string(index) + " is outside 1.." +
-                    std::to_string(items_->size()));
-  return model_->ElementHandle((*items_)[static_cast<std::size_t>(index) - 1]);
+                    std::to_string(items_.size()));
+  return model_->ElementHandle(items_[static_cast<std::size_t>(index) - 1]);
 }
 
-const RefData& StoredRef::Data() const {
+const RefRecord& StoredRef::Data() const {
   model_->CheckOpen();
-  return *model_->Graph().Data(owner_).refs[static_cast<int>(ref_)];
+  return *model_->Graph().Ref(owner_, ref_);
 }
 
 std::int32_t StoredRef::Kind() const { return Data().kind; }
-std::string StoredRef::Text() const { return Data().text; }
-std::string StoredRef::TargetId() const { return Data().targetId; }
+std::string StoredRef::Text() const { return std::string(Data().text); }
+std::string StoredRef::TargetId() const { return std::string(Data().targetId); }
 
 model_access::ObjectPtr StoredRef::Target() const {
-  const RefData& data = Data();
+  const RefRecord& data = Data();
   const std::optional<ElementIndex>& target = target_;
   if (!target)
     throw ToolError("the reference " + Quote(data.text) + " of " +

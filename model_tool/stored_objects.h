@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "model_access/model_access.h"
 #include "model_tool/model_graph.h"
@@ -79,14 +80,14 @@ class StoredMetaclass final : public model_access::Metaclass {
 // One written list of one element, or the shared empty list.
 class StoredList final : public model_access::ElementList {
  public:
-  StoredList(OpenedModel* model, const std::vector<ElementIndex>* items)
+  StoredList(OpenedModel* model, std::span<const ElementIndex> items)
       : model_(model), items_(items) {}
   std::int32_t Count() const override;
   model_access::ObjectPtr Item(std::int32_t index) const override;
 
  private:
   OpenedModel* model_;
-  const std::vector<ElementIndex>* items_;
+  std::span<const ElementIndex> items_;
 };
 
 class StoredRef final : public model_access::ElementRef {
@@ -99,7 +100,7 @@ class StoredRef final : public model_access::ElementRef {
   model_access::ObjectPtr Target() const override;
 
  private:
-  const RefData& Data() const;
+  const RefRecord& Data() const;
   OpenedModel* model_;
   ElementIndex owner_;
   RefKind ref_;

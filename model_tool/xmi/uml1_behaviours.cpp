@@ -251,7 +251,7 @@ bool Builder::HasResolvedParticipant(ElementIndex behaviour) const {
   for (ListKind list : {ListKind::Roles, ListKind::Lanes}) {
     const RefKind ref = list == ListKind::Roles ? RefKind::Base : RefKind::Subject;
     for (ElementIndex item : graph_.List(behaviour, list)) {
-      const auto& data = graph_.Data(item).refs[static_cast<int>(ref)];
+      const RefRecord* data = graph_.Ref(item, ref);
       if (data && (data->kind == 1 || data->kind == 3)) return true;
     }
   }
@@ -272,7 +272,7 @@ std::vector<pugi::xml_node> Builder::CalledOperations(ElementIndex behaviour) co
   for (ElementIndex action : actions) {
     const ElementData& data = graph_.Data(action);
     if (graph_.MetaclassName(data.metaclass) != "CallAction") continue;
-    const auto& call = data.refs[static_cast<int>(RefKind::Call)];
+    const RefRecord* call = graph_.Ref(action, RefKind::Call);
     if (!call || (call->kind != 1 && call->kind != 3)) continue;
     const pugi::xml_node operation = doc_.FindById(call->targetId);
     if (operation && seen.insert(Key(operation)).second) operations.push_back(operation);

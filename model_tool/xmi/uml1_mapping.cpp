@@ -581,9 +581,9 @@ void Builder::LabelUnnamedCalls() {
     if (def.metaclass != "Message") continue;
     const auto action = graph_.Data(def.element).action;
     if (!action) continue;
-    ElementData& data = graph_.Data(*action);
-    auto& call = data.refs[static_cast<int>(RefKind::Call)];
-    if (call && call->kind == 0 && call->text.empty()) call->text = doc_.Name(def.node);
+    const RefRecord* call = graph_.Ref(*action, RefKind::Call);
+    if (call && call->kind == 0 && call->text.empty())
+      graph_.SetRefText(*action, RefKind::Call, doc_.Name(def.node));
   }
 }
 

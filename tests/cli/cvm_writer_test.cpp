@@ -93,8 +93,8 @@ TEST(CvmWriter, WritesEachElementOnceAndKeepsIdsTextsAndReferences) {
   EXPECT_EQ(back.Data(back.Root()).id, "#1");
   const ElementIndex role = *back.FindById("r");
   EXPECT_EQ(back.QualifiedName(role), "M::A & B::");
-  const auto& base = back.Data(role).refs[static_cast<int>(RefKind::Base)];
-  ASSERT_TRUE(base.has_value());
+  const model_tool::RefRecord* base = back.Ref(role, RefKind::Base);
+  ASSERT_NE(base, nullptr);
   EXPECT_EQ(base->text, "  C\t");
   EXPECT_EQ(base->targetId, "_9");
   const ElementIndex shared = *back.FindById("c");

@@ -38,7 +38,7 @@ TEST_P(CvmExample, LoadsAndEveryFollowedReferenceHasItsTarget) {
         !graph.List(i, ListKind::Behaviours).empty())
       ++useCasesWithBehaviours;
     for (int r = 0; r < model_tool::kRefKindCount; ++r) {
-      const auto& ref = data.refs[r];
+      const model_tool::RefRecord* ref = graph.Ref(i, static_cast<RefKind>(r));
       if (!ref || (ref->kind != 1 && ref->kind != 3)) continue;
       const auto target = graph.FindById(ref->targetId);
       ASSERT_TRUE(target.has_value()) << "element " << data.id << " refers to " << ref->targetId;

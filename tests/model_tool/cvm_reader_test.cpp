@@ -303,7 +303,9 @@ TEST(CvmReader, ReadsDeepNestingWithoutRecursion) {
   ASSERT_TRUE(deepest.has_value());
   EXPECT_EQ(*deepest, static_cast<model_tool::ElementIndex>(kDepth));
   EXPECT_EQ(graph.QualifiedName(*deepest), "q::");
-  EXPECT_EQ(graph.List(kDepth - 1, model_tool::ListKind::Packages).at(0), *deepest);
+  const auto packages = graph.List(kDepth - 1, model_tool::ListKind::Packages);
+  ASSERT_EQ(packages.size(), 1u);
+  EXPECT_EQ(packages[0], *deepest);
 }
 
 }  // namespace

@@ -81,14 +81,13 @@ CollaborationView ViewOf(const model_tool::ModelGraph& graph, const std::string&
   for (model_tool::ElementIndex i = 0; i < graph.Size(); ++i) {
     if (graph.QualifiedName(i) != qualifiedName) continue;
     for (auto role : graph.List(i, ListKind::Roles)) {
-      const auto& base = graph.Data(role).refs[static_cast<int>(RefKind::Base)];
-      view.roles.push_back(std::to_string(base->kind) + " " + base->text);
+      const model_tool::RefRecord* base = graph.Ref(role, RefKind::Base);
+      view.roles.push_back(std::to_string(base->kind) + " " + std::string(base->text));
     }
     for (auto interaction : graph.List(i, ListKind::Interactions))
       for (auto message : graph.List(interaction, ListKind::Messages)) {
-        const auto& action = graph.Data(*graph.Data(message).action);
-        const auto& call = action.refs[static_cast<int>(RefKind::Call)];
-        view.calls.push_back(call && call->kind == 1 ? call->text : "-");
+        const model_tool::RefRecord* call = graph.Ref(*graph.Data(message).action, RefKind::Call);
+        view.calls.push_back(call && call->kind == 1 ? std::string(call->text) : "-");
       }
   }
   return view;

@@ -24,8 +24,8 @@ std::vector<std::string> Refs(const ModelGraph& graph, const std::string& id, Li
   const auto behaviour = graph.FindById(id);
   if (!behaviour) return {"no element " + id};
   for (model_tool::ElementIndex item : graph.List(*behaviour, list)) {
-    const auto& data = graph.Data(item).refs[static_cast<int>(ref)];
-    out.push_back(data ? std::to_string(data->kind) + " " + data->text : "none");
+    const model_tool::RefRecord* data = graph.Ref(item, ref);
+    out.push_back(data ? std::to_string(data->kind) + " " + std::string(data->text) : "none");
   }
   return out;
 }
@@ -44,8 +44,8 @@ std::vector<std::string> Calls(const ModelGraph& graph, const std::string& id) {
       }
       const auto& data = graph.Data(*action);
       std::string line = graph.MetaclassName(data.metaclass);
-      if (const auto& call = data.refs[static_cast<int>(RefKind::Call)])
-        line += " " + std::to_string(call->kind) + " " + call->text;
+      if (const model_tool::RefRecord* call = graph.Ref(*action, RefKind::Call))
+        line += " " + std::to_string(call->kind) + " " + std::string(call->text);
       out.push_back(line);
     }
   return out;
