@@ -321,8 +321,9 @@ class OnePassReader {
     }
   }
 
-  // An end tag at p_ ("</") that must close name.
+  // An end tag at p_ that must close name.
   bool EndTag(std::string_view name) {
+    if (!At("</")) return false;
     p_ += 2;
     if (!At(name)) return false;
     p_ += name.size();
@@ -610,7 +611,7 @@ class OnePassReader {
         {holder.element, inAction, holder.list, holder.items - 1, std::string(Value(found[0]))});
     if (!inAction) AddPendingItem(holder, 0);  // filled once resolved
     if (empty) return true;
-    return SkipLayout() && At("</") && EndTag("ref");
+    return SkipLayout() && EndTag("ref");
   }
 
   void AddPendingItem(const Frame& list, ElementIndex item) {

@@ -51,7 +51,7 @@ run_fuzz() {
   echo "== the fuzz targets (build-fuzz)"
   ucp_configure "$UCP_ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DUCP_FUZZ=ON \
     -DUCP_BUILD_GUI=OFF -DUCP_BUILD_BENCH=OFF
-  cmake --build "$UCP_ROOT/build-fuzz" --target fuzz_model fuzz_xmi fuzz_zip
+  cmake --build "$UCP_ROOT/build-fuzz" --target fuzz_model fuzz_cvm_readers fuzz_xmi fuzz_zip
   # The shared sample models, when they lie beside the work tree, are read but never written.
   local models=()
   for dir in "$UCP_ROOT/../shared/models" /work/shared/models; do
@@ -59,6 +59,7 @@ run_fuzz() {
   done
   local failed=0
   fuzz_one fuzz_model cvm.dict model || failed=1
+  fuzz_one fuzz_cvm_readers cvm.dict model "$UCP_ROOT/examples" || failed=1
   fuzz_one fuzz_xmi xmi.dict xmi "${models[@]}" || failed=1
   fuzz_one fuzz_zip zip.dict zip "${models[@]}" || failed=1
   return $failed

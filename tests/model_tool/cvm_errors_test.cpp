@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "model_tool/cvm_one_pass_reader.h"
 #include "model_tool/cvm_reader.h"
 #include "model_tool/load_error.h"
 
@@ -175,6 +176,8 @@ class CvmErrors : public testing::TestWithParam<BadFile> {};
 
 TEST_P(CvmErrors, RefusesTheFileWithOneLocatedMessage) {
   const BadFile& file = GetParam();
+  // A faulty file is never taken by the one-pass reader; the tree reader explains it.
+  EXPECT_FALSE(model_tool::TryReadCvmInOnePass(file.text, "bad.cvm").has_value());
   try {
     model_tool::ReadCvm(file.text, "bad.cvm");
     FAIL() << "loaded without error";
@@ -200,6 +203,7 @@ TEST_P(CvmBadKinds, AreRefused) {
   const std::string onReference =
       InModel("<element metaclass=\"R\"><base target=\"t\" kind=\"" + kind + "\"/></element>");
   const auto messageOf = [](const std::string& text) -> std::string {
+    EXPECT_FALSE(model_tool::TryReadCvmInOnePass(text, "k.cvm").has_value());
     try {
       model_tool::ReadCvm(text, "k.cvm");
     } catch (const model_tool::LoadError& error) {

@@ -1,0 +1,32 @@
+// Fuzz target: the two .cvm readers agree. Whatever the one-pass reader takes, the reader with
+// the document tree takes too, and both build the same graph; a file the one-pass reader takes
+// and the other refuses, or a graph that differs, stops the run.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "graph_difference.h"
+#include "model_tool/cvm_one_pass_reader.h"
+#include "model_tool/cvm_reader.h"
+#include "model_tool/load_error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string name = "fuzz.cvm";
+  const std::optional<model_tool::ModelGraph> onePass = model_tool::TryReadCvmInOnePass(text, name);
+  if (!onePass) return 0;
+  try {
+    const model_tool::ModelGraph tree = model_tool::ReadCvmWithDocumentTree(text, name);
+    const std::string difference = test_support::GraphDifference(*onePass, tree);
+    if (!difference.empty()) {
+      std::fprintf(stderr, "the readers disagree: %s\n", difference.c_str());
+      std::abort();
+    }
+  } catch (const model_tool::LoadError& error) {
+    std::fprintf(stderr, "the one-pass reader took a file the other refuses: %s\n", error.what());
+    std::abort();
+  }
+  return 0;
+}
