@@ -163,6 +163,10 @@ class ModelGraph {
     const ElementData& data = elements_[owner];
     return {listRecords_.data() + data.firstList, data.listCount};
   }
+  // Every written list of a finished graph, and the number of written references: the places
+  // that ElementData::firstList and ElementData::refs count in.
+  std::span<const ListRecord> AllLists() const { return listRecords_; }
+  std::size_t RefCount() const { return refRecords_.size(); }
   std::span<const ElementIndex> Items(const ListRecord& list) const {
     return {listItems_.data() + list.begin, list.count};
   }

@@ -17,28 +17,20 @@ std::shared_ptr<OpenedModel> OpenedModel::Create(ModelGraph graph, std::string p
 OpenedModel::OpenedModel(ModelGraph graph, std::string path)
     : graph_(std::move(graph)),
       path_(std::move(path)),
-      objects_(graph_.Size(), nullptr),
+      pool_(ObjectPool::Create()),
       emptyList_(this, {}) {
+  lists_.reserve(graph_.AllLists().size());
+  for (const ListRecord& list : graph_.AllLists()) lists_.emplace_back(this, graph_.Items(list));
+  refs_.resize(graph_.RefCount());
+  for (ElementIndex i = 0; i < graph_.Size(); ++i)
+    for (int r = 0; r < kRefKindCount; ++r)
+      if (const std::uint32_t at = graph_.Data(i).refs[static_cast<std::size_t>(r)]; at != kNoRef)
+        refs_[at] = StoredRef(this, i, static_cast<RefKind>(r));
   metaclasses_.reserve(graph_.MetaclassCount());
   for (std::uint32_t m = 0; m < graph_.MetaclassCount(); ++m) metaclasses_.emplace_back(this, m);
 }
 
-OpenedModel::ElementObjects& OpenedModel::ObjectsOf(ElementIndex index) const {
-  if (objects_[index]) return *objects_[index];
-  auto* self = const_cast<OpenedModel*>(this);
-  ElementObjects& made = madeObjects_.emplace_back(self, index);
-  made.firstList = static_cast<std::uint32_t>(lists_.size());
-  for (const ListRecord& list : graph_.ListsOf(index)) lists_.emplace_back(self, graph_.Items(list));
-  made.firstRef = static_cast<std::uint32_t>(refs_.size());
-  for (int r = 0; r < kRefKindCount; ++r) {
-    const RefRecord* ref = graph_.Ref(index, static_cast<RefKind>(r));
-    if (!ref) continue;
-    // Targets are found once here, not at every Target() call.
-    refs_.emplace_back(self, index, static_cast<RefKind>(r), graph_.FindById(ref->targetId));
-  }
-  objects_[index] = &made;
-  return made;
-}
+OpenedModel::~OpenedModel() { pool_->Release(); }
 
 void OpenedModel::CheckOpen() const {
   if (closed_) throw ToolError("the model " + Quote(path_) + " has been closed");
@@ -62,28 +54,28 @@ model_access::ObjectPtr OpenedModel::FindElementById(const std::string& id) cons
   return ElementHandle(*index);
 }
 
-// Handles share ownership of the whole model (the aliasing constructor): no allocation per
-// handle, and the model lives as long as any handle into it.
+// An element's object is made for each request and lives as long as a handle to it; it keeps
+// the model alive. Objects for every element touched would take more memory than the graph.
 model_access::ObjectPtr OpenedModel::ElementHandle(ElementIndex index) const {
-  model_access::ToolObject* object = &ObjectsOf(index).element;
-  return model_access::ObjectPtr(shared_from_this(), object);
+  return std::allocate_shared<StoredElement>(PoolAllocator<StoredElement>(pool_),
+                                             shared_from_this(), index);
 }
 
+// List and reference handles share ownership of the whole model (the aliasing constructor): no
+// allocation per handle.
 model_access::ListPtr OpenedModel::ListHandle(ElementIndex owner, ListKind list) const {
+  const ElementData& data = graph_.Data(owner);
   const std::span<const ListRecord> lists = graph_.ListsOf(owner);
   const StoredList* found = &emptyList_;
   for (std::size_t p = 0; p < lists.size(); ++p)
-    if (lists[p].kind == list) found = &lists_[ObjectsOf(owner).firstList + p];
+    if (lists[p].kind == list) found = &lists_[data.firstList + p];
   return model_access::ListPtr(shared_from_this(), const_cast<StoredList*>(found));
 }
 
 model_access::RefPtr OpenedModel::RefHandle(ElementIndex owner, RefKind ref) const {
-  // The owner's written references stand in refs_ in Base, Subject, Call order.
-  std::uint32_t position = ObjectsOf(owner).firstRef;
-  const ElementData& data = std::as_const(graph_).Data(owner);
-  for (int r = 0; r < static_cast<int>(ref); ++r) position += data.refs[r] != kNoRef;
-  assert(data.refs[static_cast<int>(ref)] != kNoRef && "RefHandle is asked only for a written reference");
-  return model_access::RefPtr(shared_from_this(), &refs_[position]);
+  const std::uint32_t at = graph_.Data(owner).refs[static_cast<std::size_t>(ref)];
+  assert(at != kNoRef && "RefHandle is asked only for a written reference");
+  return model_access::RefPtr(shared_from_this(), const_cast<StoredRef*>(&refs_[at]));
 }
 
 std::shared_ptr<model_access::Metaclass> OpenedModel::MetaclassHandle(std::uint32_t metaclass) const {

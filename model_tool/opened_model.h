@@ -3,12 +3,12 @@
 // Once closed (by Application::Shutdown) every call on it or its elements throws ToolError.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "model_access/model_access.h"
 #include "model_tool/model_graph.h"
+#include "model_tool/object_pool.h"
 #include "model_tool/stored_objects.h"
 
 namespace model_tool {
@@ -18,6 +18,9 @@ class OpenedModel final : public model_access::ModelDocument,
  public:
   // graph must be finished; path is the file it came from, for messages.
   static std::shared_ptr<OpenedModel> Create(ModelGraph graph, std::string path);
+  ~OpenedModel() override;
+  OpenedModel(const OpenedModel&) = delete;
+  OpenedModel& operator=(const OpenedModel&) = delete;
 
   std::string Name() const override;
   model_access::ObjectPtr Root() const override;
@@ -36,26 +39,15 @@ class OpenedModel final : public model_access::ModelDocument,
 
  private:
   OpenedModel(ModelGraph graph, std::string path);
-  // The objects of one element, made the first time the element is handed out: a large model's
-  // report touches a small part of it, and an object for every element would cost more memory
-  // than the graph itself.
-  struct ElementObjects {
-    ElementObjects(OpenedModel* model, ElementIndex index) : element(model, index) {}
-    StoredElement element;
-    std::uint32_t firstList = 0;  // its written lists in lists_, in the graph's order
-    std::uint32_t firstRef = 0;   // its written references in refs_, Base to Call
-  };
-  ElementObjects& ObjectsOf(ElementIndex index) const;
 
   ModelGraph graph_;
   std::string path_;
   bool closed_ = false;
-  // Made on demand (the model is used from one thread); deques, so that handles, which point
-  // into them, stay valid as they grow.
-  mutable std::vector<ElementObjects*> objects_;  // per element, null until made
-  mutable std::deque<ElementObjects> madeObjects_;
-  mutable std::deque<StoredList> lists_;
-  mutable std::deque<StoredRef> refs_;
+  // Element objects are made for each request, from this pool; the objects of lists and
+  // references, far fewer, are made once, in the graph's order of them.
+  ObjectPool* pool_;
+  std::vector<StoredList> lists_;
+  std::vector<StoredRef> refs_;
   std::vector<StoredMetaclass> metaclasses_;
   StoredList emptyList_;
 };

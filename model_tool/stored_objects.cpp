@@ -130,6 +130,10 @@ std::string StoredRef::TargetId() const { return std::string(Data().targetId); }
 
 model_access::ObjectPtr StoredRef::Target() const {
   const RefRecord& data = Data();
+  if (!resolved_) {
+    target_ = model_->Graph().FindById(data.targetId);
+    resolved_ = true;
+  }
   const std::optional<ElementIndex>& target = target_;
   if (!target)
     throw ToolError("the reference " + Quote(data.text) + " of " +

@@ -33,7 +33,9 @@ class StoredElement final : public model_access::Element,
                             public model_access::Operation,
                             public model_access::Parameter {
  public:
-  StoredElement(OpenedModel* model, ElementIndex index) : model_(model), index_(index) {}
+  // Made for each request of an element; it keeps the model alive.
+  StoredElement(std::shared_ptr<const OpenedModel> model, ElementIndex index)
+      : model_(std::move(model)), index_(index) {}
 
   std::string Name() const override;
   std::string Id() const override;
@@ -63,37 +65,38 @@ class StoredElement final : public model_access::Element,
   model_access::ListPtr ListHandle(ListKind list) const;
   model_access::RefPtr RefHandle(RefKind ref, const char* what) const;
 
-  OpenedModel* model_;
+  std::shared_ptr<const OpenedModel> model_;
   ElementIndex index_;
 };
 
 class StoredMetaclass final : public model_access::Metaclass {
  public:
-  StoredMetaclass(OpenedModel* model, std::uint32_t index) : model_(model), index_(index) {}
+  StoredMetaclass(const OpenedModel* model, std::uint32_t index) : model_(model), index_(index) {}
   std::string Name() const override;
 
  private:
-  OpenedModel* model_;
+  const OpenedModel* model_;
   std::uint32_t index_;
 };
 
 // One written list of one element, or the shared empty list.
 class StoredList final : public model_access::ElementList {
  public:
-  StoredList(OpenedModel* model, std::span<const ElementIndex> items)
+  StoredList(const OpenedModel* model, std::span<const ElementIndex> items)
       : model_(model), items_(items) {}
   std::int32_t Count() const override;
   model_access::ObjectPtr Item(std::int32_t index) const override;
 
  private:
-  OpenedModel* model_;
+  const OpenedModel* model_;
   std::span<const ElementIndex> items_;
 };
 
 class StoredRef final : public model_access::ElementRef {
  public:
-  StoredRef(OpenedModel* model, ElementIndex owner, RefKind ref, std::optional<ElementIndex> target)
-      : model_(model), owner_(owner), ref_(ref), target_(target) {}
+  StoredRef() = default;
+  StoredRef(const OpenedModel* model, ElementIndex owner, RefKind ref)
+      : model_(model), owner_(owner), ref_(ref) {}
   std::int32_t Kind() const override;
   std::string Text() const override;
   std::string TargetId() const override;
@@ -101,10 +104,12 @@ class StoredRef final : public model_access::ElementRef {
 
  private:
   const RefRecord& Data() const;
-  OpenedModel* model_;
-  ElementIndex owner_;
-  RefKind ref_;
-  std::optional<ElementIndex> target_;  // the element whose Id the reference names, if any
+  const OpenedModel* model_ = nullptr;
+  ElementIndex owner_ = 0;
+  RefKind ref_ = RefKind::Base;
+  // The element whose Id the reference names, if any: found at the first Target().
+  mutable bool resolved_ = false;
+  mutable std::optional<ElementIndex> target_;
 };
 
 }  // namespace model_tool

@@ -217,8 +217,8 @@ TEST(CvmReader, RefsReachElementsAnywhereInDocumentOrder) {
   EXPECT_EQ(Ids(As<model_access::Package>(document->FindElementById("late"))->OwnedElements()),
             "#2 late");
   EXPECT_EQ(Id(As<model_access::Message>(document->FindElementById("msg"))->Action()), "late");
-  // The same element, wherever it is listed, and the same list fetched again.
-  EXPECT_EQ(root->Packages()->Item(1), root->OwnedElements()->Item(2));
+  // The same element, wherever it is listed (each request gives an object of its own).
+  EXPECT_EQ(Id(root->Packages()->Item(1)), Id(root->OwnedElements()->Item(2)));
   EXPECT_EQ(Ids(root->Packages()), "late #2 late root");
 }
 
