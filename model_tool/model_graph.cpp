@@ -6,13 +6,18 @@ namespace model_tool {
 
 ElementIndex ModelGraph::AddElement(std::string_view metaclass, std::string_view id,
                                     std::string_view name, std::string_view qualifiedName) {
-  auto found = metaclassIndex_.find(metaclass);
-  if (found == metaclassIndex_.end()) {
-    found = metaclassIndex_.emplace(std::string(metaclass), static_cast<std::uint32_t>(metaclasses_.size())).first;
-    metaclasses_.emplace_back(metaclass);
+  // Files list elements of one metaclass in runs (parameters, operations), so the last one is
+  // tried before the table.
+  if (metaclasses_.empty() || metaclasses_[lastMetaclass_] != metaclass) {
+    auto found = metaclassIndex_.find(metaclass);
+    if (found == metaclassIndex_.end()) {
+      found = metaclassIndex_.emplace(std::string(metaclass), static_cast<std::uint32_t>(metaclasses_.size())).first;
+      metaclasses_.emplace_back(metaclass);
+    }
+    lastMetaclass_ = found->second;
   }
   ElementData& data = elements_.emplace_back();
-  data.metaclass = found->second;
+  data.metaclass = lastMetaclass_;
   data.id = Keep(id);
   data.name = Keep(name);
   data.writtenQualifiedName = Keep(qualifiedName);

@@ -204,6 +204,7 @@ class ModelGraph {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> metaclassIndex_;
+  std::uint32_t lastMetaclass_ = 0;
   IdIndex idIndex_;
   ElementIndex root_ = 0;
   std::string documentName_;

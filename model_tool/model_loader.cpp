@@ -55,20 +55,23 @@ std::string ReadModelFileBytes(const std::string& path) {
                                     " bytes long, more than the limit of " + LimitText());
   // The size is only a hint: a file may grow or shrink while it is read, so it is read to its
   // end, and refused once it passes the limit.
-  std::string content;
-  content.reserve(static_cast<std::size_t>(status.st_size));
-  char buffer[1 << 16];
+  // Read straight into the text, which is made one read larger than the size so that the end
+  // of the file shows as a read of nothing, or as more than the size.
+  std::string content(static_cast<std::size_t>(status.st_size) + (1 << 16), '\0');
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+    if (filled == content.size()) content.resize(content.size() * 2);
+    const ssize_t got = ::read(file.Get(), content.data() + filled, content.size() - filled);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
       throw LoadError(path, 0, 0, std::string("reading failed: ") + std::strerror(errno));
     }
-    if (content.size() + static_cast<std::size_t>(got) > kMaxModelFileBytes)
+    filled += static_cast<std::size_t>(got);
+    if (filled > kMaxModelFileBytes)
       throw LoadError(path, 0, 0, "grew beyond the limit of " + LimitText() + " while it was read");
-    content.append(buffer, static_cast<std::size_t>(got));
   }
+  content.resize(filled);
   return content;
 }
 
