@@ -1,5 +1,6 @@
-// An opened model file: the ModelDocument that the Application hands out. It owns the graph
-// and the objects that stand for its elements; every handle into the model keeps it alive.
+// An opened model file: the ModelDocument that the Application hands out. It owns the graph,
+// the objects of its lists and references, and the pool its element objects are made from;
+// every handle into the model keeps it alive.
 // Once closed (by Application::Shutdown) every call on it or its elements throws ToolError.
 #pragma once
 
