@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model_tool/cvm_syntax.h"
+#include "model_tool/cvm_xml_check.h"
 
 namespace model_tool {
 
@@ -23,11 +24,6 @@ constexpr ElementIndex kNoOwner = UINT32_MAX;
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool IsXmlChar(std::uint32_t c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
 
 // Printable ASCII that needs no second look in a value or a text: all but '<', '&' and quotes.
 constexpr std::array<bool, 256> kPlain = [] {
