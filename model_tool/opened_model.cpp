@@ -17,7 +17,7 @@ std::shared_ptr<OpenedModel> OpenedModel::Create(ModelGraph graph, std::string p
 OpenedModel::OpenedModel(ModelGraph graph, std::string path)
     : graph_(std::move(graph)),
       path_(std::move(path)),
-      pool_(ObjectPool::Create()),
+      pool_(ElementPool::Create()),
       emptyList_(this, {}) {
   lists_.reserve(graph_.AllLists().size());
   for (const ListRecord& list : graph_.AllLists()) lists_.emplace_back(this, graph_.Items(list));
@@ -25,7 +25,7 @@ OpenedModel::OpenedModel(ModelGraph graph, std::string path)
   for (ElementIndex i = 0; i < graph_.Size(); ++i)
     for (int r = 0; r < kRefKindCount; ++r)
       if (const std::uint32_t at = graph_.Data(i).refs[static_cast<std::size_t>(r)]; at != kNoRef)
-        refs_[at] = StoredRef(this, i, static_cast<RefKind>(r));
+        refs_[at] = StoredRef(this, i, graph_.Ref(i, static_cast<RefKind>(r)));
   metaclasses_.reserve(graph_.MetaclassCount());
   for (std::uint32_t m = 0; m < graph_.MetaclassCount(); ++m) metaclasses_.emplace_back(this, m);
 }
@@ -54,34 +54,39 @@ model_access::ObjectPtr OpenedModel::FindElementById(const std::string& id) cons
   return ElementHandle(*index);
 }
 
-// An element's object is made for each request and lives as long as a handle to it; it keeps
-// the model alive. Objects for every element touched would take more memory than the graph.
+// An element's object is handed out for each request and lives as long as a handle to it; it
+// keeps the model alive. Objects for every element touched would take more memory than the graph.
 model_access::ObjectPtr OpenedModel::ElementHandle(ElementIndex index) const {
-  return std::allocate_shared<StoredElement>(PoolAllocator<StoredElement>(pool_),
-                                             shared_from_this(), index);
+  return pool_->Handle(*this, index);
 }
 
-// List and reference handles share ownership of the whole model (the aliasing constructor): no
-// allocation per handle.
+// List, reference and metaclass handles share ownership of the whole model (the aliasing
+// constructor): no allocation per handle. They are asked for through an element, so the pool
+// holds the model then, and its reference is the cheapest to share.
+template <class T>
+std::shared_ptr<T> OpenedModel::Share(const T* object) const {
+  T* const shared = const_cast<T*>(object);
+  if (const std::shared_ptr<const OpenedModel>& model = pool_->Model()) return {model, shared};
+  return {shared_from_this(), shared};
+}
+
 model_access::ListPtr OpenedModel::ListHandle(ElementIndex owner, ListKind list) const {
   const ElementData& data = graph_.Data(owner);
   const std::span<const ListRecord> lists = graph_.ListsOf(owner);
   const StoredList* found = &emptyList_;
   for (std::size_t p = 0; p < lists.size(); ++p)
     if (lists[p].kind == list) found = &lists_[data.firstList + p];
-  return model_access::ListPtr(shared_from_this(), const_cast<StoredList*>(found));
+  return Share<model_access::ElementList>(found);
 }
 
 model_access::RefPtr OpenedModel::RefHandle(ElementIndex owner, RefKind ref) const {
   const std::uint32_t at = graph_.Data(owner).refs[static_cast<std::size_t>(ref)];
   assert(at != kNoRef && "RefHandle is asked only for a written reference");
-  return model_access::RefPtr(shared_from_this(), const_cast<StoredRef*>(&refs_[at]));
+  return Share<model_access::ElementRef>(&refs_[at]);
 }
 
 std::shared_ptr<model_access::Metaclass> OpenedModel::MetaclassHandle(std::uint32_t metaclass) const {
-  const StoredMetaclass* found = &metaclasses_[metaclass];
-  return std::shared_ptr<model_access::Metaclass>(shared_from_this(),
-                                                  const_cast<StoredMetaclass*>(found));
+  return Share<model_access::Metaclass>(&metaclasses_[metaclass]);
 }
 
 }  // namespace model_tool

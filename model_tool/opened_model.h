@@ -9,7 +9,7 @@
 
 #include "model_access/model_access.h"
 #include "model_tool/model_graph.h"
-#include "model_tool/object_pool.h"
+#include "model_tool/element_pool.h"
 #include "model_tool/stored_objects.h"
 
 namespace model_tool {
@@ -40,13 +40,16 @@ class OpenedModel final : public model_access::ModelDocument,
 
  private:
   OpenedModel(ModelGraph graph, std::string path);
+  // A handle to object, a part of this model, that shares ownership of the whole model.
+  template <class T>
+  std::shared_ptr<T> Share(const T* object) const;
 
   ModelGraph graph_;
   std::string path_;
   bool closed_ = false;
-  // Element objects are made for each request, from this pool; the objects of lists and
+  // Element objects are handed out for each request, from this pool; the objects of lists and
   // references, far fewer, are made once, in the graph's order of them.
-  ObjectPool* pool_;
+  ElementPool* pool_;
   std::vector<StoredList> lists_;
   std::vector<StoredRef> refs_;
   std::vector<StoredMetaclass> metaclasses_;

@@ -121,7 +121,7 @@ model_access::ObjectPtr StoredList::Item(std::int32_t index) const {
 
 const RefRecord& StoredRef::Data() const {
   model_->CheckOpen();
-  return *model_->Graph().Ref(owner_, ref_);
+  return *record_;
 }
 
 std::int32_t StoredRef::Kind() const { return Data().kind; }

@@ -33,9 +33,13 @@ class StoredElement final : public model_access::Element,
                             public model_access::Operation,
                             public model_access::Parameter {
  public:
-  // Made for each request of an element; it keeps the model alive.
-  StoredElement(std::shared_ptr<const OpenedModel> model, ElementIndex index)
-      : model_(std::move(model)), index_(index) {}
+  // Made idle, by the pool of its model, and handed out for one element after another; the pool
+  // keeps the model alive while the object is out.
+  StoredElement() = default;
+  void Assign(const OpenedModel* model, ElementIndex index) {
+    model_ = model;
+    index_ = index;
+  }
 
   std::string Name() const override;
   std::string Id() const override;
@@ -65,8 +69,8 @@ class StoredElement final : public model_access::Element,
   model_access::ListPtr ListHandle(ListKind list) const;
   model_access::RefPtr RefHandle(RefKind ref, const char* what) const;
 
-  std::shared_ptr<const OpenedModel> model_;
-  ElementIndex index_;
+  const OpenedModel* model_ = nullptr;
+  ElementIndex index_ = 0;
 };
 
 class StoredMetaclass final : public model_access::Metaclass {
@@ -95,8 +99,9 @@ class StoredList final : public model_access::ElementList {
 class StoredRef final : public model_access::ElementRef {
  public:
   StoredRef() = default;
-  StoredRef(const OpenedModel* model, ElementIndex owner, RefKind ref)
-      : model_(model), owner_(owner), ref_(ref) {}
+  // record is the graph's record of the reference, which stays where it is.
+  StoredRef(const OpenedModel* model, ElementIndex owner, const RefRecord* record)
+      : model_(model), record_(record), owner_(owner) {}
   std::int32_t Kind() const override;
   std::string Text() const override;
   std::string TargetId() const override;
@@ -105,8 +110,8 @@ class StoredRef final : public model_access::ElementRef {
  private:
   const RefRecord& Data() const;
   const OpenedModel* model_ = nullptr;
+  const RefRecord* record_ = nullptr;
   ElementIndex owner_ = 0;
-  RefKind ref_ = RefKind::Base;
   // The element whose Id the reference names, if any: found at the first Target().
   mutable bool resolved_ = false;
   mutable std::optional<ElementIndex> target_;
