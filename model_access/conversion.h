@@ -31,9 +31,14 @@ std::shared_ptr<Kind> As(const std::shared_ptr<ToolObject>& object) {
   return converted;
 }
 
-// Same, from a handle of any kind.
+// Same, from a handle of any kind. The fast path shares object's ownership directly, without
+// an intermediate handle.
 template <class Kind, class From>
 std::shared_ptr<Kind> As(const std::shared_ptr<From>& object) {
+  if (ToolObject* base = object.get()) {
+    if (void* fast = base->CastToKind(KindName<Kind>::id))
+      return std::shared_ptr<Kind>(object, static_cast<Kind*>(fast));
+  }
   return As<Kind>(std::static_pointer_cast<ToolObject>(object));
 }
 
