@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -173,11 +174,23 @@ class OnePassReader {
   // --- The scanner ------------------------------------------------------------------------
   bool At(std::string_view what) const {
     return static_cast<std::size_t>(end_ - p_) >= what.size() &&
-           std::string_view(p_, what.size()) == what;
+           cvm::SameName(std::string_view(p_, what.size()), what);
   }
 
   void SkipSpaces() {
     while (p_ < end_ && IsSpace(*p_)) ++p_;
+  }
+
+  // Line ends and indentation between tags, which come in runs of blanks: eight at a time where
+  // they can.
+  void SkipIndentation() {
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020u;
+    for (;;) {
+      std::uint64_t word = 0;
+      while (end_ - p_ >= 8 && (std::memcpy(&word, p_, 8), word == kEightBlanks)) p_ += 8;
+      if (p_ == end_ || !IsSpace(*p_)) return;
+      ++p_;
+    }
   }
 
   // Checks the characters of [p_, stop) and moves to stop.
@@ -198,7 +211,7 @@ class OnePassReader {
   // White space and comments, where only layout may stand.
   bool SkipLayout() {
     for (;;) {
-      SkipSpaces();
+      SkipIndentation();
       if (!At("<!--")) return true;
       const std::string_view rest(p_ + 4, static_cast<std::size_t>(end_ - p_ - 4));
       const std::size_t close = rest.find("-->");
@@ -360,7 +373,8 @@ class OnePassReader {
     found.fill(-1);
     for (std::size_t a = 0; a < attributeCount_; ++a) {
       std::size_t i = 0;
-      while (i < N && names[i] != attributes_[a].name) ++i;
+      const std::string_view name = attributes_[a].name;  // never empty
+      while (i < N && (names[i][0] != name[0] || !cvm::SameName(names[i], name))) ++i;
       if (i == N || found[i] >= 0) return false;
       found[i] = static_cast<int>(a);
     }
@@ -486,7 +500,7 @@ class OnePassReader {
     Frame& frame = frames_.back();
     switch (frame.kind) {
       case FrameKind::Cvm:
-        if (name != "element" || frame.items++ > 0) return false;
+        if (!cvm::SameName(name, "element") || frame.items++ > 0) return false;
         return OpenElement(kNoOwner, nullptr, empty);
       case FrameKind::Element:
         return OpenElementChild(frame, name, empty);
@@ -495,8 +509,8 @@ class OnePassReader {
         if (frame.kind == FrameKind::Action && frame.items > 0) return false;
         ++frame.items;
         const Frame holder = frame;  // frame may move once another tag opens
-        if (name == "element") return OpenElement(holder.element, &holder, empty);
-        if (name == "ref") return RefItem(holder, empty);
+        if (cvm::SameName(name, "element")) return OpenElement(holder.element, &holder, empty);
+        if (cvm::SameName(name, "ref")) return RefItem(holder, empty);
         return false;
       }
     }

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -36,13 +37,49 @@ inline constexpr std::string_view kActionTag = "action";
 inline constexpr int kActionSlot = kListKindCount + kRefKindCount;
 inline constexpr int kChildSlotCount = kActionSlot + 1;
 
-// The slot of a child tag of <element>, or -1 for a tag that has none.
+// Equality of two names (of tags and attributes), compared in line: for a few bytes far cheaper
+// than a call to memcmp, and names are compared for every tag of a file.
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  for (; i + 4 <= a.size(); i += 4) {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::memcpy(&x, a.data() + i, 4);
+    std::memcpy(&y, b.data() + i, 4);
+    if (x != y) return false;
+  }
+  for (; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The slot of a child tag of <element>, or -1 for a tag that has none. The tags are told apart
+// by their first letter first: this runs for every child tag of a file.
 inline int ChildSlot(std::string_view tag) {
-  for (int i = 0; i < kListKindCount; ++i)
-    if (kListTags[i].tag == tag) return i;
-  for (int i = 0; i < kRefKindCount; ++i)
-    if (kRefTags[i] == tag) return kListKindCount + i;
-  if (tag == kActionTag) return kActionSlot;
+  struct Candidates {
+    std::array<std::int8_t, 2> slots{-1, -1};
+  };
+  static constexpr std::array<Candidates, 26> kByFirstLetter = [] {
+    std::array<Candidates, 26> table{};
+    auto add = [&table](std::string_view name, int slot) {
+      Candidates& entry = table[static_cast<std::size_t>(name[0] - 'a')];
+      if (entry.slots[1] >= 0) throw "more than two child tags begin with one letter";
+      entry.slots[entry.slots[0] < 0 ? 0 : 1] = static_cast<std::int8_t>(slot);
+    };
+    for (int i = 0; i < kListKindCount; ++i) add(kListTags[i].tag, i);
+    for (int i = 0; i < kRefKindCount; ++i) add(kRefTags[i], kListKindCount + i);
+    add(kActionTag, kActionSlot);
+    return table;
+  }();
+  auto nameOf = [](int slot) {
+    if (slot < kListKindCount) return kListTags[slot].tag;
+    if (slot < kActionSlot) return kRefTags[slot - kListKindCount];
+    return kActionTag;
+  };
+  if (tag.empty() || tag[0] < 'a' || tag[0] > 'z') return -1;
+  for (const int slot : kByFirstLetter[static_cast<std::size_t>(tag[0] - 'a')].slots)
+    if (slot >= 0 && SameName(nameOf(slot), tag)) return slot;
   return -1;
 }
 

@@ -1,5 +1,7 @@
 #include "model_tool/id_index.h"
 
+#include <array>
+
 namespace model_tool {
 
 std::uint32_t IdIndex::Hash(std::string_view id) {
@@ -13,16 +15,27 @@ void IdIndex::Build(std::uint32_t count, const IdOf& idOf) {
   slots_.assign(capacity, Slot{});
   duplicates_.clear();
   const std::size_t mask = capacity - 1;
+  // A table of a million ids is far larger than the cache, and each insertion lands in a random
+  // slot: the hashes of the next elements are computed ahead and their slots fetched early, so
+  // that the wait for memory overlaps the work of the elements before them.
+  constexpr std::uint32_t kAhead = 16;
+  std::array<std::uint32_t, kAhead> ahead{};
+  auto hashAhead = [&](std::uint32_t element) {
+    const std::uint32_t hash = Hash(idOf(element));
+    ahead[element % kAhead] = hash;
+    __builtin_prefetch(&slots_[hash & mask], 1);
+  };
+  for (std::uint32_t element = 0; element < count && element < kAhead; ++element) hashAhead(element);
   for (std::uint32_t element = 0; element < count; ++element) {
-    const std::string_view id = idOf(element);
-    const std::uint32_t hash = Hash(id);
+    const std::uint32_t hash = ahead[element % kAhead];
+    if (element + kAhead < count) hashAhead(element + kAhead);
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       Slot& slot = slots_[at];
       if (slot.element == kEmpty) {
         slot = Slot{element, hash};
         break;
       }
-      if (slot.hash == hash && idOf(slot.element) == id) {
+      if (slot.hash == hash && idOf(slot.element) == idOf(element)) {
         duplicates_.emplace_back(slot.element, element);
         break;
       }

@@ -4,20 +4,27 @@
 
 namespace model_tool {
 
+std::uint32_t ModelGraph::MetaclassIndex(std::string_view metaclass) {
+  std::size_t slot = metaclass.size();
+  if (!metaclass.empty())
+    slot = slot * 7 + static_cast<unsigned char>(metaclass.front()) * 3 +
+           static_cast<unsigned char>(metaclass.back());
+  std::uint32_t& recent = recentMetaclasses_[slot % kRecentMetaclasses];
+  if (recent < metaclasses_.size() && metaclasses_[recent] == metaclass) return recent;
+  auto found = metaclassIndex_.find(metaclass);
+  if (found == metaclassIndex_.end()) {
+    found = metaclassIndex_.emplace(std::string(metaclass), static_cast<std::uint32_t>(metaclasses_.size())).first;
+    metaclasses_.emplace_back(metaclass);
+  }
+  recent = found->second;
+  return recent;
+}
+
 ElementIndex ModelGraph::AddElement(std::string_view metaclass, std::string_view id,
                                     std::string_view name, std::string_view qualifiedName) {
-  // Files list elements of one metaclass in runs (parameters, operations), so the last one is
-  // tried before the table.
-  if (metaclasses_.empty() || metaclasses_[lastMetaclass_] != metaclass) {
-    auto found = metaclassIndex_.find(metaclass);
-    if (found == metaclassIndex_.end()) {
-      found = metaclassIndex_.emplace(std::string(metaclass), static_cast<std::uint32_t>(metaclasses_.size())).first;
-      metaclasses_.emplace_back(metaclass);
-    }
-    lastMetaclass_ = found->second;
-  }
+  const std::uint32_t metaclassIndex = MetaclassIndex(metaclass);
   ElementData& data = elements_.emplace_back();
-  data.metaclass = lastMetaclass_;
+  data.metaclass = metaclassIndex;
   data.id = Keep(id);
   data.name = Keep(name);
   data.writtenQualifiedName = Keep(qualifiedName);
@@ -130,15 +137,26 @@ bool ModelGraph::HasList(ElementIndex owner, ListKind list) const {
 }
 
 std::string ModelGraph::QualifiedName(ElementIndex index) const {
-  // Up the owners to the nearest element whose name is written out, then down again.
-  std::vector<ElementIndex> chain;
+  // Up the owners to the nearest element whose name is written out, measuring; then the name is
+  // written from its end, up the same way: one allocation, whatever the depth.
+  std::size_t length = 0;
   ElementIndex at = index;
   while (elements_[at].nameOwner) {
-    chain.push_back(at);
+    length += elements_[at].name.size() + 2;
     at = *elements_[at].nameOwner;
   }
-  std::string name(elements_[at].writtenQualifiedName);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) name.append("::").append(elements_[*it].name);
+  const std::string_view written = elements_[at].writtenQualifiedName;
+  std::string name(written.size() + length, '\0');
+  char* end = name.data() + name.size();
+  for (at = index; elements_[at].nameOwner; at = *elements_[at].nameOwner) {
+    const std::string_view part = elements_[at].name;
+    end -= part.size();
+    part.copy(end, part.size());
+    end -= 2;
+    end[0] = ':';
+    end[1] = ':';
+  }
+  written.copy(name.data(), written.size());
   return name;
 }
 

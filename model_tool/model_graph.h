@@ -204,7 +204,11 @@ class ModelGraph {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> metaclassIndex_;
-  std::uint32_t lastMetaclass_ = 0;
+  // A model has a few dozen metaclasses and a million elements: a small table, indexed by the
+  // length and the ends of a name, answers most look-ups before the hash table.
+  static constexpr std::size_t kRecentMetaclasses = 32;
+  std::array<std::uint32_t, kRecentMetaclasses> recentMetaclasses_{};
+  std::uint32_t MetaclassIndex(std::string_view metaclass);
   IdIndex idIndex_;
   ElementIndex root_ = 0;
   std::string documentName_;
