@@ -58,6 +58,29 @@ TEST_F(ToolSession, ShutdownClosesModelsClientsAndItself) {
   EXPECT_THROW(application_->Shutdown(), ToolError);
 }
 
+// Element objects are reused once their handles are gone, and the model lives as long as any
+// handle into it; under the address sanitizer a model kept too long shows as a leak, one let go
+// too early as a use after free.
+TEST_F(ToolSession, HandlesKeepTheModelAndTheirElementAfterEverythingElseIsGone) {
+  auto model = As<model_access::ModelDocument>(application_->OpenModel(path_));
+  std::shared_ptr<model_access::Element> root = As<model_access::Element>(model->Root());
+  const model_access::ListPtr owned = As<model_access::Package>(root)->OwnedElements();
+  const auto useCase = As<model_access::Element>(model->FindElementById("u"));
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(As<model_access::Element>(owned->Item(1))->Id(), "u");
+  EXPECT_EQ(root->Id(), "m");
+  EXPECT_EQ(useCase->Id(), "u");
+  const std::string qualifiedName = useCase->QualifiedName(true);
+
+  model.reset();
+  application_.reset();
+  launcher_.reset();
+  EXPECT_EQ(root->Metaclass()->Name(), "Model");
+  root.reset();
+  // Only a list and an element handle are left; the list still hands out elements.
+  EXPECT_EQ(As<model_access::Element>(owned->Item(1))->Name(), useCase->Name());
+  EXPECT_EQ(useCase->QualifiedName(true), qualifiedName);
+}
+
 TEST_F(ToolSession, AClosedClientRefusesCalls) {
   const auto client = As<model_access::Client>(application_->OpenClient("n", "d", "noop", 0));
   client->Finish();
