@@ -161,9 +161,13 @@ class OnePassReader {
  public:
   OnePassReader(std::string_view text, const std::string& fileName)
       : p_(text.data()), end_(text.data() + text.size()), fileName_(fileName) {}
+  OnePassReader(const TextPieces& pieces, const std::string& fileName, std::size_t windowBytes)
+      : fileName_(fileName), pieces_(&pieces), window_(windowBytes, '\0'), ahead_(windowBytes / 4) {
+    p_ = end_ = window_.data();
+  }
 
   std::optional<ModelGraph> Read() {
-    if (!Prolog() || !Body() || !Epilogue()) return std::nullopt;
+    if (!Refill() || !Prolog() || !Body() || !Epilogue()) return std::nullopt;
     graph_.Finish();
     // A repeated id is a fault to explain; references are resolved against unique ids only.
     if (!graph_.DuplicateIds().empty() || !ResolveRefs()) return std::nullopt;
@@ -171,6 +175,36 @@ class OnePassReader {
   }
 
  private:
+  // --- The window -------------------------------------------------------------------------
+  // Read through a window, the text ahead of p_ is topped up between tags, where nothing points
+  // into the window: it then holds at least a quarter of the window ahead, or the rest of the
+  // text. Whatever is longer than that runs into the end of the window and is declined.
+  bool Refill() {
+    if (!pieces_ || atEnd_ || static_cast<std::size_t>(end_ - p_) >= ahead_) return true;
+    const auto kept = static_cast<std::size_t>(end_ - p_);
+    std::memmove(window_.data(), p_, kept);
+    std::size_t filled = kept;
+    while (filled < window_.size() && !atEnd_) {
+      const std::optional<std::size_t> got = (*pieces_)(window_.data() + filled, window_.size() - filled);
+      if (!got || *got > window_.size() - filled) return false;
+      if (*got == 0) atEnd_ = true;
+      filled += *got;
+    }
+    p_ = window_.data();
+    end_ = p_ + filled;
+    return true;
+  }
+
+  // The text after the document element holds only layout; read through a window, all of it is
+  // brought in, a window at a time.
+  bool SkipLayoutToTheEnd() {
+    for (;;) {
+      if (!SkipLayout()) return false;
+      if (!pieces_ || atEnd_ || p_ != end_) return true;
+      if (!Refill()) return false;
+    }
+  }
+
   // --- The scanner ------------------------------------------------------------------------
   bool At(std::string_view what) const {
     return static_cast<std::size_t>(end_ - p_) >= what.size() &&
@@ -429,7 +463,7 @@ class OnePassReader {
     return At("<cvm");
   }
 
-  bool Epilogue() { return SkipLayout() && p_ == end_; }
+  bool Epilogue() { return SkipLayoutToTheEnd() && p_ == end_; }
 
   bool Body() {
     std::string_view name;
@@ -442,7 +476,7 @@ class OnePassReader {
                                          : std::filesystem::path(fileName_).stem().string());
     frames_.push_back(Frame{});
     while (!frames_.empty()) {
-      if (!SkipLayout() || p_ >= end_ || *p_ != '<') return false;
+      if (!Refill() || !SkipLayout() || p_ >= end_ || *p_ != '<') return false;
       if (end_ - p_ >= 2 && p_[1] == '/') {
         if (!Close()) return false;
       } else if (!Open()) {
@@ -643,8 +677,13 @@ class OnePassReader {
   }
 
   const char* p_;
-  const char* const end_;
+  const char* end_;
   const std::string& fileName_;
+  // Set when the text comes in pieces, through the window.
+  const TextPieces* pieces_ = nullptr;
+  std::string window_;
+  std::size_t ahead_ = 0;
+  bool atEnd_ = false;
   ModelGraph graph_;
   std::vector<Frame> frames_;
   std::vector<PendingRef> pendingRefs_;
@@ -661,6 +700,11 @@ class OnePassReader {
 
 std::optional<ModelGraph> TryReadCvmInOnePass(std::string_view text, const std::string& fileName) {
   return OnePassReader(text, fileName).Read();
+}
+
+std::optional<ModelGraph> TryReadCvmInOnePass(const TextPieces& pieces, const std::string& fileName,
+                                              std::size_t windowBytes) {
+  return OnePassReader(pieces, fileName, windowBytes).Read();
 }
 
 }  // namespace model_tool

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "model_access/quote.h"
+#include "model_tool/cvm_one_pass_reader.h"
 #include "model_tool/cvm_reader.h"
 #include "model_tool/load_error.h"
 #include "model_tool/root_sniffer.h"
@@ -35,38 +38,52 @@ class FileDescriptor {
 
 std::string LimitText() { return std::to_string(kMaxModelFileBytes) + " bytes"; }
 
-}  // namespace
-
-std::string ReadModelFileBytes(const std::string& path) {
-  // The file is opened first and then examined, so that what is checked is what is read. Opening
-  // without blocking keeps a FIFO without a writer from hanging the program.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.Get() < 0) {
+// Opens the model file at path for reading, after the checks that every model file passes; gives
+// the size it has now. The file is opened first and then examined, so that what is checked is
+// what is read. Opening without blocking keeps a FIFO without a writer from hanging the program.
+std::unique_ptr<FileDescriptor> OpenModelFile(const std::string& path, std::size_t& size) {
+  auto file = std::make_unique<FileDescriptor>(
+      ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file->Get() < 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) throw LoadError(path, 0, 0, "no such file");
     throw LoadError(path, 0, 0, std::string("cannot be read: ") + std::strerror(error));
   }
   struct stat status {};
-  if (::fstat(file.Get(), &status) != 0)
+  if (::fstat(file->Get(), &status) != 0)
     throw LoadError(path, 0, 0, std::string("cannot be read: ") + std::strerror(errno));
   if (!S_ISREG(status.st_mode)) throw LoadError(path, 0, 0, "not a regular file");
   if (static_cast<std::uint64_t>(status.st_size) > kMaxModelFileBytes)
     throw LoadError(path, 0, 0, "is " + std::to_string(status.st_size) +
                                     " bytes long, more than the limit of " + LimitText());
+  size = static_cast<std::size_t>(status.st_size);
+  return file;
+}
+
+// One read of up to room bytes: how many were read, 0 at the end, -1 with errno on failure.
+ssize_t ReadSome(const FileDescriptor& file, char* into, std::size_t room) {
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), into, room);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+}  // namespace
+
+std::string ReadModelFileBytes(const std::string& path) {
+  std::size_t size = 0;
+  const std::unique_ptr<FileDescriptor> file = OpenModelFile(path, size);
   // The size is only a hint: a file may grow or shrink while it is read, so it is read to its
   // end, and refused once it passes the limit.
   // Read straight into the text, which is made one read larger than the size so that the end
   // of the file shows as a read of nothing, or as more than the size.
-  std::string content(static_cast<std::size_t>(status.st_size) + (1 << 16), '\0');
+  std::string content(size + (1 << 16), '\0');
   std::size_t filled = 0;
   for (;;) {
     if (filled == content.size()) content.resize(content.size() * 2);
-    const ssize_t got = ::read(file.Get(), content.data() + filled, content.size() - filled);
+    const ssize_t got = ReadSome(*file, content.data() + filled, content.size() - filled);
     if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw LoadError(path, 0, 0, std::string("reading failed: ") + std::strerror(errno));
-    }
+    if (got < 0) throw LoadError(path, 0, 0, std::string("reading failed: ") + std::strerror(errno));
     filled += static_cast<std::size_t>(got);
     if (filled > kMaxModelFileBytes)
       throw LoadError(path, 0, 0, "grew beyond the limit of " + LimitText() + " while it was read");
@@ -76,8 +93,23 @@ std::string ReadModelFileBytes(const std::string& path) {
 }
 
 ModelGraph LoadModelFile(const std::string& path) {
-  const std::string text = ReadModelFileBytes(path);
-  return LoadModelText(text, path);
+  // A .cvm file of the usual shape, the common case for large models, is read as it comes in,
+  // and its text never held whole. Anything else is read whole and told by its content, as is a
+  // file that fails to read on: reading it again gives the exact message.
+  {
+    std::size_t size = 0;
+    const std::unique_ptr<FileDescriptor> file = OpenModelFile(path, size);
+    std::uint64_t total = 0;
+    const TextPieces pieces = [&](char* into, std::size_t room) -> std::optional<std::size_t> {
+      const ssize_t got = ReadSome(*file, into, room);
+      if (got < 0) return std::nullopt;
+      total += static_cast<std::uint64_t>(got);
+      if (total > kMaxModelFileBytes) return std::nullopt;
+      return static_cast<std::size_t>(got);
+    };
+    if (std::optional<ModelGraph> graph = TryReadCvmInOnePass(pieces, path)) return std::move(*graph);
+  }
+  return LoadModelText(ReadModelFileBytes(path), path);
 }
 
 ModelGraph LoadModelText(std::string_view text, const std::string& fileName) {

@@ -2,7 +2,13 @@
 // document tree builds; what it does not take, ReadCvm reads with the tree, to the same result.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,6 +29,53 @@ std::string Document(const std::string& body) {
          "\n</cvm>\n";
 }
 
+// Reads text as it would come in from a file, in pieces of the given sizes in turn, through a
+// window of windowBytes; failAfter bytes, the pieces fail.
+std::optional<model_tool::ModelGraph> ReadInPieces(const std::string& text, std::size_t windowBytes,
+                                                   std::vector<std::size_t> pieceSizes,
+                                                   std::size_t failAfter = SIZE_MAX,
+                                                   const std::string& fileName = "dir/pieces.cvm") {
+  std::size_t at = 0;
+  std::size_t turn = 0;
+  const model_tool::TextPieces pieces = [&](char* into, std::size_t room) -> std::optional<std::size_t> {
+    if (at >= failAfter) return std::nullopt;
+    const std::size_t size = std::min({room, pieceSizes[turn++ % pieceSizes.size()], text.size() - at});
+    text.copy(into, size, at);
+    at += size;
+    return size;
+  };
+  return TryReadCvmInOnePass(pieces, fileName, windowBytes);
+}
+
+// A model of a few hundred kilobytes in the shape generated and written files take: nested
+// packages, classes with operations and parameters, use cases whose collaborations refer to
+// them, comments and CR LF line ends between elements.
+std::string LongDocument() {
+  std::string body = "<element metaclass=\"Model\" id=\"m\" name=\"M\"><packages>\r\n";
+  for (int p = 0; p < 150; ++p) {
+    const std::string n = std::to_string(p);
+    body += "  <!-- package " + n + " -->\r\n  <element metaclass=\"Package\" id=\"p" + n +
+            "\" name=\"P&amp;" + n + "\"><ownedElements>\r\n";
+    for (int c = 0; c < 4; ++c) {
+      const std::string id = n + "_" + std::to_string(c);
+      body += "    <element metaclass=\"Class\" id=\"c" + id + "\" name=\"C" + id +
+              "\"><operations><element metaclass=\"Operation\" id=\"o" + id +
+              "\" name=\"run\"><parameters><element metaclass=\"Parameter\" name=\"x\" "
+              "kind=\"1\" type=\"Date\"/></parameters></element></operations></element>\r\n";
+    }
+    body += "    <element metaclass=\"UseCase\" id=\"u" + n + "\" name=\"U\"><behaviours>"
+            "<element metaclass=\"Collaboration\"><roles><element metaclass=\"Role\"><base "
+            "kind=\"1\" target=\"c" + n + "_0\">C &lt;" + n + "&gt;</base></element></roles>"
+            "<interactions><element metaclass=\"Interaction\"><messages><element "
+            "metaclass=\"Message\"><action><element metaclass=\"CallAction\"><call kind=\"1\" "
+            "target=\"o" + n + "_1\">run</call></element></action></element><element "
+            "metaclass=\"Message\"><action><ref id=\"c" + n + "_2\"/></action></element>"
+            "</messages></element></interactions></element></behaviours></element>\r\n";
+    body += "  </ownedElements></element>\r\n";
+  }
+  return Document(body + "</packages></element>");
+}
+
 TEST(CvmOnePass, TakesEveryExampleAndFixtureAndAgreesWithTheTree) {
   std::vector<std::filesystem::path> files;
   for (const char* dir : {UCP_EXAMPLES_DIR, UCP_CLI_FIXTURES_DIR})
@@ -34,7 +87,49 @@ TEST(CvmOnePass, TakesEveryExampleAndFixtureAndAgreesWithTheTree) {
     const auto onePass = TryReadCvmInOnePass(text, file.string());
     ASSERT_TRUE(onePass.has_value()) << file << " was declined";
     EXPECT_EQ(GraphDifference(*onePass, ReadCvmWithDocumentTree(text, file.string())), "") << file;
+    const auto inPieces = ReadInPieces(text, 4096, {3, 1, 700}, SIZE_MAX, file.string());
+    ASSERT_TRUE(inPieces.has_value()) << file << " was declined in pieces";
+    EXPECT_EQ(GraphDifference(*inPieces, *onePass), "") << file;
   }
+}
+
+TEST(CvmOnePass, ReadsALongFileThroughASmallWindowAsItReadsItWhole) {
+  const std::string text = LongDocument() + std::string(20000, ' ') + "<!-- the end -->\n";
+  ASSERT_GT(text.size(), 50 * 4096u);
+  const auto whole = TryReadCvmInOnePass(text, "dir/pieces.cvm");
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(GraphDifference(*whole, ReadCvmWithDocumentTree(text, "dir/pieces.cvm")), "");
+  for (const std::vector<std::size_t>& pieces :
+       {std::vector<std::size_t>{SIZE_MAX}, {1}, {7, 4096, 13}, {1000}}) {
+    const auto inPieces = ReadInPieces(text, 4096, pieces);
+    ASSERT_TRUE(inPieces.has_value()) << "declined in pieces of " << pieces.front();
+    EXPECT_EQ(GraphDifference(*inPieces, *whole), "") << "in pieces of " << pieces.front();
+  }
+}
+
+TEST(CvmOnePass, DeclinesThroughAWindowWhatDoesNotFitOrCannotBeReadOn) {
+  const std::string longText(5000, 'x');
+  const std::string longReference = Document("<element metaclass=\"R\"><base>" + longText + "</base></element>");
+  EXPECT_FALSE(ReadInPieces(longReference, 4096, {SIZE_MAX}).has_value());
+  EXPECT_TRUE(ReadInPieces(longReference, 32768, {SIZE_MAX}).has_value());
+  const std::string longName = Document("<element metaclass=\"R\" name=\"" + longText + "\"/>");
+  EXPECT_FALSE(ReadInPieces(longName, 4096, {SIZE_MAX}).has_value());
+
+  const std::string text = LongDocument();
+  EXPECT_FALSE(ReadInPieces(text, 4096, {100}, text.size() / 2).has_value());
+  EXPECT_FALSE(ReadInPieces(text + std::string(10000, ' ') + "x", 4096, {SIZE_MAX}).has_value());
+}
+
+// Through the loader a file that does not fit the window is read whole, to the same graph.
+TEST(CvmOnePass, TheLoaderReadsWholeWhatDoesNotFitItsWindow) {
+  const std::string text = Document("<element metaclass=\"M\" name=\"" +
+                                    std::string(model_tool::kDefaultReadWindowBytes, 'n') + "\"/>");
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("ucp-window-" + std::to_string(getpid()) + ".cvm");
+  std::ofstream(path, std::ios::binary) << text;
+  const model_tool::ModelGraph loaded = model_tool::LoadModelFile(path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(GraphDifference(loaded, ReadCvmWithDocumentTree(text, path.string())), "");
 }
 
 struct Shape {
@@ -94,6 +189,10 @@ TEST_P(CvmOnePassTakes, AndBuildsWhatTheTreeBuilds) {
   const auto onePass = TryReadCvmInOnePass(shape.text, "dir/shape.v1.cvm");
   ASSERT_TRUE(onePass.has_value()) << "declined";
   EXPECT_EQ(GraphDifference(*onePass, ReadCvmWithDocumentTree(shape.text, "dir/shape.v1.cvm")), "");
+  // A byte at a time, as a file may come in.
+  const auto inPieces = ReadInPieces(shape.text, 4096, {1}, SIZE_MAX, "dir/shape.v1.cvm");
+  ASSERT_TRUE(inPieces.has_value()) << "declined in pieces";
+  EXPECT_EQ(GraphDifference(*inPieces, *onePass), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CvmOnePassTakes, testing::ValuesIn(kTaken),
