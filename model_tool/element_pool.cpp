@@ -31,12 +31,14 @@ class ControlBlockAllocator {
 
 ElementPool::~ElementPool() = default;
 
+void ElementPool::MakeIdleObject() {
+  idle_.reserve(made_.size() + 1);
+  made_.push_back(std::make_unique<StoredElement>());
+  idle_.push_back(made_.back().get());
+}
+
 model_access::ObjectPtr ElementPool::Handle(const OpenedModel& model, ElementIndex index) {
-  if (idle_.empty()) {
-    idle_.reserve(made_.size() + 1);
-    made_.push_back(std::make_unique<StoredElement>());
-    idle_.push_back(made_.back().get());
-  }
+  if (idle_.empty()) MakeIdleObject();
   // The first handle out takes hold of the model; the last one back lets it go.
   if (blocksOut_ == 0) model_ = model.shared_from_this();
   StoredElement* element = idle_.back();
@@ -55,21 +57,23 @@ void ElementPool::Recycle::operator()(StoredElement* element) const noexcept {
   pool->idle_.push_back(element);
 }
 
+void ElementPool::AddChunk() {
+  // Blocks are carved from chunks that are aligned for any object, as operator new is.
+  auto& chunk = chunks_.emplace_back(
+      std::make_unique_for_overwrite<std::byte[]>(kBlockBytes * kBlocksPerChunk));
+  for (std::size_t b = kBlocksPerChunk; b-- > 0;)
+    freeBlocks_ = ::new (chunk.get() + b * kBlockBytes) FreeBlock{freeBlocks_};
+}
+
 void* ElementPool::AllocateBlock(std::size_t bytes) {
+  void* block = nullptr;
   if (bytes > kBlockBytes) {
-    void* large = ::operator new(bytes);
-    ++blocksOut_;
-    return large;
+    block = ::operator new(bytes);
+  } else {
+    if (!freeBlocks_) AddChunk();
+    block = freeBlocks_;
+    freeBlocks_ = freeBlocks_->next;
   }
-  if (!freeBlocks_) {
-    // Blocks are carved from chunks that are aligned for any object, as operator new is.
-    auto& chunk = chunks_.emplace_back(
-        std::make_unique_for_overwrite<std::byte[]>(kBlockBytes * kBlocksPerChunk));
-    for (std::size_t b = kBlocksPerChunk; b-- > 0;)
-      freeBlocks_ = ::new (chunk.get() + b * kBlockBytes) FreeBlock{freeBlocks_};
-  }
-  FreeBlock* block = freeBlocks_;
-  freeBlocks_ = block->next;
   ++blocksOut_;
   return block;
 }

@@ -47,6 +47,9 @@ class ElementPool {
   ElementPool() = default;
   ~ElementPool();
   void* AllocateBlock(std::size_t bytes);
+  // The rare steps, out of the way of the common ones.
+  [[gnu::cold, gnu::noinline]] void MakeIdleObject();
+  [[gnu::cold, gnu::noinline]] void AddChunk();
   void DeallocateBlock(void* block, std::size_t bytes) noexcept;
 
   static constexpr std::size_t kBlockBytes = 64;

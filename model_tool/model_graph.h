@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model_tool/chunked_vector.h"
 #include "model_tool/id_index.h"
 #include "model_tool/text_arena.h"
 
@@ -179,9 +179,9 @@ class ModelGraph {
   void AddNote(LoadNote note) { notes_.push_back(std::move(note)); }
 
  private:
-  // A deque: adding never moves the elements, so a reader may hold a reference to one while it
+  // In chunks: adding never moves the elements, so a reader may hold a reference to one while it
   // adds others, and growing a large model copies nothing.
-  std::deque<ElementData> elements_;
+  ChunkedVector<ElementData> elements_;
   TextArena texts_;
   StoredText Keep(std::string_view text) { return StoredText(texts_.Keep(text)); }
   using OpenLists = std::vector<std::pair<ListKind, std::vector<ElementIndex>>>;
