@@ -32,8 +32,8 @@ OpenedModel::OpenedModel(ModelGraph graph, std::string path)
 
 OpenedModel::~OpenedModel() { pool_->Release(); }
 
-void OpenedModel::CheckOpen() const {
-  if (closed_) throw ToolError("the model " + Quote(path_) + " has been closed");
+void OpenedModel::ThrowClosed() const {
+  throw ToolError("the model " + Quote(path_) + " has been closed");
 }
 
 std::string OpenedModel::Name() const {

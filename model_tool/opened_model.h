@@ -28,8 +28,10 @@ class OpenedModel final : public model_access::ModelDocument,
   model_access::ObjectPtr FindElementById(const std::string& id) const override;
 
   void Close() { closed_ = true; }
-  // Throws ToolError when the model has been closed.
-  void CheckOpen() const;
+  // Throws ToolError when the model has been closed. Every call on the model's objects asks.
+  void CheckOpen() const {
+    if (closed_) ThrowClosed();
+  }
 
   const ModelGraph& Graph() const { return graph_; }
   const std::string& Path() const { return path_; }
@@ -40,6 +42,7 @@ class OpenedModel final : public model_access::ModelDocument,
 
  private:
   OpenedModel(ModelGraph graph, std::string path);
+  [[noreturn]] void ThrowClosed() const;
   // A handle to object, a part of this model, that shares ownership of the whole model.
   template <class T>
   std::shared_ptr<T> Share(const T* object) const;

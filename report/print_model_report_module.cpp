@@ -1,6 +1,7 @@
 #include "report/print_model_report_module.h"
 
 #include <cctype>
+#include <string_view>
 #include <unordered_set>
 
 #include "model_access/quote.h"
@@ -17,6 +18,13 @@ bool IsParticipantKind(std::int32_t kind) { return kind == 1 || kind == 3; }
 std::string MetaclassNameOf(const ObjectPtr& object) {
   return As<Element>(object)->Metaclass()->Name();
 }
+
+// Compared as views, a name and a literal compare in line: this runs for every step and message
+// each time an operation is searched.
+bool IsNamed(const std::string& name, std::string_view expected) {
+  return std::string_view(name) == expected;
+}
+
 
 // The tool's message for a failure in a file usually starts with "path:line:column: ". Said
 // after "cannot open 'path'", the location reads better as "line L, column C".
@@ -175,7 +183,7 @@ void PrintModelReportModule::CollectUseCases(const ObjectPtr& start) {
     switch (frame.phase) {
       case Phase::Enter: {
         const std::string name = MetaclassNameOf(frame.element);
-        if (name == "Model" || name == "Package") {
+        if (IsNamed(name, "Model") || IsNamed(name, "Package")) {
           if (!beginBranch(frame, false)) stack.pop_back();
         } else {
           frame.phase = Phase::SubsystemCheck;
@@ -198,7 +206,7 @@ void PrintModelReportModule::CollectUseCases(const ObjectPtr& start) {
       case Phase::Owned: {
         if (frame.next <= frame.count) {
           ObjectPtr item = frame.list->Item(frame.next++);
-          if (MetaclassNameOf(item) == "Subsystem") stack.emplace_back(As<Subsystem>(item));
+          if (IsNamed(MetaclassNameOf(item), "Subsystem")) stack.emplace_back(As<Subsystem>(item));
           break;
         }
         if (frame.subsystemBranch) {
@@ -211,7 +219,7 @@ void PrintModelReportModule::CollectUseCases(const ObjectPtr& start) {
       case Phase::SubsystemCheck: {
         // A package-branch element is asked again, as the walk always does; one element has one
         // metaclass, so only an element that entered neither branch can be a subsystem here.
-        if (frame.subsystemBranch || MetaclassNameOf(frame.element) != "Subsystem" ||
+        if (frame.subsystemBranch || !IsNamed(MetaclassNameOf(frame.element), "Subsystem") ||
             !beginBranch(frame, true)) {
           stack.pop_back();
         }
@@ -225,7 +233,7 @@ void PrintModelReportModule::AddOwnedUseCases(const ListPtr& ownedElements) {
   const std::int32_t count = ownedElements->Count();
   for (std::int32_t i = 1; i <= count; ++i) {
     std::shared_ptr<Element> item = As<Element>(ownedElements->Item(i));
-    if (item->Metaclass()->Name() != "UseCase") continue;
+    if (!IsNamed(item->Metaclass()->Name(), "UseCase")) continue;
     std::string id = item->Id();
     std::string label = item->Name();  // asked before the qualified name
     label += " (" + item->QualifiedName(true) + ")";
@@ -259,7 +267,7 @@ bool PrintModelReportModule::ReportUseCase(const std::string& label) {
     const std::int32_t behaviourCount = behaviours->Count();
     for (std::int32_t b = 1; b <= behaviourCount; ++b) {
       ObjectPtr behaviour = behaviours->Item(b);
-      const bool collaboration = MetaclassNameOf(behaviour) == "Collaboration";
+      const bool collaboration = IsNamed(MetaclassNameOf(behaviour), "Collaboration");
       ListPtr participants = collaboration ? As<Collaboration>(behaviour)->Roles()
                                            : As<Behaviour>(behaviour)->Lanes();
       const std::int32_t participantCount = participants->Count();
@@ -303,7 +311,7 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
     for (std::int32_t b = 1; b <= behaviourCount; ++b) {
       ObjectPtr behaviour = behaviours->Item(b);
       const SearchedOperation searched{item, operationId};
-      const bool called = MetaclassNameOf(behaviour) == "Collaboration"
+      const bool called = IsNamed(MetaclassNameOf(behaviour), "Collaboration")
                               ? IsCalledInCollaboration(searched, behaviour)
                               : IsCalledInBehaviour(searched, behaviour);
       if (!called || listedOperations.Exists(operationId)) continue;
@@ -328,7 +336,7 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
 }
 
 bool PrintModelReportModule::IsCallOf(const ObjectPtr& action, const std::string& operationId) {
-  if (MetaclassNameOf(action) != "CallAction") return false;
+  if (!IsNamed(MetaclassNameOf(action), "CallAction")) return false;
   RefPtr called = As<CallAction>(action)->Operation();
   if (!IsParticipantKind(called->Kind())) return false;
   return called->TargetId() == operationId;
