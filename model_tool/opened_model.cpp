@@ -22,10 +22,14 @@ OpenedModel::OpenedModel(ModelGraph graph, std::string path)
   lists_.reserve(graph_.AllLists().size());
   for (const ListRecord& list : graph_.AllLists()) lists_.emplace_back(this, graph_.Items(list));
   refs_.resize(graph_.RefCount());
-  for (ElementIndex i = 0; i < graph_.Size(); ++i)
+  metaclassOf_.resize(graph_.Size());
+  for (ElementIndex i = 0; i < graph_.Size(); ++i) {
+    const ElementData& data = graph_.Data(i);
+    metaclassOf_[i] = data.metaclass;
     for (int r = 0; r < kRefKindCount; ++r)
-      if (const std::uint32_t at = graph_.Data(i).refs[static_cast<std::size_t>(r)]; at != kNoRef)
+      if (const std::uint32_t at = data.refs[static_cast<std::size_t>(r)]; at != kNoRef)
         refs_[at] = StoredRef(this, i, graph_.Ref(i, static_cast<RefKind>(r)));
+  }
   metaclasses_.reserve(graph_.MetaclassCount());
   for (std::uint32_t m = 0; m < graph_.MetaclassCount(); ++m) metaclasses_.emplace_back(this, m);
 }

@@ -39,6 +39,9 @@ class OpenedModel final : public model_access::ModelDocument,
   model_access::ListPtr ListHandle(ElementIndex owner, ListKind list) const;
   model_access::RefPtr RefHandle(ElementIndex owner, RefKind ref) const;
   std::shared_ptr<model_access::Metaclass> MetaclassHandle(std::uint32_t metaclass) const;
+  // The metaclass of an element, from a dense copy: walks ask it of every element they pass, and
+  // the elements themselves lie far apart in a large model.
+  std::uint32_t MetaclassOf(ElementIndex index) const { return metaclassOf_[index]; }
 
  private:
   OpenedModel(ModelGraph graph, std::string path);
@@ -56,6 +59,7 @@ class OpenedModel final : public model_access::ModelDocument,
   std::vector<StoredList> lists_;
   std::vector<StoredRef> refs_;
   std::vector<StoredMetaclass> metaclasses_;
+  std::vector<std::uint32_t> metaclassOf_;
   StoredList emptyList_;
 };
 

@@ -51,7 +51,7 @@ std::string StoredElement::QualifiedName(bool includeRoot) const {
 
 std::shared_ptr<model_access::Metaclass> StoredElement::Metaclass() const {
   model_->CheckOpen();
-  return model_->MetaclassHandle(model_->Graph().Data(index_).metaclass);
+  return model_->MetaclassHandle(model_->MetaclassOf(index_));
 }
 
 model_access::ListPtr StoredElement::ListHandle(ListKind list) const {
