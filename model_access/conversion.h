@@ -31,6 +31,18 @@ std::shared_ptr<Kind> As(const std::shared_ptr<ToolObject>& object) {
   return converted;
 }
 
+// Takes object as Kind for a call on it, without a handle of its own: the reference is valid
+// while object is held. Throws ConversionError as As does.
+template <class Kind>
+Kind& AsRef(const std::shared_ptr<ToolObject>& object) {
+  if (object) {
+    if (void* fast = object->CastToKind(KindName<Kind>::id)) return *static_cast<Kind*>(fast);
+  }
+  Kind* converted = dynamic_cast<Kind*>(object.get());
+  if (!converted) ThrowConversionError(object.get(), KindName<Kind>::value);
+  return *converted;
+}
+
 // Same, from a handle of any kind. The fast path shares object's ownership directly, without
 // an intermediate handle.
 template <class Kind, class From>

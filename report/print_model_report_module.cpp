@@ -16,7 +16,7 @@ namespace {
 bool IsParticipantKind(std::int32_t kind) { return kind == 1 || kind == 3; }
 
 std::string MetaclassNameOf(const ObjectPtr& object) {
-  return As<Element>(object)->Metaclass()->Name();
+  return AsRef<Element>(object).Metaclass()->Name();
 }
 
 // Compared as views, a name and a literal compare in line: this runs for every step and message
@@ -161,11 +161,11 @@ void PrintModelReportModule::CollectUseCases(const ObjectPtr& start) {
   // Starts the branch of the top frame's element: registers its use cases and asks its nested
   // packages. Returns false when the element was walked before.
   auto beginBranch = [&](Frame& frame, bool subsystem) {
-    if (!entered.insert(As<Element>(frame.element)->Id()).second) return false;
+    if (!entered.insert(AsRef<Element>(frame.element).Id()).second) return false;
     frame.subsystemBranch = subsystem;
     if (subsystem) {
       std::shared_ptr<Subsystem> asSubsystem = As<Subsystem>(frame.element);
-      AddOwnedUseCases(As<Classifier>(frame.element)->OwnedElements());
+      AddOwnedUseCases(AsRef<Classifier>(frame.element).OwnedElements());
       frame.list = asSubsystem->Packages();
     } else {
       std::shared_ptr<Package> asPackage = As<Package>(frame.element);
@@ -196,8 +196,8 @@ void PrintModelReportModule::CollectUseCases(const ObjectPtr& start) {
           stack.emplace_back(As<Package>(item));
           break;
         }
-        frame.list = frame.subsystemBranch ? As<Classifier>(frame.element)->OwnedElements()
-                                           : As<Package>(frame.element)->OwnedElements();
+        frame.list = frame.subsystemBranch ? AsRef<Classifier>(frame.element).OwnedElements()
+                                           : AsRef<Package>(frame.element).OwnedElements();
         frame.count = frame.list->Count();
         frame.next = 1;
         frame.phase = Phase::Owned;
@@ -268,12 +268,12 @@ bool PrintModelReportModule::ReportUseCase(const std::string& label) {
     for (std::int32_t b = 1; b <= behaviourCount; ++b) {
       ObjectPtr behaviour = behaviours->Item(b);
       const bool collaboration = IsNamed(MetaclassNameOf(behaviour), "Collaboration");
-      ListPtr participants = collaboration ? As<Collaboration>(behaviour)->Roles()
-                                           : As<Behaviour>(behaviour)->Lanes();
+      ListPtr participants = collaboration ? AsRef<Collaboration>(behaviour).Roles()
+                                           : AsRef<Behaviour>(behaviour).Lanes();
       const std::int32_t participantCount = participants->Count();
       for (std::int32_t p = 1; p <= participantCount; ++p) {
         ObjectPtr item = participants->Item(p);
-        RefPtr reference = collaboration ? As<Role>(item)->Base() : As<Lane>(item)->Subject();
+        RefPtr reference = collaboration ? AsRef<Role>(item).Base() : AsRef<Lane>(item).Subject();
         if (!IsParticipantKind(reference->Kind())) continue;
         ObjectPtr target = reference->Target();
         std::shared_ptr<Element> participant = As<Element>(target);
@@ -316,7 +316,7 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
                               : IsCalledInBehaviour(searched, behaviour);
       if (!called || listedOperations.Exists(operationId)) continue;
       listedOperations.Add(operationId, operationElement->QualifiedName(true));
-      const std::string operationName = As<NamedElement>(item)->Name();
+      const std::string operationName = AsRef<NamedElement>(item).Name();
       AddReportLine("    Operation: " + operationName);
       if (Observer) Observer->OperationListed(item, operationId, operationName);
       ListPtr parameters = operation->Parameters();
@@ -325,7 +325,7 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
         ObjectPtr parameterItem = parameters->Item(p);
         std::shared_ptr<Parameter> parameter = As<Parameter>(parameterItem);
         const std::int32_t kind = parameter->Kind();
-        const std::string name = As<NamedElement>(parameterItem)->Name();
+        const std::string name = AsRef<NamedElement>(parameterItem).Name();
         const std::string typeName = parameter->TypeName();
         AddReportLine((kind == Parameter::kReturnKind ? "        Return: " : "        Parameter: ") +
                       name + " Type: " + typeName);
@@ -337,7 +337,7 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
 
 bool PrintModelReportModule::IsCallOf(const ObjectPtr& action, const std::string& operationId) {
   if (!IsNamed(MetaclassNameOf(action), "CallAction")) return false;
-  RefPtr called = As<CallAction>(action)->Operation();
+  RefPtr called = AsRef<CallAction>(action).Operation();
   if (!IsParticipantKind(called->Kind())) return false;
   return called->TargetId() == operationId;
 }
@@ -346,14 +346,14 @@ bool PrintModelReportModule::IsCallOf(const ObjectPtr& action, const std::string
 bool PrintModelReportModule::IsCalledInBehaviour(const SearchedOperation& operation,
                                                  const ObjectPtr& behaviour) {
   bool result = false;
-  ListPtr nodes = As<Behaviour>(behaviour)->Nodes();
+  ListPtr nodes = AsRef<Behaviour>(behaviour).Nodes();
   const std::int32_t nodeCount = nodes->Count();
   for (std::int32_t n = 1; n <= nodeCount; ++n) {
-    ListPtr steps = As<Node>(nodes->Item(n))->Steps();
+    ListPtr steps = AsRef<Node>(nodes->Item(n)).Steps();
     const std::int32_t stepCount = steps->Count();
     for (std::int32_t s = 1; s <= stepCount; ++s) {
       ObjectPtr step = steps->Item(s);
-      if (!IsCallOf(As<Step>(step)->Action(), operation.id)) continue;
+      if (!IsCallOf(AsRef<Step>(step).Action(), operation.id)) continue;
       result = true;
       if (Observer) Observer->CallFound(operation.handle, behaviour, step);
     }
@@ -364,14 +364,14 @@ bool PrintModelReportModule::IsCalledInBehaviour(const SearchedOperation& operat
 bool PrintModelReportModule::IsCalledInCollaboration(const SearchedOperation& operation,
                                                      const ObjectPtr& collaboration) {
   bool result = false;
-  ListPtr interactions = As<Collaboration>(collaboration)->Interactions();
+  ListPtr interactions = AsRef<Collaboration>(collaboration).Interactions();
   const std::int32_t interactionCount = interactions->Count();
   for (std::int32_t i = 1; i <= interactionCount; ++i) {
-    ListPtr messages = As<Interaction>(interactions->Item(i))->Messages();
+    ListPtr messages = AsRef<Interaction>(interactions->Item(i)).Messages();
     const std::int32_t messageCount = messages->Count();
     for (std::int32_t m = 1; m <= messageCount; ++m) {
       ObjectPtr message = messages->Item(m);
-      if (!IsCallOf(As<Message>(message)->Action(), operation.id)) continue;
+      if (!IsCallOf(AsRef<Message>(message).Action(), operation.id)) continue;
       result = true;
       if (Observer) Observer->CallFound(operation.handle, collaboration, message);
     }

@@ -193,6 +193,27 @@ TEST(ReportUseCase, AnUnknownLabelWritesNothing) {
   EXPECT_EQ(rig.Text(), rig.opening);
 }
 
+TEST(ReportUseCase, AnItemThatIsNotARoleStopsTheReportAndIsNamed) {
+  ReportRig rig;
+  auto atm = rig.Class("atm", "ATM");
+  auto collaboration = rig.Collaboration("c1");
+  rig.AddRole(collaboration, FakeRef{1, "atm", "atm"});
+  auto bare = std::make_shared<fake::BareElement>("ClassifierRole", "odd");
+  rig.model.AddLoose(bare);
+  collaboration->roles.push_back(bare);
+  rig.OpenAndList();
+  try {
+    rig.engine.ReportUseCase(rig.label);
+    FAIL() << "no error";
+  } catch (const report::ReportError& error) {
+    EXPECT_STREQ(error.what(),
+                 "cannot report the use case 'Withdraw (Bank::Withdraw)': ClassifierRole 'bare' "
+                 "(Id 'odd') cannot be taken as a Role");
+  }
+  EXPECT_EQ(rig.Text(),
+            rig.opening + Lines({"", "Selected Use Case: Bank::Withdraw", "atm (Class)"}));
+}
+
 TEST(ReportUseCase, AFailureKeepsWhatWasWrittenAndNamesTheUseCase) {
   ReportRig rig;
   auto atm = rig.Class("atm", "ATM");
