@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -107,7 +108,9 @@ ModelGraph LoadModelFile(const std::string& path) {
       if (total > kMaxModelFileBytes) return std::nullopt;
       return static_cast<std::size_t>(got);
     };
-    if (std::optional<ModelGraph> graph = TryReadCvmInOnePass(pieces, path)) return std::move(*graph);
+    // A small file needs no more window than itself (and the read that finds its end).
+    const std::size_t window = std::min(kDefaultReadWindowBytes, size + 4096);
+    if (std::optional<ModelGraph> graph = TryReadCvmInOnePass(pieces, path, window)) return std::move(*graph);
   }
   return LoadModelText(ReadModelFileBytes(path), path);
 }
