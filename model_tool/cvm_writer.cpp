@@ -250,7 +250,8 @@ class Writer {
     if (!HasDefaultQualifiedName(index, owner))
       Attribute("qualifiedName", graph_.QualifiedName(index), "the qualified name " + of);
     if (data.parameterKind != 0) Attribute("kind", std::to_string(data.parameterKind), "the kind " + of);
-    if (!data.typeName.empty()) Attribute("type", data.typeName, "the type name " + of);
+    if (const std::string_view typeName = graph_.TypeName(index); !typeName.empty())
+      Attribute("type", typeName, "the type name " + of);
   }
 
   void WriteRefs(ElementIndex index, std::size_t depth) {

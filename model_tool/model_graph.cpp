@@ -31,6 +31,15 @@ ElementIndex ModelGraph::AddElement(std::string_view metaclass, std::string_view
   return static_cast<ElementIndex>(elements_.size() - 1);
 }
 
+void ModelGraph::SetTypeName(ElementIndex index, std::string_view typeName) {
+  std::uint32_t& at = elements_[index].typeNameAt;
+  if (at == kNoText) {
+    at = static_cast<std::uint32_t>(typeNames_.size());
+    typeNames_.emplace_back();
+  }
+  typeNames_[at] = Keep(typeName);
+}
+
 ElementIndex ModelGraph::AddElementNamedUnder(std::string_view metaclass, std::string_view id,
                                               std::string_view name, ElementIndex nameOwner) {
   const ElementIndex index = AddElement(metaclass, id, name, {});

@@ -55,12 +55,31 @@ struct RefRecord {
   StoredText targetId;
 };
 inline constexpr std::uint32_t kNoRef = UINT32_MAX;
+inline constexpr std::uint32_t kNoText = UINT32_MAX;
 
 // One written list of an element: the items it holds, in order, are a span of the graph's items.
 struct ListRecord {
   ListKind kind;
   std::uint32_t begin;
   std::uint32_t count;
+};
+
+// An element index or none, used like std::optional<ElementIndex> in half its size: every element
+// keeps two, and a million elements are read into memory at once.
+class OptionalIndex {
+ public:
+  constexpr OptionalIndex() = default;
+  constexpr OptionalIndex(std::nullopt_t) {}                     // NOLINT: as std::optional
+  constexpr OptionalIndex(ElementIndex index) : value_(index) {}  // NOLINT: as std::optional
+  constexpr explicit operator bool() const { return value_ != kNone; }
+  constexpr bool has_value() const { return value_ != kNone; }
+  constexpr ElementIndex operator*() const { return value_; }
+  friend constexpr bool operator==(OptionalIndex, OptionalIndex) = default;
+
+ private:
+  // No file within the size limit holds this many elements.
+  static constexpr ElementIndex kNone = UINT32_MAX;
+  ElementIndex value_ = kNone;
 };
 
 // Texts are kept in the graph's arena and lists in the graph's flat arrays; set both through
@@ -76,9 +95,11 @@ struct ElementData {
   // set, derived when asked: the owner's qualified name, "::" and this element's name. Deriving
   // keeps deep nesting linear in memory. Read it through ModelGraph::QualifiedName.
   StoredText writtenQualifiedName;
-  StoredText typeName;
-  std::optional<ElementIndex> nameOwner;
-  std::optional<ElementIndex> action;
+  OptionalIndex nameOwner;
+  OptionalIndex action;
+  // Where the graph keeps the type name, which only parameters have: read it through
+  // ModelGraph::TypeName.
+  std::uint32_t typeNameAt = kNoText;
   // The written references, by RefKind, as places among the graph's references (most elements
   // have none). Read them through ModelGraph::Ref.
   std::array<std::uint32_t, kRefKindCount> refs{kNoRef, kNoRef, kNoRef};
@@ -106,9 +127,7 @@ class ModelGraph {
   // Adds an element whose qualified name is nameOwner's, "::" and its name.
   ElementIndex AddElementNamedUnder(std::string_view metaclass, std::string_view id,
                                     std::string_view name, ElementIndex nameOwner);
-  void SetTypeName(ElementIndex index, std::string_view typeName) {
-    elements_[index].typeName = Keep(typeName);
-  }
+  void SetTypeName(ElementIndex index, std::string_view typeName);
   ElementData& Data(ElementIndex index) { return elements_[index]; }
   // Appends item to one of owner's lists (creating the list on first use), in any order of
   // owners and lists.
@@ -141,6 +160,11 @@ class ModelGraph {
   ElementIndex Root() const { return root_; }
   std::size_t Size() const { return elements_.size(); }
   const ElementData& Data(ElementIndex index) const { return elements_[index]; }
+  // The type name of a parameter; empty for other elements.
+  std::string_view TypeName(ElementIndex index) const {
+    const std::uint32_t at = elements_[index].typeNameAt;
+    return at == kNoText ? std::string_view() : std::string_view(typeNames_[at]);
+  }
   const std::string& MetaclassName(std::uint32_t metaclass) const { return metaclasses_[metaclass]; }
   std::uint32_t MetaclassCount() const { return static_cast<std::uint32_t>(metaclasses_.size()); }
   std::optional<ElementIndex> FindById(std::string_view id) const;
@@ -182,6 +206,7 @@ class ModelGraph {
   // In chunks: adding never moves the elements, so a reader may hold a reference to one while it
   // adds others, and growing a large model copies nothing.
   ChunkedVector<ElementData> elements_;
+  std::vector<StoredText> typeNames_;
   TextArena texts_;
   StoredText Keep(std::string_view text) { return StoredText(texts_.Keep(text)); }
   using OpenLists = std::vector<std::pair<ListKind, std::vector<ElementIndex>>>;

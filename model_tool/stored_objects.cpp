@@ -98,7 +98,7 @@ std::int32_t StoredElement::Kind() const {
 
 std::string StoredElement::TypeName() const {
   model_->CheckOpen();
-  return std::string(model_->Graph().Data(index_).typeName);
+  return std::string(model_->Graph().TypeName(index_));
 }
 
 std::string StoredMetaclass::Name() const {

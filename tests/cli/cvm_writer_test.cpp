@@ -102,7 +102,7 @@ TEST(CvmWriter, WritesEachElementOnceAndKeepsIdsTextsAndReferences) {
   EXPECT_EQ(back.QualifiedName(shared), "elsewhere::C");
   const ElementIndex parameter = *back.FindById("p");
   EXPECT_EQ(back.Data(parameter).parameterKind, -7);
-  EXPECT_EQ(back.Data(parameter).typeName, "List<T>");
+  EXPECT_EQ(back.TypeName(parameter), "List<T>");
   EXPECT_TRUE(back.HasList(*back.FindById("_9"), ListKind::Lanes));
   EXPECT_EQ(back.List(back.Root(), ListKind::OwnedElements).size(), 2u);
   EXPECT_EQ(model_tool::WriteCvm(back), text) << "written again, the same bytes";

@@ -14,7 +14,7 @@ std::string Describe(const ModelGraph& graph, ElementIndex i) {
   std::ostringstream out;
   out << graph.MetaclassName(data.metaclass) << " id=[" << data.id << "] name=[" << data.name
       << "] qualified=[" << graph.QualifiedName(i) << "] kind=" << data.parameterKind << " type=["
-      << data.typeName << "] action=" << (data.action ? std::to_string(*data.action) : "-");
+      << graph.TypeName(i) << "] action=" << (data.action ? std::to_string(*data.action) : "-");
   for (int r = 0; r < model_tool::kRefKindCount; ++r) {
     const model_tool::RefRecord* ref = graph.Ref(i, static_cast<model_tool::RefKind>(r));
     if (ref) out << " ref" << r << "=(" << ref->kind << " [" << ref->text << "] -> [" << ref->targetId << "])";
