@@ -1,6 +1,5 @@
 #include "model_tool/opened_model.h"
 
-#include <cassert>
 #include <utility>
 
 #include "model_access/quote.h"
@@ -85,7 +84,7 @@ model_access::ListPtr OpenedModel::ListHandle(ElementIndex owner, ListKind list)
 
 model_access::RefPtr OpenedModel::RefHandle(ElementIndex owner, RefKind ref) const {
   const std::uint32_t at = graph_.Data(owner).refs[static_cast<std::size_t>(ref)];
-  assert(at != kNoRef && "RefHandle is asked only for a written reference");
+  if (at == kNoRef) return nullptr;
   return Share<model_access::ElementRef>(&refs_[at]);
 }
 

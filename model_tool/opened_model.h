@@ -37,6 +37,7 @@ class OpenedModel final : public model_access::ModelDocument,
   const std::string& Path() const { return path_; }
   model_access::ObjectPtr ElementHandle(ElementIndex index) const;
   model_access::ListPtr ListHandle(ElementIndex owner, ListKind list) const;
+  // Empty when owner has no such reference.
   model_access::RefPtr RefHandle(ElementIndex owner, RefKind ref) const;
   std::shared_ptr<model_access::Metaclass> MetaclassHandle(std::uint32_t metaclass) const;
   // The metaclass of an element, from a dense copy: walks ask it of every element they pass, and

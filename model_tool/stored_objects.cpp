@@ -73,9 +73,9 @@ model_access::ListPtr StoredElement::Parameters() const { return ListHandle(List
 
 model_access::RefPtr StoredElement::RefHandle(RefKind ref, const char* what) const {
   model_->CheckOpen();
-  if (!model_->Graph().Ref(index_, ref))
-    throw ToolError(model_access::DescribeObject(this) + " has no " + what);
-  return model_->RefHandle(index_, ref);
+  model_access::RefPtr handle = model_->RefHandle(index_, ref);
+  if (!handle) throw ToolError(model_access::DescribeObject(this) + " has no " + what);
+  return handle;
 }
 
 model_access::RefPtr StoredElement::Base() const { return RefHandle(RefKind::Base, "base"); }
