@@ -1,7 +1,7 @@
 // ucp-bench [--sizes 10000,100000,1000000] [--dir DIR]: generates models of the given sizes and
 // measures, each in a process of its own so that peak memory is its own: pugixml's bare parse of
 // the file (the floor), opening the model through the engine (parse and build), listing the use
-// cases, reporting every use case, and peak memory (the lowest of three runs each); then the
+// cases, reporting every use case, and peak memory (the lowest of five runs each); then the
 // cost of one report with an empty report area and with a million lines in it. Prints each figure, its ratio to the floor, and
 // the ratio between consecutive sizes.
 #include <sys/resource.h>
@@ -74,7 +74,7 @@ Figures InChild(const std::function<Figures()>& work) {
 
 // The machine may be busy with other work: each measurement runs this many times, in processes
 // of their own, and the lowest figure of each kind is kept.
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 Figures BestOf(int runs, const std::function<Figures()>& work) {
   Figures best = InChild(work);
@@ -115,11 +115,18 @@ Figures ReportArea(const std::string& path) {
   engine.OpenModelFile(path, window);
   engine.LoadUseCaseList();
   const std::string label = engine.UseCaseLabelList().front();
+  // The best of several batches, as for the other figures: one batch is a few milliseconds, so
+  // a moment of other work on the machine would otherwise decide the ratio.
   auto timeReports = [&] {
+    const int batches = 10;
     const int repeats = 200;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) engine.ReportUseCase(label);
-    return Seconds(start) / repeats;
+    double best = 1e9;
+    for (int batch = 0; batch < batches; ++batch) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < repeats; ++i) engine.ReportUseCase(label);
+      best = std::min(best, Seconds(start) / repeats);
+    }
+    return best;
   };
   const double empty = timeReports();
   for (int i = 0; i < 1000000; ++i) engine.AddReportLine("        Parameter: filler Type: Text");
