@@ -1,5 +1,6 @@
 #include "model_tool/element_pool.h"
 
+#include <algorithm>
 #include <new>
 
 #include "model_tool/opened_model.h"
@@ -32,7 +33,10 @@ class ControlBlockAllocator {
 ElementPool::~ElementPool() = default;
 
 void ElementPool::MakeIdleObject() {
-  idle_.reserve(made_.size() + 1);
+  // Room for every object made to be idle at once, grown by doubling: a caller may hold a
+  // million handles at once (a walk down a million nested packages).
+  if (idle_.capacity() < made_.size() + 1)
+    idle_.reserve(std::max(2 * idle_.capacity(), made_.size() + 1));
   made_.push_back(std::make_unique<StoredElement>());
   idle_.push_back(made_.back().get());
 }
