@@ -1,6 +1,8 @@
 // The participants report of one use case and the called operations under each participant.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine_test_support.h"
 #include "report/report_error.h"
 
@@ -193,42 +195,42 @@ TEST(ReportUseCase, AnUnknownLabelWritesNothing) {
   EXPECT_EQ(rig.Text(), rig.opening);
 }
 
-TEST(ReportUseCase, AnItemThatIsNotARoleStopsTheReportAndIsNamed) {
-  ReportRig rig;
-  auto atm = rig.Class("atm", "ATM");
-  auto collaboration = rig.Collaboration("c1");
-  rig.AddRole(collaboration, FakeRef{1, "atm", "atm"});
-  auto bare = std::make_shared<fake::BareElement>("ClassifierRole", "odd");
-  rig.model.AddLoose(bare);
-  collaboration->roles.push_back(bare);
-  rig.OpenAndList();
-  try {
-    rig.engine.ReportUseCase(rig.label);
-    FAIL() << "no error";
-  } catch (const report::ReportError& error) {
-    EXPECT_STREQ(error.what(),
-                 "cannot report the use case 'Withdraw (Bank::Withdraw)': ClassifierRole 'bare' "
-                 "(Id 'odd') cannot be taken as a Role");
-  }
-  EXPECT_EQ(rig.Text(),
-            rig.opening + Lines({"", "Selected Use Case: Bank::Withdraw", "atm (Class)"}));
-}
-
+// A failure keeps what was written before it, and names the use case and what went wrong.
 TEST(ReportUseCase, AFailureKeepsWhatWasWrittenAndNamesTheUseCase) {
-  ReportRig rig;
-  auto atm = rig.Class("atm", "ATM");
-  auto collaboration = rig.Collaboration("c1");
-  rig.AddRole(collaboration, FakeRef{1, "atm", "atm"});
-  rig.AddRole(collaboration, FakeRef{1, "ghost", "no-such-id"});
-  rig.OpenAndList();
-  try {
-    rig.engine.ReportUseCase(rig.label);
-    FAIL() << "no error";
-  } catch (const report::ReportError& error) {
-    EXPECT_STREQ(error.what(),
-                 "cannot report the use case 'Withdraw (Bank::Withdraw)': no element has the Id "
-                 "'no-such-id'");
+  struct FailingItem {
+    const char* name;
+    std::function<void(ReportRig&, const FakeElement::Ptr& collaboration)> add;
+    std::string cause;
+  };
+  const FailingItem items[] = {
+      {"a role whose base names no element",
+       [](ReportRig& rig, const FakeElement::Ptr& collaboration) {
+         rig.AddRole(collaboration, FakeRef{1, "ghost", "no-such-id"});
+       },
+       "no element has the Id 'no-such-id'"},
+      {"an item that cannot be taken as a role",
+       [](ReportRig& rig, const FakeElement::Ptr& collaboration) {
+         auto bare = std::make_shared<fake::BareElement>("ClassifierRole", "odd");
+         rig.model.AddLoose(bare);
+         collaboration->roles.push_back(bare);
+       },
+       "ClassifierRole 'bare' (Id 'odd') cannot be taken as a Role"},
+  };
+  for (const FailingItem& item : items) {
+    SCOPED_TRACE(item.name);
+    ReportRig rig;
+    auto atm = rig.Class("atm", "ATM");
+    auto collaboration = rig.Collaboration("c1");
+    rig.AddRole(collaboration, FakeRef{1, "atm", "atm"});
+    item.add(rig, collaboration);
+    rig.OpenAndList();
+    try {
+      rig.engine.ReportUseCase(rig.label);
+      ADD_FAILURE() << "no error";
+    } catch (const report::ReportError& error) {
+      EXPECT_EQ(error.what(), "cannot report the use case 'Withdraw (Bank::Withdraw)': " + item.cause);
+    }
+    EXPECT_EQ(rig.Text(),
+              rig.opening + Lines({"", "Selected Use Case: Bank::Withdraw", "atm (Class)"}));
   }
-  EXPECT_EQ(rig.Text(),
-            rig.opening + Lines({"", "Selected Use Case: Bank::Withdraw", "atm (Class)"}));
 }
