@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -71,18 +72,20 @@ ssize_t ReadSome(const FileDescriptor& file, char* into, std::size_t room) {
 
 }  // namespace
 
-std::string ReadModelFileBytes(const std::string& path) {
-  std::size_t size = 0;
-  const std::unique_ptr<FileDescriptor> file = OpenModelFile(path, size);
-  // The size is only a hint: a file may grow or shrink while it is read, so it is read to its
-  // end, and refused once it passes the limit.
-  // Read straight into the text, which is made one read larger than the size so that the end
-  // of the file shows as a read of nothing, or as more than the size.
-  std::string content(size + (1 << 16), '\0');
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == content.size()) content.resize(content.size() * 2);
-    const ssize_t got = ReadSome(*file, content.data() + filled, content.size() - filled);
+namespace {
+
+// Reads file on into content, after what content holds already, until it holds until bytes or
+// the file ends. sizeHint is the file's size when it was opened: only a hint, since a file may
+// grow or shrink while it is read, so it is read to its end, and refused once it passes the
+// limit. The text is read into straight, made one read larger than the size so that the end
+// of the file shows as a read of nothing, or as more than the size.
+void ReadOn(const FileDescriptor& file, const std::string& path, std::size_t sizeHint,
+            std::string& content, std::size_t until = SIZE_MAX) {
+  std::size_t filled = content.size();
+  content.resize(std::min(until, std::max(filled, sizeHint) + (1 << 16)));
+  while (filled < until) {
+    if (filled == content.size()) content.resize(std::min(until, content.size() * 2));
+    const ssize_t got = ReadSome(file, content.data() + filled, content.size() - filled);
     if (got == 0) break;
     if (got < 0) throw LoadError(path, 0, 0, std::string("reading failed: ") + std::strerror(errno));
     filled += static_cast<std::size_t>(got);
@@ -90,28 +93,51 @@ std::string ReadModelFileBytes(const std::string& path) {
       throw LoadError(path, 0, 0, "grew beyond the limit of " + LimitText() + " while it was read");
   }
   content.resize(filled);
+}
+
+// Enough of a file's start to tell a .cvm document by its root element.
+constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
+
+}  // namespace
+
+std::string ReadModelFileBytes(const std::string& path) {
+  std::size_t size = 0;
+  const std::unique_ptr<FileDescriptor> file = OpenModelFile(path, size);
+  std::string content;
+  ReadOn(*file, path, size, content);
   return content;
 }
 
 ModelGraph LoadModelFile(const std::string& path) {
-  // A .cvm file of the usual shape, the common case for large models, is read as it comes in,
-  // and its text never held whole. Anything else is read whole and told by its content, as is a
-  // file that fails to read on: reading it again gives the exact message.
-  {
-    std::size_t size = 0;
-    const std::unique_ptr<FileDescriptor> file = OpenModelFile(path, size);
-    std::uint64_t total = 0;
-    const TextPieces pieces = [&](char* into, std::size_t room) -> std::optional<std::size_t> {
-      const ssize_t got = ReadSome(*file, into, room);
-      if (got < 0) return std::nullopt;
-      total += static_cast<std::uint64_t>(got);
-      if (total > kMaxModelFileBytes) return std::nullopt;
-      return static_cast<std::size_t>(got);
-    };
-    // A small file needs no more window than itself (and the read that finds its end).
-    const std::size_t window = std::min(kDefaultReadWindowBytes, size + 4096);
-    if (std::optional<ModelGraph> graph = TryReadCvmInOnePass(pieces, path, window)) return std::move(*graph);
+  std::size_t size = 0;
+  const std::unique_ptr<FileDescriptor> file = OpenModelFile(path, size);
+  std::string text;
+  ReadOn(*file, path, size, text, kHeadBytes);
+  if (LooksZipped(text) || SniffRootElement(text).name != "cvm") {
+    // Anything but a .cvm file is read whole and told by its content.
+    ReadOn(*file, path, size, text);
+    return LoadModelText(text, path);
   }
+  // A .cvm file, the common case for large models, is read as it comes in, its start first, and
+  // its text never held whole. One the one-pass reader declines, or that fails to read on, is
+  // read again, whole: that reading gives the exact message.
+  std::size_t served = 0;
+  std::uint64_t total = text.size();
+  const TextPieces pieces = [&](char* into, std::size_t room) -> std::optional<std::size_t> {
+    if (served < text.size()) {
+      const std::size_t piece = text.copy(into, room, served);
+      served += piece;
+      return piece;
+    }
+    const ssize_t got = ReadSome(*file, into, room);
+    if (got < 0) return std::nullopt;
+    total += static_cast<std::uint64_t>(got);
+    if (total > kMaxModelFileBytes) return std::nullopt;
+    return static_cast<std::size_t>(got);
+  };
+  // A small file needs no more window than itself (and the read that finds its end).
+  const std::size_t window = std::min(kDefaultReadWindowBytes, size + 4096);
+  if (std::optional<ModelGraph> graph = TryReadCvmInOnePass(pieces, path, window)) return std::move(*graph);
   return LoadModelText(ReadModelFileBytes(path), path);
 }
 
