@@ -102,7 +102,7 @@ Figures Pipeline(const std::string& path) {
   engine.LoadUseCaseList();
   const double list = Seconds(start);
   start = std::chrono::steady_clock::now();
-  for (const std::string& label : engine.UseCaseLabelList()) engine.ReportUseCase(label);
+  for (std::string_view label : engine.UseCaseLabelList()) engine.ReportUseCase(label);
   const double reports = Seconds(start);
   const double lines = static_cast<double>(window.Text().Size());
   return {open, list, reports, PeakMegabytes(), static_cast<double>(engine.UseCaseLabelList().size()), lines};
@@ -114,7 +114,7 @@ Figures ReportArea(const std::string& path) {
   report::BufferReportWindow window;
   engine.OpenModelFile(path, window);
   engine.LoadUseCaseList();
-  const std::string label = engine.UseCaseLabelList().front();
+  const std::string label(engine.UseCaseLabelList().front());
   // The best of several batches, as for the other figures: one batch is a few milliseconds, so
   // a moment of other work on the machine would otherwise decide the ratio.
   auto timeReports = [&] {

@@ -96,7 +96,10 @@ void PrintNotes(const std::vector<model_tool::LoadNote>& notes, bool verbose, st
 // written, or every listed one when none is given and all is set.
 std::vector<std::string> ChooseLabels(const CliRequest& request,
                                       const report::PrintModelReportModule& engine, bool all) {
-  if (all) return engine.UseCaseLabelList();
+  if (all) {
+    const std::vector<std::string_view>& listed = engine.UseCaseLabelList();
+    return {listed.begin(), listed.end()};
+  }
   for (const std::string& label : request.labels) {
     if (!engine.HasUseCase(label))
       throw RunFailure{"no use case of " + Quote(request.modelPath) + " has the label " +
@@ -182,13 +185,13 @@ std::string RunCommand(const CliRequest& request, Session& session, const Report
     case Command::Callers: {
       CallersReport callers{session.Model().Name(),
                             ResolveOperation(session.Model(), request.operation), {}};
-      for (const std::string& label : engine.UseCaseLabelList()) {
+      for (std::string_view label : engine.UseCaseLabelList()) {
         const std::string id = engine.UseCaseIdOf(label);
         model_access::ObjectPtr useCase = session.Model().FindElementById(id);
         std::vector<CallSite> calls = FindCalls(useCase, callers.operation.id);
         if (calls.empty()) continue;
-        callers.useCases.push_back(
-            {label, id, SummarizeElement(useCase).qualifiedName, std::move(calls), {}});
+        callers.useCases.push_back({std::string(label), id,
+                                    SummarizeElement(useCase).qualifiedName, std::move(calls), {}});
         engine.ReportUseCase(label);  // the collector hears under which participants it stands
       }
       AddReportedUnder(callers, collector.Report());

@@ -1,5 +1,6 @@
 #include "engine_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,9 +33,9 @@ void ReportEveryUseCase(const model_access::LauncherFactory& launchers, const st
     if (engine.IsConnected()) Broken("a failed open or listing leaves the engine not connected");
     return;
   }
-  if (window.Entries() != engine.UseCaseLabelList())
+  if (!std::ranges::equal(window.Entries(), engine.UseCaseLabelList()))
     Broken("the window lists what the engine lists");
-  for (const std::string& label : engine.UseCaseLabelList()) {
+  for (std::string_view label : engine.UseCaseLabelList()) {
     const std::string before = TextOf(window);
     try {
       if (!engine.ReportUseCase(label)) Broken("every listed label can be reported");

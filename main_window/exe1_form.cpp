@@ -142,7 +142,7 @@ report::ReportText Exe1Form::GetReportText() const { return Text2->Report(); }
 
 void Exe1Form::SetReportText(const report::ReportText& text) { Text2->SetReport(text); }
 
-void Exe1Form::AddUseCaseEntry(const std::string& label) { UCList->AddItem(label); }
+void Exe1Form::AddUseCaseEntry(std::string_view label) { UCList->AddItem(label); }
 
 void Exe1Form::Form_Load() { File1->SetPattern(kModelPattern); }
 

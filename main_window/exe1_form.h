@@ -47,7 +47,7 @@ class Exe1Form : public QWidget, public report::ReportWindow {
   // ReportWindow
   report::ReportText GetReportText() const override;
   void SetReportText(const report::ReportText& text) override;
-  void AddUseCaseEntry(const std::string& label) override;
+  void AddUseCaseEntry(std::string_view label) override;
 
  private:
   void CreateControls();

@@ -13,9 +13,10 @@ constexpr int kTextRole = Qt::UserRole;
 // thousands of entries as they are added and scrolled.
 ListBox::ListBox(QWidget* parent) : ClickList(parent) { setUniformItemSizes(true); }
 
-void ListBox::AddItem(const std::string& text) {
-  auto* item = new QListWidgetItem(QString::fromStdString(text));
-  item->setData(kTextRole, QByteArray::fromStdString(text));
+void ListBox::AddItem(std::string_view text) {
+  const auto size = static_cast<qsizetype>(text.size());
+  auto* item = new QListWidgetItem(QString::fromUtf8(text.data(), size));
+  item->setData(kTextRole, QByteArray(text.data(), size));
   addItem(item);
 }
 

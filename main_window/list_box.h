@@ -14,7 +14,7 @@ class ListBox : public ClickList {
  public:
   explicit ListBox(QWidget* parent = nullptr);
 
-  void AddItem(const std::string& text);
+  void AddItem(std::string_view text);
   // The text of the entry at index; empty for an index outside the list (such as -1).
   std::string List(int index) const;
 };

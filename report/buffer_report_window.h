@@ -13,7 +13,7 @@ class BufferReportWindow final : public ReportWindow {
  public:
   ReportText GetReportText() const override { return text_; }
   void SetReportText(const ReportText& text) override { text_ = text; }
-  void AddUseCaseEntry(const std::string& label) override { entries_.push_back(label); }
+  void AddUseCaseEntry(std::string_view label) override { entries_.emplace_back(label); }
 
   const ReportText& Text() const { return text_; }
   const std::vector<std::string>& Entries() const { return entries_; }

@@ -1,18 +1,37 @@
 #include "report/ordered_dictionary.h"
 
+#include <cassert>
+#include <cstring>
 #include <functional>
 
 namespace report {
+
+DictionaryTexts::Kept DictionaryTexts::Keep(std::string_view text) {
+  if (text.empty()) return Kept({}, this);
+  char* const at = static_cast<char*>(buffers_.allocate(text.size(), 1));
+  std::memcpy(at, text.data(), text.size());
+  return Kept({at, text.size()}, this);
+}
+
+DictionaryTexts& OrderedDictionary::Texts() {
+  if (!texts_) texts_ = std::make_shared<DictionaryTexts>();
+  return *texts_;
+}
 
 std::uint32_t OrderedDictionary::Hash(std::string_view key) {
   const std::size_t full = std::hash<std::string_view>{}(key);
   return static_cast<std::uint32_t>(full ^ (full >> 32));
 }
 
-std::uint32_t OrderedDictionary::Find(std::string_view key) const {
+OrderedDictionary::Lookup OrderedDictionary::Look(std::string_view key) const {
+  const std::uint32_t hash = Hash(key);
+  const std::uint32_t entry = Find(key, hash);
+  return Lookup(hash, entry == kNone ? nullptr : &items_[entry]);
+}
+
+std::uint32_t OrderedDictionary::Find(std::string_view key, std::uint32_t hash) const {
   if (slots_.empty()) return kNone;
   const std::size_t mask = slots_.size() - 1;
-  const std::uint32_t hash = Hash(key);
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (slot.entry == kNone) return kNone;
@@ -32,22 +51,32 @@ void OrderedDictionary::Grow() {
   }
 }
 
-bool OrderedDictionary::Add(std::string key, std::string item) {
-  if (Find(key) != kNone) return false;
+bool OrderedDictionary::Add(const Lookup& lookup, std::string_view key, std::string_view item) {
+  assert(lookup.hash_ == Hash(key));
+  // Checked again rather than trusted: a look-up taken before another Add may be out of date.
+  if (Find(key, lookup.hash_) != kNone) return false;
+  DictionaryTexts& texts = Texts();
+  return Insert(lookup.hash_, texts.Keep(key).View(), texts.Keep(item).View());
+}
+
+bool OrderedDictionary::Add(const Lookup& lookup, const DictionaryTexts::Kept& key,
+                            const DictionaryTexts::Kept& item) {
+  if (!texts_ || !texts_->Holds(key) || !texts_->Holds(item))
+    return Add(lookup, key.View(), item.View());
+  assert(lookup.hash_ == Hash(key.View()));
+  if (Find(key.View(), lookup.hash_) != kNone) return false;
+  return Insert(lookup.hash_, key.View(), item.View());
+}
+
+bool OrderedDictionary::Insert(std::uint32_t hash, std::string_view key, std::string_view item) {
   if ((keys_.size() + 1) * 2 > slots_.size()) Grow();
-  const std::uint32_t hash = Hash(key);
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = hash & mask;
   while (slots_[at].entry != kNone) at = (at + 1) & mask;
   slots_[at] = Slot{static_cast<std::uint32_t>(keys_.size()), hash};
-  keys_.push_back(std::move(key));
-  items_.push_back(std::move(item));
+  keys_.push_back(key);
+  items_.push_back(item);
   return true;
-}
-
-const std::string* OrderedDictionary::Item(std::string_view key) const {
-  const std::uint32_t entry = Find(key);
-  return entry == kNone ? nullptr : &items_[entry];
 }
 
 }  // namespace report

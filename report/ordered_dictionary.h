@@ -1,23 +1,82 @@
 // A map from text keys to text items that keeps the order in which entries were added, with
 // exact (byte for byte) key comparison. Adding a key twice is refused.
+//
+// Keys and items are views of texts kept in a DictionaryTexts store: the dictionary's own, or
+// one that several dictionaries share, so that a text two of them hold (the use-case index keeps
+// each label as an item of one dictionary and a key of the other) is kept once, with no heap
+// allocation of its own: listing a large model writes far less fresh memory.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <memory_resource>
 #include <string_view>
 #include <vector>
 
 namespace report {
 
+class DictionaryTexts {
+ public:
+  // A text kept in one store. Only the store makes one, so a dictionary that takes it without a
+  // copy cannot be left holding a view of a temporary.
+  class Kept {
+   public:
+    std::string_view View() const { return view_; }
+
+   private:
+    friend class DictionaryTexts;
+    Kept(std::string_view view, const DictionaryTexts* store) : view_(view), store_(store) {}
+    std::string_view view_;
+    const DictionaryTexts* store_;
+  };
+
+  // A copy of text that lives as long as the store: packed into large buffers, so that a short
+  // text costs its bytes rather than a heap allocation of its own.
+  Kept Keep(std::string_view text);
+  bool Holds(const Kept& text) const { return text.store_ == this; }
+
+ private:
+  std::pmr::monotonic_buffer_resource buffers_;
+};
+
 class OrderedDictionary {
  public:
-  // Adds key with item; returns false, changing nothing, when key is already present.
-  bool Add(std::string key, std::string item);
-  bool Exists(std::string_view key) const { return Find(key) != kNone; }
-  // The item stored under key, or nullptr when key is absent.
-  const std::string* Item(std::string_view key) const;
-  // All items in the order of adding.
-  const std::vector<std::string>& Items() const { return items_; }
+  // A dictionary with a store of its own, made when the first entry is added: many of those a
+  // report makes stay empty.
+  OrderedDictionary() = default;
+  // A dictionary that keeps its texts in texts, which other dictionaries may share.
+  explicit OrderedDictionary(std::shared_ptr<DictionaryTexts> texts) : texts_(std::move(texts)) {}
+
+  // A key looked up once: its item (absent when the key is) and its hash, so that a caller who
+  // checks other things before adding the key does not hash it a second time.
+  class Lookup {
+   public:
+    bool Found() const { return item_ != nullptr; }
+    // The item under the key (empty when not Found()); valid until the next Add.
+    std::string_view Item() const { return item_ ? *item_ : std::string_view(); }
+
+   private:
+    friend class OrderedDictionary;
+    Lookup(std::uint32_t hash, const std::string_view* item) : hash_(hash), item_(item) {}
+    std::uint32_t hash_;
+    const std::string_view* item_;
+  };
+
+  Lookup Look(std::string_view key) const;
+  bool Exists(std::string_view key) const { return Look(key).Found(); }
+
+  // Adds key with item, copying both into the store; returns false, changing nothing, when key
+  // is already present. lookup, when given, is Look(key) on this dictionary.
+  bool Add(std::string_view key, std::string_view item) { return Add(Look(key), key, item); }
+  bool Add(const Lookup& lookup, std::string_view key, std::string_view item);
+  // The same for texts already kept in this dictionary's store: nothing is copied.
+  bool Add(const Lookup& lookup, const DictionaryTexts::Kept& key,
+           const DictionaryTexts::Kept& item);
+
+  // The texts' store, for keeping a text that is to go into this and other dictionaries.
+  DictionaryTexts& Texts();
+  // All items in the order of adding; the views live as long as the store.
+  const std::vector<std::string_view>& Items() const { return items_; }
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -26,11 +85,13 @@ class OrderedDictionary {
     std::uint32_t hash = 0;
   };
   static std::uint32_t Hash(std::string_view key);
-  std::uint32_t Find(std::string_view key) const;
+  std::uint32_t Find(std::string_view key, std::uint32_t hash) const;
+  bool Insert(std::uint32_t hash, std::string_view key, std::string_view item);
   void Grow();
 
-  std::vector<std::string> keys_;
-  std::vector<std::string> items_;
+  std::shared_ptr<DictionaryTexts> texts_;
+  std::vector<std::string_view> keys_;
+  std::vector<std::string_view> items_;
   // Open addressing over the entries, a power of two in size and at most half full: a look-up
   // touches one slot array and the key it compares with, which matters with a million entries.
   std::vector<Slot> slots_;

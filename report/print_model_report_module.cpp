@@ -125,12 +125,14 @@ void PrintModelReportModule::CloseModelFile() {
 std::vector<std::string> PrintModelReportModule::LoadUseCaseList() {
   if (!RootElement || !ToolLauncher)
     throw ReportError("cannot list use cases: no model is open");
-  UseCaseLabels = OrderedDictionary();
-  UseCaseIds = OrderedDictionary();
+  // The two share one store of texts: each label and Id is kept once for both.
+  auto texts = std::make_shared<DictionaryTexts>();
+  UseCaseLabels = OrderedDictionary(texts);
+  UseCaseIds = OrderedDictionary(texts);
   Warnings.clear();
   try {
     CollectUseCases(As<NamedElement>(RootElement));
-    for (const std::string& label : UseCaseLabels.Items()) ReportForm->AddUseCaseEntry(label);
+    for (std::string_view label : UseCaseLabels.Items()) ReportForm->AddUseCaseEntry(label);
   } catch (const std::exception& error) {
     Disconnect();
     throw ReportError("cannot list the use cases of " + Quote(ModelPath) + ": " +
@@ -232,36 +234,47 @@ void PrintModelReportModule::CollectUseCases(const ObjectPtr& start) {
 void PrintModelReportModule::AddOwnedUseCases(const ListPtr& ownedElements) {
   const std::int32_t count = ownedElements->Count();
   for (std::int32_t i = 1; i <= count; ++i) {
-    std::shared_ptr<Element> item = As<Element>(ownedElements->Item(i));
-    if (!IsNamed(item->Metaclass()->Name(), "UseCase")) continue;
-    std::string id = item->Id();
-    std::string label = item->Name();  // asked before the qualified name
-    label += " (" + item->QualifiedName(true) + ")";
-    if (UseCaseLabels.Exists(id)) continue;  // reached again: listed once, at its first place
-    if (const std::string* firstId = UseCaseIds.Item(label)) {
+    const ObjectPtr object = ownedElements->Item(i);
+    Element& item = AsRef<Element>(object);
+    if (!IsNamed(item.Metaclass()->Name(), "UseCase")) continue;
+    const std::string id = item.Id();
+    const std::string name = item.Name();  // asked before the qualified name
+    const std::string qualifiedName = item.QualifiedName(true);
+    std::string label;
+    label.reserve(name.size() + qualifiedName.size() + 3);
+    label.append(name).append(" (").append(qualifiedName).push_back(')');
+    // Each key is hashed once: the look-ups are kept for the adds.
+    const OrderedDictionary::Lookup listedId = UseCaseLabels.Look(id);
+    if (listedId.Found()) continue;  // reached again: listed once, at its first place
+    const OrderedDictionary::Lookup listedLabel = UseCaseIds.Look(label);
+    if (listedLabel.Found()) {
       Warnings.push_back("use case " + Quote(label) + " (Id " + Quote(id) +
-                         ") is left out of the list: the use case with Id " + Quote(*firstId) +
-                         " has the same label");
+                         ") is left out of the list: the use case with Id " +
+                         Quote(listedLabel.Item()) + " has the same label");
       continue;
     }
-    UseCaseLabels.Add(id, label);
-    UseCaseIds.Add(std::move(label), std::move(id));
+    DictionaryTexts& texts = UseCaseLabels.Texts();
+    const DictionaryTexts::Kept keptId = texts.Keep(id);
+    const DictionaryTexts::Kept keptLabel = texts.Keep(label);
+    UseCaseLabels.Add(listedId, keptId, keptLabel);
+    UseCaseIds.Add(listedLabel, keptLabel, keptId);
   }
 }
 
-bool PrintModelReportModule::ReportUseCase(const std::string& label) {
-  const std::string* id = UseCaseIds.Item(label);
-  if (id == nullptr || !ModelDoc) return false;
+bool PrintModelReportModule::ReportUseCase(std::string_view label) {
+  const OrderedDictionary::Lookup listed = UseCaseIds.Look(label);
+  if (!listed.Found() || !ModelDoc) return false;
+  const std::string id(listed.Item());
   try {
     OrderedDictionary reportedParticipants;
-    ObjectPtr found = ModelDoc->FindElementById(*id);
+    ObjectPtr found = ModelDoc->FindElementById(id);
     std::shared_ptr<Element> useCaseElement = As<Element>(found);
     As<UseCase>(found);
     std::shared_ptr<Classifier> useCase = As<Classifier>(found);
     AddReportLine("");
     const std::string qualifiedName = useCaseElement->QualifiedName(true);
     AddReportLine("Selected Use Case: " + qualifiedName);
-    if (Observer) Observer->UseCaseStarted(label, *id, qualifiedName, found);
+    if (Observer) Observer->UseCaseStarted(std::string(label), id, qualifiedName, found);
 
     ListPtr behaviours = useCase->Behaviours();
     const std::int32_t behaviourCount = behaviours->Count();
@@ -277,9 +290,10 @@ bool PrintModelReportModule::ReportUseCase(const std::string& label) {
         if (!IsParticipantKind(reference->Kind())) continue;
         ObjectPtr target = reference->Target();
         std::shared_ptr<Element> participant = As<Element>(target);
-        std::string participantId = participant->Id();
-        if (reportedParticipants.Exists(participantId)) continue;
-        reportedParticipants.Add(std::move(participantId), participant->QualifiedName(true));
+        const std::string participantId = participant->Id();
+        const OrderedDictionary::Lookup reported = reportedParticipants.Look(participantId);
+        if (reported.Found()) continue;
+        reportedParticipants.Add(reported, participantId, participant->QualifiedName(true));
         const std::string text = reference->Text();  // asked before the target's metaclass
         const std::string metaclass = participant->Metaclass()->Name();
         AddReportLine(text + " (" + metaclass + ")");
@@ -314,8 +328,10 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
       const bool called = IsNamed(MetaclassNameOf(behaviour), "Collaboration")
                               ? IsCalledInCollaboration(searched, behaviour)
                               : IsCalledInBehaviour(searched, behaviour);
-      if (!called || listedOperations.Exists(operationId)) continue;
-      listedOperations.Add(operationId, operationElement->QualifiedName(true));
+      if (!called) continue;
+      const OrderedDictionary::Lookup listed = listedOperations.Look(operationId);
+      if (listed.Found()) continue;
+      listedOperations.Add(listed, operationId, operationElement->QualifiedName(true));
       const std::string operationName = AsRef<NamedElement>(item).Name();
       AddReportLine("    Operation: " + operationName);
       if (Observer) Observer->OperationListed(item, operationId, operationName);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model_access/model_access.h"
@@ -34,7 +35,7 @@ class PrintModelReportModule {
 
   // Appends the participants report of the use case whose label is given. Returns false, writing
   // nothing, when no listed use case has that label.
-  bool ReportUseCase(const std::string& label);
+  bool ReportUseCase(std::string_view label);
 
   // Finishes and closes the client and shuts the application down, if a model was opened.
   void CloseModelFile();
@@ -48,12 +49,12 @@ class PrintModelReportModule {
 
   bool IsConnected() const { return ToolClient && ToolLauncher; }
   // The labels in list order, as given to the window.
-  const std::vector<std::string>& UseCaseLabelList() const { return UseCaseLabels.Items(); }
-  bool HasUseCase(const std::string& label) const { return UseCaseIds.Exists(label); }
+  const std::vector<std::string_view>& UseCaseLabelList() const { return UseCaseLabels.Items(); }
+  bool HasUseCase(std::string_view label) const { return UseCaseIds.Exists(label); }
   // The Id of the listed use case with that label, or "" when none has it.
-  std::string UseCaseIdOf(const std::string& label) const {
-    const std::string* id = UseCaseIds.Item(label);
-    return id ? *id : std::string();
+  std::string UseCaseIdOf(std::string_view label) const {
+    const OrderedDictionary::Lookup listed = UseCaseIds.Look(label);
+    return listed.Found() ? std::string(listed.Item()) : std::string();
   }
 
  private:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "report/report_text.h"
 
@@ -18,7 +19,7 @@ class ReportWindow {
   // the one it read, so a window may append the difference instead of rebuilding its display.
   virtual void SetReportText(const ReportText& text) = 0;
   // Adds one entry at the end of the use-case list (UCList).
-  virtual void AddUseCaseEntry(const std::string& label) = 0;
+  virtual void AddUseCaseEntry(std::string_view label) = 0;
 };
 
 }  // namespace report

@@ -60,7 +60,7 @@ TEST(ReportAgreement, StructuredFormsMakeTheEngineTextAgainOnEveryModel) {
     try {
       engine.OpenModelFile(path, window);
       engine.LoadUseCaseList();
-      for (const std::string& label : engine.UseCaseLabelList()) engine.ReportUseCase(label);
+      for (std::string_view label : engine.UseCaseLabelList()) engine.ReportUseCase(label);
     } catch (const std::exception&) {
       continue;  // models made to fail have their own tests; the report so far is not whole
     }
