@@ -1,11 +1,13 @@
 // A ReportWindow without a screen: the report area is a text buffer and the use-case list a
-// vector. The command line and the benchmarks write through it.
+// list of labels kept in a text store. The command line and the benchmarks write through it.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/report_window.h"
+#include "report/text_store.h"
 
 namespace report {
 
@@ -13,14 +15,18 @@ class BufferReportWindow final : public ReportWindow {
  public:
   ReportText GetReportText() const override { return text_; }
   void SetReportText(const ReportText& text) override { text_ = text; }
-  void AddUseCaseEntry(std::string_view label) override { entries_.emplace_back(label); }
+  void AddUseCaseEntry(std::string_view label) override {
+    entries_.push_back(labels_.Keep(label).View());
+  }
 
   const ReportText& Text() const { return text_; }
-  const std::vector<std::string>& Entries() const { return entries_; }
+  // The use-case list's entries in order, as copies.
+  std::vector<std::string> Entries() const { return {entries_.begin(), entries_.end()}; }
 
  private:
   ReportText text_;
-  std::vector<std::string> entries_;
+  TextStore labels_;
+  std::vector<std::string_view> entries_;
 };
 
 }  // namespace report

@@ -1,20 +1,12 @@
 #include "report/ordered_dictionary.h"
 
 #include <cassert>
-#include <cstring>
 #include <functional>
 
 namespace report {
 
-DictionaryTexts::Kept DictionaryTexts::Keep(std::string_view text) {
-  if (text.empty()) return Kept({}, this);
-  char* const at = static_cast<char*>(buffers_.allocate(text.size(), 1));
-  std::memcpy(at, text.data(), text.size());
-  return Kept({at, text.size()}, this);
-}
-
-DictionaryTexts& OrderedDictionary::Texts() {
-  if (!texts_) texts_ = std::make_shared<DictionaryTexts>();
+TextStore& OrderedDictionary::Texts() {
+  if (!texts_) texts_ = std::make_shared<TextStore>();
   return *texts_;
 }
 
@@ -55,12 +47,12 @@ bool OrderedDictionary::Add(const Lookup& lookup, std::string_view key, std::str
   assert(lookup.hash_ == Hash(key));
   // Checked again rather than trusted: a look-up taken before another Add may be out of date.
   if (Find(key, lookup.hash_) != kNone) return false;
-  DictionaryTexts& texts = Texts();
+  TextStore& texts = Texts();
   return Insert(lookup.hash_, texts.Keep(key).View(), texts.Keep(item).View());
 }
 
-bool OrderedDictionary::Add(const Lookup& lookup, const DictionaryTexts::Kept& key,
-                            const DictionaryTexts::Kept& item) {
+bool OrderedDictionary::Add(const Lookup& lookup, const TextStore::Kept& key,
+                            const TextStore::Kept& item) {
   if (!texts_ || !texts_->Holds(key) || !texts_->Holds(item))
     return Add(lookup, key.View(), item.View());
   assert(lookup.hash_ == Hash(key.View()));
@@ -69,7 +61,7 @@ bool OrderedDictionary::Add(const Lookup& lookup, const DictionaryTexts::Kept& k
 }
 
 bool OrderedDictionary::Insert(std::uint32_t hash, std::string_view key, std::string_view item) {
-  if ((keys_.size() + 1) * 2 > slots_.size()) Grow();
+  if ((keys_.size() + 1) * 4 > slots_.size() * 3) Grow();
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = hash & mask;
   while (slots_[at].entry != kNone) at = (at + 1) & mask;

@@ -1,43 +1,20 @@
 // A map from text keys to text items that keeps the order in which entries were added, with
 // exact (byte for byte) key comparison. Adding a key twice is refused.
 //
-// Keys and items are views of texts kept in a DictionaryTexts store: the dictionary's own, or
-// one that several dictionaries share, so that a text two of them hold (the use-case index keeps
+// Keys and items are views of texts kept in a TextStore: the dictionary's own, or one that
+// several dictionaries share, so that a text two of them hold (the use-case index keeps
 // each label as an item of one dictionary and a key of the other) is kept once, with no heap
 // allocation of its own: listing a large model writes far less fresh memory.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <string_view>
 #include <vector>
 
+#include "report/text_store.h"
+
 namespace report {
-
-class DictionaryTexts {
- public:
-  // A text kept in one store. Only the store makes one, so a dictionary that takes it without a
-  // copy cannot be left holding a view of a temporary.
-  class Kept {
-   public:
-    std::string_view View() const { return view_; }
-
-   private:
-    friend class DictionaryTexts;
-    Kept(std::string_view view, const DictionaryTexts* store) : view_(view), store_(store) {}
-    std::string_view view_;
-    const DictionaryTexts* store_;
-  };
-
-  // A copy of text that lives as long as the store: packed into large buffers, so that a short
-  // text costs its bytes rather than a heap allocation of its own.
-  Kept Keep(std::string_view text);
-  bool Holds(const Kept& text) const { return text.store_ == this; }
-
- private:
-  std::pmr::monotonic_buffer_resource buffers_;
-};
 
 class OrderedDictionary {
  public:
@@ -45,7 +22,7 @@ class OrderedDictionary {
   // report makes stay empty.
   OrderedDictionary() = default;
   // A dictionary that keeps its texts in texts, which other dictionaries may share.
-  explicit OrderedDictionary(std::shared_ptr<DictionaryTexts> texts) : texts_(std::move(texts)) {}
+  explicit OrderedDictionary(std::shared_ptr<TextStore> texts) : texts_(std::move(texts)) {}
 
   // A key looked up once: its item (absent when the key is) and its hash, so that a caller who
   // checks other things before adding the key does not hash it a second time.
@@ -70,11 +47,10 @@ class OrderedDictionary {
   bool Add(std::string_view key, std::string_view item) { return Add(Look(key), key, item); }
   bool Add(const Lookup& lookup, std::string_view key, std::string_view item);
   // The same for texts already kept in this dictionary's store: nothing is copied.
-  bool Add(const Lookup& lookup, const DictionaryTexts::Kept& key,
-           const DictionaryTexts::Kept& item);
+  bool Add(const Lookup& lookup, const TextStore::Kept& key, const TextStore::Kept& item);
 
   // The texts' store, for keeping a text that is to go into this and other dictionaries.
-  DictionaryTexts& Texts();
+  TextStore& Texts();
   // All items in the order of adding; the views live as long as the store.
   const std::vector<std::string_view>& Items() const { return items_; }
 
@@ -89,11 +65,12 @@ class OrderedDictionary {
   bool Insert(std::uint32_t hash, std::string_view key, std::string_view item);
   void Grow();
 
-  std::shared_ptr<DictionaryTexts> texts_;
+  std::shared_ptr<TextStore> texts_;
   std::vector<std::string_view> keys_;
   std::vector<std::string_view> items_;
-  // Open addressing over the entries, a power of two in size and at most half full: a look-up
-  // touches one slot array and the key it compares with, which matters with a million entries.
+  // Open addressing over the entries, a power of two in size and at most three quarters full: a
+  // look-up touches a run of neighbouring slots and the key it compares with, which matters with
+  // a million entries; a fuller table writes less fresh memory as it grows.
   std::vector<Slot> slots_;
 };
 

@@ -126,7 +126,7 @@ std::vector<std::string> PrintModelReportModule::LoadUseCaseList() {
   if (!RootElement || !ToolLauncher)
     throw ReportError("cannot list use cases: no model is open");
   // The two share one store of texts: each label and Id is kept once for both.
-  auto texts = std::make_shared<DictionaryTexts>();
+  auto texts = std::make_shared<TextStore>();
   UseCaseLabels = OrderedDictionary(texts);
   UseCaseIds = OrderedDictionary(texts);
   Warnings.clear();
@@ -253,9 +253,9 @@ void PrintModelReportModule::AddOwnedUseCases(const ListPtr& ownedElements) {
                          Quote(listedLabel.Item()) + " has the same label");
       continue;
     }
-    DictionaryTexts& texts = UseCaseLabels.Texts();
-    const DictionaryTexts::Kept keptId = texts.Keep(id);
-    const DictionaryTexts::Kept keptLabel = texts.Keep(label);
+    TextStore& texts = UseCaseLabels.Texts();
+    const TextStore::Kept keptId = texts.Keep(id);
+    const TextStore::Kept keptLabel = texts.Keep(label);
     UseCaseLabels.Add(listedId, keptId, keptLabel);
     UseCaseIds.Add(listedLabel, keptLabel, keptId);
   }

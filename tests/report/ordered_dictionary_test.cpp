@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using report::DictionaryTexts;
+using report::TextStore;
 using report::OrderedDictionary;
 
 namespace {
@@ -75,11 +75,11 @@ TEST(OrderedDictionary, ManyEntriesOfEveryLengthStayFindableAndIntact) {
 }
 
 TEST(OrderedDictionary, DictionariesSharingAStoreHoldAKeptTextOnce) {
-  auto texts = std::make_shared<DictionaryTexts>();
+  auto texts = std::make_shared<TextStore>();
   OrderedDictionary labels(texts);
   OrderedDictionary ids(texts);
-  const DictionaryTexts::Kept id = texts->Keep("uc1");
-  const DictionaryTexts::Kept label = texts->Keep("Pay (M::Pay)");
+  const TextStore::Kept id = texts->Keep("uc1");
+  const TextStore::Kept label = texts->Keep("Pay (M::Pay)");
   ASSERT_TRUE(labels.Add(labels.Look(id.View()), id, label));
   ASSERT_TRUE(ids.Add(ids.Look(label.View()), label, id));
   EXPECT_EQ(labels.Items().front().data(), label.View().data());
@@ -92,9 +92,9 @@ TEST(OrderedDictionary, ATextKeptElsewhereIsCopiedAndOutlivesItsStore) {
   // it stays readable after the other store is gone (ASan would report the read otherwise).
   OrderedDictionary dictionary;
   {
-    DictionaryTexts elsewhere;
-    const DictionaryTexts::Kept key = elsewhere.Keep("key");
-    const DictionaryTexts::Kept item = elsewhere.Keep("an item from elsewhere");
+    TextStore elsewhere;
+    const TextStore::Kept key = elsewhere.Keep("key");
+    const TextStore::Kept item = elsewhere.Keep("an item from elsewhere");
     ASSERT_TRUE(dictionary.Add(dictionary.Look("key"), key, item));
     EXPECT_NE(dictionary.Items().front().data(), item.View().data());
   }
