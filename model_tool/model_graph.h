@@ -208,7 +208,7 @@ class ModelGraph {
   ChunkedVector<ElementData> elements_;
   std::vector<StoredText> typeNames_;
   TextArena texts_;
-  StoredText Keep(std::string_view text) { return StoredText(texts_.Keep(text)); }
+  StoredText Keep(std::string_view text) { return StoredText::Of(text, texts_); }
   using OpenLists = std::vector<std::pair<ListKind, std::vector<ElementIndex>>>;
   std::vector<ElementIndex>& OpenList(ElementIndex owner, ListKind list);
   const OpenLists* OpenListsOf(ElementIndex owner) const {
