@@ -1,7 +1,7 @@
 // ucp-bench [--sizes 10000,100000,1000000] [--dir DIR]: generates models of the given sizes and
 // measures, each in a process of its own so that peak memory is its own: pugixml's bare parse of
 // the file (the floor), opening the model through the engine (parse and build), listing the use
-// cases, reporting every use case, and peak memory (the lowest of five runs each); then the
+// cases, reporting every use case, and peak memory (the lowest of nine runs each); then the
 // cost of one report with an empty report area and with a million lines in it. Prints each figure, its ratio to the floor, and
 // the ratio between consecutive sizes.
 #include <sys/resource.h>
@@ -74,7 +74,7 @@ Figures InChild(const std::function<Figures()>& work) {
 
 // The machine may be busy with other work: each measurement runs this many times, in processes
 // of their own, and the lowest figure of each kind is kept.
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 
 Figures BestOf(int runs, const std::function<Figures()>& work) {
   Figures best = InChild(work);
