@@ -1,6 +1,8 @@
 // The report's text as the engine and the report window pass it back and forth. Copies share
 // one append-only buffer, so forming "old text + line" from the window's current text costs the
 // line, not the whole report, and a window can tell that a new text only extends the old one.
+// The buffer grows with realloc: once large, it is moved by remapping its pages rather than
+// copying them, so a report area of hundreds of megabytes grows at the cost of what is added.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +32,8 @@ class ReportText {
   friend bool operator==(const ReportText& a, const ReportText& b) { return a.View() == b.View(); }
 
  private:
-  std::shared_ptr<std::string> buffer_;
+  class Buffer;
+  std::shared_ptr<Buffer> buffer_;
   std::size_t size_ = 0;
 };
 
