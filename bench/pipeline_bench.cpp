@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     const Figures floor = BestOf(kRuns, [&] { return Floor(path); });
     const Figures run = BestOf(kRuns, [&] { return Pipeline(path); });
     rows.push_back({run[0], run[1], run[2]});
-    std::printf("%-9llu %9llu %8.1f | %8.3f %8.1f | %8.3f %6.2f | %8.3f | %8.3f %6.2f | %9.1f %6.2f %9.0f\n",
+    std::printf("%-9llu %9llu %8.1f | %8.3f %8.1f | %8.3f %6.2f | %8.4f | %8.3f %6.2f | %9.1f %6.2f %9.0f\n",
                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(generated.elements),
                 fileMb, floor[0], floor[1], run[0], run[0] / floor[0], run[1], run[2], run[2] / floor[0],
                 run[3], run[3] / fileMb, run[4]);
