@@ -2,29 +2,17 @@
 
 #include <cctype>
 #include <string_view>
-#include <unordered_set>
 
 #include "model_access/quote.h"
+#include "report/behaviour_walk.h"
 #include "report/report_error.h"
+#include "report/use_case_walk.h"
 
 namespace report {
 
 using namespace model_access;
 
 namespace {
-
-bool IsParticipantKind(std::int32_t kind) { return kind == 1 || kind == 3; }
-
-std::string MetaclassNameOf(const ObjectPtr& object) {
-  return AsRef<Element>(object).Metaclass()->Name();
-}
-
-// Compared as views, a name and a literal compare in line: this runs for every step and message
-// each time an operation is searched.
-bool IsNamed(const std::string& name, std::string_view expected) {
-  return std::string_view(name) == expected;
-}
-
 
 // The tool's message for a failure in a file usually starts with "path:line:column: ". Said
 // after "cannot open 'path'", the location reads better as "line L, column C".
@@ -141,94 +129,12 @@ std::vector<std::string> PrintModelReportModule::LoadUseCaseList() {
   return std::move(Warnings);
 }
 
-// A depth-first, pre-order walk through models, packages and subsystems, kept on an explicit
-// stack so that deep nesting cannot overflow the call stack. Each frame runs the steps of one
-// element in order: its own use cases, then its nested packages, then the subsystems among its
-// owned elements; a package- and a subsystem-branch element do the same over their own lists.
+// The walk through models, packages and subsystems registers the use cases among the owned
+// elements of each one it enters.
 void PrintModelReportModule::CollectUseCases(const ObjectPtr& start) {
-  enum class Phase { Enter, Nested, Owned, SubsystemCheck };
-  struct Frame {
-    explicit Frame(ObjectPtr walked) : element(std::move(walked)) {}
-    ObjectPtr element;
-    Phase phase = Phase::Enter;
-    bool subsystemBranch = false;
-    ListPtr list;
-    std::int32_t count = 0;
-    std::int32_t next = 1;
-  };
-  std::unordered_set<std::string> entered;  // Ids of models, packages and subsystems walked
-  std::vector<Frame> stack;
-  stack.emplace_back(start);
-
-  // Starts the branch of the top frame's element: registers its use cases and asks its nested
-  // packages. Returns false when the element was walked before.
-  auto beginBranch = [&](Frame& frame, bool subsystem) {
-    if (!entered.insert(AsRef<Element>(frame.element).Id()).second) return false;
-    frame.subsystemBranch = subsystem;
-    if (subsystem) {
-      std::shared_ptr<Subsystem> asSubsystem = As<Subsystem>(frame.element);
-      AddOwnedUseCases(AsRef<Classifier>(frame.element).OwnedElements());
-      frame.list = asSubsystem->Packages();
-    } else {
-      std::shared_ptr<Package> asPackage = As<Package>(frame.element);
-      AddOwnedUseCases(asPackage->OwnedElements());
-      frame.list = asPackage->Packages();
-    }
-    frame.count = frame.list->Count();
-    frame.next = 1;
-    frame.phase = Phase::Nested;
-    return true;
-  };
-
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    switch (frame.phase) {
-      case Phase::Enter: {
-        const std::string name = MetaclassNameOf(frame.element);
-        if (IsNamed(name, "Model") || IsNamed(name, "Package")) {
-          if (!beginBranch(frame, false)) stack.pop_back();
-        } else {
-          frame.phase = Phase::SubsystemCheck;
-        }
-        break;
-      }
-      case Phase::Nested: {
-        if (frame.next <= frame.count) {
-          ObjectPtr item = frame.list->Item(frame.next++);
-          stack.emplace_back(As<Package>(item));
-          break;
-        }
-        frame.list = frame.subsystemBranch ? AsRef<Classifier>(frame.element).OwnedElements()
-                                           : AsRef<Package>(frame.element).OwnedElements();
-        frame.count = frame.list->Count();
-        frame.next = 1;
-        frame.phase = Phase::Owned;
-        break;
-      }
-      case Phase::Owned: {
-        if (frame.next <= frame.count) {
-          ObjectPtr item = frame.list->Item(frame.next++);
-          if (IsNamed(MetaclassNameOf(item), "Subsystem")) stack.emplace_back(As<Subsystem>(item));
-          break;
-        }
-        if (frame.subsystemBranch) {
-          stack.pop_back();
-        } else {
-          frame.phase = Phase::SubsystemCheck;
-        }
-        break;
-      }
-      case Phase::SubsystemCheck: {
-        // A package-branch element is asked again, as the walk always does; one element has one
-        // metaclass, so only an element that entered neither branch can be a subsystem here.
-        if (frame.subsystemBranch || !IsNamed(MetaclassNameOf(frame.element), "Subsystem") ||
-            !beginBranch(frame, true)) {
-          stack.pop_back();
-        }
-        break;
-      }
-    }
-  }
+  WalkUseCaseContainers(start, [this](const ObjectPtr&, const ListPtr& ownedElements) {
+    AddOwnedUseCases(ownedElements);
+  });
 }
 
 void PrintModelReportModule::AddOwnedUseCases(const ListPtr& ownedElements) {
@@ -236,13 +142,11 @@ void PrintModelReportModule::AddOwnedUseCases(const ListPtr& ownedElements) {
   for (std::int32_t i = 1; i <= count; ++i) {
     const ObjectPtr object = ownedElements->Item(i);
     Element& item = AsRef<Element>(object);
-    if (!IsNamed(item.Metaclass()->Name(), "UseCase")) continue;
+    if (item.Metaclass()->Name() != "UseCase") continue;
     const std::string id = item.Id();
     const std::string name = item.Name();  // asked before the qualified name
     const std::string qualifiedName = item.QualifiedName(true);
-    std::string label;
-    label.reserve(name.size() + qualifiedName.size() + 3);
-    label.append(name).append(" (").append(qualifiedName).push_back(')');
+    const std::string label = UseCaseLabel(name, qualifiedName);
     // Each key is hashed once: the look-ups are kept for the adds.
     const OrderedDictionary::Lookup listedId = UseCaseLabels.Look(id);
     if (listedId.Found()) continue;  // reached again: listed once, at its first place
@@ -276,32 +180,23 @@ bool PrintModelReportModule::ReportUseCase(std::string_view label) {
     AddReportLine("Selected Use Case: " + qualifiedName);
     if (Observer) Observer->UseCaseStarted(std::string(label), id, qualifiedName, found);
 
-    ListPtr behaviours = useCase->Behaviours();
-    const std::int32_t behaviourCount = behaviours->Count();
-    for (std::int32_t b = 1; b <= behaviourCount; ++b) {
-      ObjectPtr behaviour = behaviours->Item(b);
-      const bool collaboration = IsNamed(MetaclassNameOf(behaviour), "Collaboration");
-      ListPtr participants = collaboration ? AsRef<Collaboration>(behaviour).Roles()
-                                           : AsRef<Behaviour>(behaviour).Lanes();
-      const std::int32_t participantCount = participants->Count();
-      for (std::int32_t p = 1; p <= participantCount; ++p) {
-        ObjectPtr item = participants->Item(p);
-        RefPtr reference = collaboration ? AsRef<Role>(item).Base() : AsRef<Lane>(item).Subject();
-        if (!IsParticipantKind(reference->Kind())) continue;
-        ObjectPtr target = reference->Target();
-        std::shared_ptr<Element> participant = As<Element>(target);
-        const std::string participantId = participant->Id();
-        const OrderedDictionary::Lookup reported = reportedParticipants.Look(participantId);
-        if (reported.Found()) continue;
-        reportedParticipants.Add(reported, participantId, participant->QualifiedName(true));
-        const std::string text = reference->Text();  // asked before the target's metaclass
-        const std::string metaclass = participant->Metaclass()->Name();
-        AddReportLine(text + " (" + metaclass + ")");
-        if (Observer)
-          Observer->ParticipantReported(target, participant->Id(), text, metaclass, behaviour, item);
-        ReportCalledOperations(As<Classifier>(target), useCase);
-      }
-    }
+    // The set of participants reported so far: a participant is reported at its first
+    // reference only.
+    auto isFirst = [&reportedParticipants](const std::string& participantId, Element& participant) {
+      const OrderedDictionary::Lookup reported = reportedParticipants.Look(participantId);
+      if (reported.Found()) return false;
+      reportedParticipants.Add(reported, participantId, participant.QualifiedName(true));
+      return true;
+    };
+    ForEachParticipant(*useCase, isFirst, [&](const ParticipantVisit& visit) {
+      const std::string text = visit.reference.Text();  // asked before the target's metaclass
+      const std::string metaclass = visit.participant.Metaclass()->Name();
+      AddReportLine(text + " (" + metaclass + ")");
+      if (Observer)
+        Observer->ParticipantReported(visit.target, visit.participant.Id(), text, metaclass,
+                                      visit.behaviour, visit.holder);
+      ReportCalledOperations(As<Classifier>(visit.target), useCase);
+    });
     if (Observer) Observer->UseCaseFinished();
   } catch (const std::exception& error) {
     throw ReportError("cannot report the use case " + Quote(label) + ": " + error.what());
@@ -325,7 +220,7 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
     for (std::int32_t b = 1; b <= behaviourCount; ++b) {
       ObjectPtr behaviour = behaviours->Item(b);
       const SearchedOperation searched{item, operationId};
-      const bool called = IsNamed(MetaclassNameOf(behaviour), "Collaboration")
+      const bool called = BehaviourShape::Of(behaviour).IsCollaboration()
                               ? IsCalledInCollaboration(searched, behaviour)
                               : IsCalledInBehaviour(searched, behaviour);
       if (!called) continue;
@@ -351,47 +246,25 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
   }
 }
 
-bool PrintModelReportModule::IsCallOf(const ObjectPtr& action, const std::string& operationId) {
-  if (!IsNamed(MetaclassNameOf(action), "CallAction")) return false;
-  RefPtr called = AsRef<CallAction>(action).Operation();
-  if (!IsParticipantKind(called->Kind())) return false;
-  return called->TargetId() == operationId;
-}
-
 // Both searches look at every step or message, not only up to the first match.
 bool PrintModelReportModule::IsCalledInBehaviour(const SearchedOperation& operation,
                                                  const ObjectPtr& behaviour) {
-  bool result = false;
-  ListPtr nodes = AsRef<Behaviour>(behaviour).Nodes();
-  const std::int32_t nodeCount = nodes->Count();
-  for (std::int32_t n = 1; n <= nodeCount; ++n) {
-    ListPtr steps = AsRef<Node>(nodes->Item(n)).Steps();
-    const std::int32_t stepCount = steps->Count();
-    for (std::int32_t s = 1; s <= stepCount; ++s) {
-      ObjectPtr step = steps->Item(s);
-      if (!IsCallOf(AsRef<Step>(step).Action(), operation.id)) continue;
-      result = true;
-      if (Observer) Observer->CallFound(operation.handle, behaviour, step);
-    }
-  }
-  return result;
+  return IsCalledIn(operation, behaviour, BehaviourShape(false));
 }
 
 bool PrintModelReportModule::IsCalledInCollaboration(const SearchedOperation& operation,
                                                      const ObjectPtr& collaboration) {
+  return IsCalledIn(operation, collaboration, BehaviourShape(true));
+}
+
+bool PrintModelReportModule::IsCalledIn(const SearchedOperation& operation,
+                                        const ObjectPtr& behaviour, BehaviourShape shape) {
   bool result = false;
-  ListPtr interactions = AsRef<Collaboration>(collaboration).Interactions();
-  const std::int32_t interactionCount = interactions->Count();
-  for (std::int32_t i = 1; i <= interactionCount; ++i) {
-    ListPtr messages = AsRef<Interaction>(interactions->Item(i)).Messages();
-    const std::int32_t messageCount = messages->Count();
-    for (std::int32_t m = 1; m <= messageCount; ++m) {
-      ObjectPtr message = messages->Item(m);
-      if (!IsCallOf(AsRef<Message>(message).Action(), operation.id)) continue;
-      result = true;
-      if (Observer) Observer->CallFound(operation.handle, collaboration, message);
-    }
-  }
+  ForEachCallHolder(behaviour, shape, [&](const ObjectPtr& holder) {
+    if (!IsCallOf(shape.Action(holder), operation.id)) return;
+    result = true;
+    if (Observer) Observer->CallFound(operation.handle, behaviour, holder);
+  });
   return result;
 }
 

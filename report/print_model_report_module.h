@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model_access/model_access.h"
+#include "report/behaviour_walk.h"
 #include "report/ordered_dictionary.h"
 #include "report/report_observer.h"
 #include "report/report_window.h"
@@ -70,7 +71,8 @@ class PrintModelReportModule {
   bool IsCalledInBehaviour(const SearchedOperation& operation, const model_access::ObjectPtr& behaviour);
   bool IsCalledInCollaboration(const SearchedOperation& operation,
                                const model_access::ObjectPtr& collaboration);
-  bool IsCallOf(const model_access::ObjectPtr& action, const std::string& operationId);
+  bool IsCalledIn(const SearchedOperation& operation, const model_access::ObjectPtr& behaviour,
+                  BehaviourShape shape);
   // Closes whatever a failed open or listing had opened and forgets it; never throws.
   void Disconnect() noexcept;
 
