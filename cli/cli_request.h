@@ -7,11 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/report_formats.h"
 
 namespace cli {
 
 enum class Command { List, Report, LooseEnds, Callers, Convert };
+
+// The form of the output: text is the report area's own; the others are documented in
+// docs/report-formats.md.
+enum class Format { Text, Markdown, Json, Csv };
 
 struct CliRequest {
   Command command = Command::List;

@@ -4,10 +4,10 @@
 #include <ostream>
 
 #include "cli/atomic_file.h"
-#include "cli/callers.h"
-#include "cli/loose_ends.h"
-#include "cli/report_formats.h"
-#include "cli/structured_report.h"
+#include "analysis/callers.h"
+#include "analysis/loose_ends.h"
+#include "analysis/report_formats.h"
+#include "analysis/structured_report.h"
 #include "model_access/quote.h"
 #include "model_tool/cvm_writer.h"
 #include "model_tool/opened_model.h"
@@ -19,6 +19,7 @@
 
 namespace cli {
 
+using namespace analysis;
 using model_access::Quote;
 
 std::string ReportAsLines(std::string_view reportText) {
@@ -135,6 +136,13 @@ ElementSummary ResolveOperation(const model_tool::OpenedModel& model, const std:
   return SummarizeElement(model.FindElementById(std::string(graph.Data(operations.front()).id)));
 }
 
+std::vector<ReaderNote> ReaderNotes(const model_tool::OpenedModel& model) {
+  std::vector<ReaderNote> notes;
+  for (const model_tool::LoadNote& note : model.Graph().Notes())
+    notes.push_back({note.category, note.id, note.detail});
+  return notes;
+}
+
 std::string ListOutput(const report::BufferReportWindow& window) {
   std::string output;
   for (const std::string& entry : window.Entries()) output += entry + '\n';
@@ -177,24 +185,14 @@ std::string RunCommand(const CliRequest& request, Session& session, const Report
 
     case Command::LooseEnds: {
       const std::vector<std::string> labels = ChooseLabels(request, engine, request.labels.empty());
-      const LooseEndsReport report = FindLooseEnds(engine, session.Model(), labels,
-                                                   session.Model().Graph().Notes());
+      const LooseEndsReport report =
+          FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Model()));
       return request.format == Format::Json ? LooseEndsJson(report) : LooseEndsText(report);
     }
 
     case Command::Callers: {
-      CallersReport callers{session.Model().Name(),
-                            ResolveOperation(session.Model(), request.operation), {}};
-      for (std::string_view label : engine.UseCaseLabelList()) {
-        const std::string id = engine.UseCaseIdOf(label);
-        model_access::ObjectPtr useCase = session.Model().FindElementById(id);
-        std::vector<CallSite> calls = FindCalls(useCase, callers.operation.id);
-        if (calls.empty()) continue;
-        callers.useCases.push_back({std::string(label), id,
-                                    SummarizeElement(useCase).qualifiedName, std::move(calls), {}});
-        engine.ReportUseCase(label);  // the collector hears under which participants it stands
-      }
-      AddReportedUnder(callers, collector.Report());
+      const CallersReport callers = FindCallers(
+          engine, session.Model(), ResolveOperation(session.Model(), request.operation));
       return request.format == Format::Json ? CallersJson(callers) : CallersText(callers);
     }
 
@@ -212,8 +210,7 @@ std::string RunCommand(const CliRequest& request, Session& session, const Report
 
 int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
   ReportCollector collector;
-  const bool structured = request.command == Command::Callers ||
-                          (request.command == Command::Report && request.format != Format::Text);
+  const bool structured = request.command == Command::Report && request.format != Format::Text;
   // The plain text report leaves the observer unset, so the engine asks the tool exactly what
   // it always asks.
   Session session(structured ? &collector : nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
+#include "model_access/tool_object.h"
 #include "model_tool/cvm_writer.h"
 #include "model_tool/model_loader.h"
 

@@ -2,8 +2,8 @@
 // model texts from turning into JSON, CSV or Markdown syntax.
 #include <gtest/gtest.h>
 
-#include "cli/json_writer.h"
-#include "cli/report_formats.h"
+#include "analysis/json_writer.h"
+#include "analysis/report_formats.h"
 #include "cli_test_support.h"
 
 namespace {
@@ -85,16 +85,16 @@ class Escaping : public testing::TestWithParam<EscapeCase> {};
 
 TEST_P(Escaping, KeepsModelTextsAsData) {
   const EscapeCase& c = GetParam();
-  EXPECT_EQ(cli::JsonString(c.text), c.json);
-  EXPECT_EQ(cli::CsvField(c.text), c.csv);
-  EXPECT_EQ(cli::MarkdownText(c.text), c.markdown);
+  EXPECT_EQ(analysis::JsonString(c.text), c.json);
+  EXPECT_EQ(analysis::CsvField(c.text), c.csv);
+  EXPECT_EQ(analysis::MarkdownText(c.text), c.markdown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Escaping, testing::ValuesIn(kEscapeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonWriter, IndentsNestedContainersAndWritesEmptyOnesOnOneLine) {
-  cli::JsonWriter json;
+  analysis::JsonWriter json;
   json.BeginObject();
   json.Member("a", "x");
   json.Key("empty");

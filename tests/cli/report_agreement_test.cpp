@@ -3,8 +3,8 @@
 // document read back with a JSON parser, and compared with the engine's text byte for byte.
 #include <gtest/gtest.h>
 
-#include "cli/report_formats.h"
-#include "cli/structured_report.h"
+#include "analysis/report_formats.h"
+#include "analysis/structured_report.h"
 #include "cli_test_support.h"
 #include "model_tool/tool_session.h"
 #include "report/buffer_report_window.h"
@@ -53,7 +53,7 @@ TEST(ReportAgreement, StructuredFormsMakeTheEngineTextAgainOnEveryModel) {
   int compared = 0;
   for (const std::string& path : ModelFiles()) {
     SCOPED_TRACE(path);
-    cli::ReportCollector collector;
+    analysis::ReportCollector collector;
     report::PrintModelReportModule engine(model_tool::StandInLauncherFactory());
     engine.SetObserver(&collector);
     report::BufferReportWindow window;
@@ -65,9 +65,9 @@ TEST(ReportAgreement, StructuredFormsMakeTheEngineTextAgainOnEveryModel) {
       continue;  // models made to fail have their own tests; the report so far is not whole
     }
     const std::string text(window.Text().View());
-    EXPECT_EQ(cli::ReportText(collector.Report()), text);
+    EXPECT_EQ(analysis::ReportText(collector.Report()), text);
 #ifdef UCP_HAVE_QT_JSON
-    EXPECT_EQ(TextFromJson(cli::ReportJson(collector.Report())), text);
+    EXPECT_EQ(TextFromJson(analysis::ReportJson(collector.Report())), text);
 #endif
     ++compared;
   }
@@ -77,7 +77,7 @@ TEST(ReportAgreement, StructuredFormsMakeTheEngineTextAgainOnEveryModel) {
 TEST(ReportAgreement, EveryCallOfAListedOperationIsHeardOnce) {
   // The operation 'pay' is called by a message of the collaboration and by a step of the
   // activity, and its participant stands in both behaviours: both calls, each once.
-  cli::ReportCollector collector;
+  analysis::ReportCollector collector;
   report::PrintModelReportModule engine(model_tool::StandInLauncherFactory());
   engine.SetObserver(&collector);
   report::BufferReportWindow window;
@@ -85,11 +85,11 @@ TEST(ReportAgreement, EveryCallOfAListedOperationIsHeardOnce) {
   engine.LoadUseCaseList();
   engine.ReportUseCase("Place Order (Shop::Place Order)");
   engine.ReportUseCase("Place Order (Shop::Place Order)");
-  const cli::StructuredReport& report = collector.Report();
+  const analysis::StructuredReport& report = collector.Report();
   ASSERT_EQ(report.useCases.size(), 2u);
-  for (const cli::UseCaseEntry& useCase : report.useCases) {
+  for (const analysis::UseCaseEntry& useCase : report.useCases) {
     ASSERT_EQ(useCase.participants.size(), 3u);
-    const cli::OperationEntry& pay = useCase.participants[1].operations.at(0);
+    const analysis::OperationEntry& pay = useCase.participants[1].operations.at(0);
     ASSERT_EQ(pay.calls.size(), 2u);
     EXPECT_EQ(pay.calls[0].through.id, "msg1");
     EXPECT_EQ(pay.calls[1].through.id, "s1");

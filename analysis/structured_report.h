@@ -10,7 +10,7 @@
 #include "model_access/tool_object.h"
 #include "report/report_observer.h"
 
-namespace cli {
+namespace analysis {
 
 // An element as the tool names it: its Id, name, qualified name (with the root) and metaclass.
 struct ElementSummary {
@@ -100,4 +100,4 @@ class ReportCollector final : public report::ReportObserver {
 // engine's text for the same reports; the tests hold the two together.
 std::string ReportText(const StructuredReport& report);
 
-}  // namespace cli
+}  // namespace analysis

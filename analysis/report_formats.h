@@ -5,19 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include "cli/json_writer.h"
-#include "cli/structured_report.h"
+#include "analysis/json_writer.h"
+#include "analysis/structured_report.h"
 
-namespace cli {
-
-enum class Format { Text, Markdown, Json, Csv };
+namespace analysis {
 
 std::string ReportJson(const StructuredReport& report);
 std::string ReportMarkdown(const StructuredReport& report);
 std::string ReportCsv(const StructuredReport& report);
 
 // An element as a JSON object (id, name, qualifiedName, metaclass), and a call site as one of
-// behaviour and through; shared by every JSON document of the command line.
+// behaviour and through; shared by every JSON document of the analyses.
 void WriteElementJson(JsonWriter& json, const ElementSummary& element);
 void WriteCallSiteJson(JsonWriter& json, const CallSite& site);
 // Opens a JSON document of the given kind: its "document" and "version" members.
@@ -33,4 +31,4 @@ std::string MarkdownText(std::string_view text);
 // One CSV field: quoted, with quotes doubled, when it holds a comma, a quote, CR or LF.
 std::string CsvField(std::string_view text);
 
-}  // namespace cli
+}  // namespace analysis

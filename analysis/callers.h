@@ -5,17 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "cli/structured_report.h"
+#include "analysis/structured_report.h"
 #include "model_access/model_access.h"
+#include "report/print_model_report_module.h"
 
-namespace cli {
+namespace analysis {
 
 struct CallingUseCase {
   std::string label;
   std::string id;
   std::string qualifiedName;
   std::vector<CallSite> calls;                  // every message or step that calls it, once each
-  std::vector<ParticipantEntry> reportedUnder;  // from the use case's report; operations left out
+  std::vector<ParticipantEntry> reportedUnder;  // as the report lists them; operations left out
 };
 
 struct CallersReport {
@@ -30,10 +31,18 @@ struct CallersReport {
 std::vector<CallSite> FindCalls(const model_access::ObjectPtr& useCase,
                                 const std::string& operationId);
 
-// Adds, to each calling use case, the participants under which report lists the operation.
-void AddReportedUnder(CallersReport& callers, const StructuredReport& report);
+// The participants of useCase under which its report lists the operation with that Id: those
+// that own it, in the report's order, each as its participant line names it.
+std::vector<ParticipantEntry> ParticipantsOwning(const model_access::ObjectPtr& useCase,
+                                                 const std::string& operationId);
+
+// The use cases listed by engine, in list order, whose behaviours call operation, an operation of
+// document.
+CallersReport FindCallers(const report::PrintModelReportModule& engine,
+                          const model_access::ModelDocument& document,
+                          const ElementSummary& operation);
 
 std::string CallersText(const CallersReport& report);
 std::string CallersJson(const CallersReport& report);
 
-}  // namespace cli
+}  // namespace analysis

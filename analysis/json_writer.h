@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cli {
+namespace analysis {
 
 class JsonWriter {
  public:
@@ -44,4 +44,4 @@ class JsonWriter {
 // document stays valid JSON whatever the model holds.
 std::string JsonString(std::string_view text);
 
-}  // namespace cli
+}  // namespace analysis

@@ -1,9 +1,9 @@
-#include "cli/json_writer.h"
+#include "analysis/json_writer.h"
 
 #include <cassert>
 #include <cstdio>
 
-namespace cli {
+namespace analysis {
 
 namespace {
 
@@ -144,4 +144,4 @@ std::string JsonWriter::Take() {
   return std::move(out_);
 }
 
-}  // namespace cli
+}  // namespace analysis

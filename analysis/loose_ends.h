@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "cli/structured_report.h"
+#include "analysis/structured_report.h"
 #include "model_access/model_access.h"
-#include "model_tool/model_graph.h"
 #include "report/print_model_report_module.h"
 
-namespace cli {
+namespace analysis {
+
+// What the model's reader noted while loading: something it passed over or could not resolve.
+struct ReaderNote {
+  std::string category;  // a short, stable word group, such as "reference unresolved"
+  std::string id;        // the Id of the element concerned, or empty
+  std::string detail;    // a sentence for a person
+};
 
 struct LooseEnd {
   std::string kind;        // a stable code, such as "reference-kind-skipped"
@@ -34,13 +40,13 @@ struct LooseEndsReport {
 };
 
 // Looks at the opened model through the same object interface and by the same rules as the
-// engine. labels must be listed by engine; notes are the reader's.
+// engine. labels must be listed by engine; notes are the reader's, reported with the model.
 LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
                               const model_access::ModelDocument& document,
                               const std::vector<std::string>& labels,
-                              const std::vector<model_tool::LoadNote>& notes);
+                              const std::vector<ReaderNote>& notes);
 
 std::string LooseEndsText(const LooseEndsReport& report);
 std::string LooseEndsJson(const LooseEndsReport& report);
 
-}  // namespace cli
+}  // namespace analysis

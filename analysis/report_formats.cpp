@@ -1,12 +1,12 @@
-#include "cli/report_formats.h"
+#include "analysis/report_formats.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "cli/json_writer.h"
+#include "analysis/json_writer.h"
 
-namespace cli {
+namespace analysis {
 
 namespace {
 
@@ -251,4 +251,4 @@ std::string ReportCsv(const StructuredReport& report) {
   return csv;
 }
 
-}  // namespace cli
+}  // namespace analysis

@@ -1,27 +1,25 @@
-#include "cli/loose_ends.h"
+#include "analysis/loose_ends.h"
 
 #include <cctype>
 #include <unordered_set>
 
-#include "cli/json_writer.h"
-#include "cli/report_formats.h"
+#include "analysis/json_writer.h"
+#include "analysis/report_formats.h"
 #include "model_access/quote.h"
+#include "report/behaviour_walk.h"
+#include "report/use_case_walk.h"
 
-namespace cli {
+namespace analysis {
 
 using namespace model_access;
 
 namespace {
 
-bool CountsAsParticipantKind(std::int32_t kind) { return kind == 1 || kind == 3; }
-
-std::string MetaclassOf(const ObjectPtr& object) {
-  return As<Element>(object)->Metaclass()->Name();
-}
+std::string MetaclassOf(const ObjectPtr& object) { return report::MetaclassNameOf(object); }
 
 // "CallAction" up to letter case and blanks, but not exactly.
 bool NearlyCallAction(const std::string& metaclass) {
-  if (metaclass == "CallAction") return false;
+  if (report::IsCallActionName(metaclass)) return false;
   std::string folded;
   for (const char c : metaclass) {
     if (std::isspace(static_cast<unsigned char>(c))) continue;
@@ -30,38 +28,25 @@ bool NearlyCallAction(const std::string& metaclass) {
   return folded == "callaction";
 }
 
-// The walk over models, packages and subsystems, as the engine does it, noting the use cases
-// it leaves out and the packages that stand among owned elements but are never entered.
-class ContainerWalk {
+// The engine's walk over models, packages and subsystems, noting the use cases it leaves out of
+// the list and the packages that stand among owned elements but are never entered.
+class ContainerCheck {
  public:
-  ContainerWalk(const report::PrintModelReportModule& engine, std::vector<LooseEnd>& out)
+  ContainerCheck(const report::PrintModelReportModule& engine, std::vector<LooseEnd>& out)
       : engine_(engine), out_(out) {}
 
   void Run(const ObjectPtr& root) {
-    std::vector<ObjectPtr> stack{root};
-    while (!stack.empty()) {
-      ObjectPtr element = stack.back();
-      stack.pop_back();
-      const std::string metaclass = MetaclassOf(element);
-      const bool package = metaclass == "Model" || metaclass == "Package";
-      if (!package && metaclass != "Subsystem") continue;
-      if (!entered_.insert(As<Element>(element)->Id()).second) continue;
-      const ListPtr owned = package ? As<Package>(element)->OwnedElements()
-                                    : As<Classifier>(element)->OwnedElements();
-      const ListPtr nested = package ? As<Package>(element)->Packages()
-                                     : As<Subsystem>(element)->Packages();
-      std::vector<ObjectPtr> next;
-      for (std::int32_t i = 1; i <= nested->Count(); ++i) next.push_back(nested->Item(i));
-      for (std::int32_t i = 1; i <= owned->Count(); ++i) {
+    report::WalkUseCaseContainers(root, [this](const ObjectPtr& container, const ListPtr& owned) {
+      entered_.insert(AsRef<Element>(container).Id());
+      const std::int32_t count = owned->Count();
+      for (std::int32_t i = 1; i <= count; ++i) {
         ObjectPtr item = owned->Item(i);
         const std::string itemMetaclass = MetaclassOf(item);
         if (itemMetaclass == "UseCase") CheckListed(item);
-        if (itemMetaclass == "Subsystem") next.push_back(item);
         if (itemMetaclass == "Package" || itemMetaclass == "Model")
-          ownedPackages_.push_back({item, SummarizeElement(element)});
+          ownedPackages_.push_back({item, SummarizeElement(container)});
       }
-      stack.insert(stack.end(), next.rbegin(), next.rend());
-    }
+    });
     for (const auto& [package, owner] : ownedPackages_) {
       ElementSummary summary = SummarizeElement(package);
       if (entered_.count(summary.id) || !reported_.insert(summary.id).second) continue;
@@ -75,7 +60,7 @@ class ContainerWalk {
  private:
   void CheckListed(const ObjectPtr& useCase) {
     ElementSummary summary = SummarizeElement(useCase);
-    const std::string label = summary.name + " (" + summary.qualifiedName + ")";
+    const std::string label = report::UseCaseLabel(summary.name, summary.qualifiedName);
     const std::string listedId = engine_.UseCaseIdOf(label);
     if (listedId == summary.id || !reported_.insert(summary.id).second) return;
     out_.push_back({"use-case-left-out", summary,
@@ -103,16 +88,17 @@ class UseCaseCheck {
       : document_(document), out_(out) {}
 
   void Run(const ObjectPtr& useCase) {
-    ListPtr behaviours = As<Classifier>(useCase)->Behaviours();
-    if (behaviours->Count() == 0) {
+    ListPtr behaviours = AsRef<Classifier>(useCase).Behaviours();
+    const std::int32_t count = behaviours->Count();
+    if (count == 0) {
       out_.push_back({"use-case-without-behaviours", SummarizeElement(useCase),
                       "the report shows its heading alone"});
       return;
     }
     std::unordered_set<std::string> seen;
-    for (std::int32_t b = 1; b <= behaviours->Count(); ++b) {
+    for (std::int32_t b = 1; b <= count; ++b) {
       ObjectPtr behaviour = behaviours->Item(b);
-      if (seen.insert(As<Element>(behaviour)->Id()).second) CheckBehaviour(behaviour);
+      if (seen.insert(AsRef<Element>(behaviour).Id()).second) CheckBehaviour(behaviour);
     }
     for (const CountingCall& call : calls_) {
       if (ownedOperations_.count(call.targetId)) continue;
@@ -132,60 +118,56 @@ class UseCaseCheck {
  private:
   void CheckBehaviour(const ObjectPtr& behaviour) {
     const ElementSummary summary = SummarizeElement(behaviour);
-    const bool collaboration = summary.metaclass == "Collaboration";
-    ListPtr holders = collaboration ? As<Collaboration>(behaviour)->Roles()
-                                    : As<Behaviour>(behaviour)->Lanes();
-    const char* refName = collaboration ? "Role.Base" : "Lane.Subject";
+    const report::BehaviourShape shape = report::BehaviourShape::Of(behaviour);
     int counting = 0;
-    for (std::int32_t i = 1; i <= holders->Count(); ++i) {
-      ObjectPtr holder = holders->Item(i);
-      RefPtr ref;
-      try {
-        ref = collaboration ? As<Role>(holder)->Base() : As<Lane>(holder)->Subject();
-      } catch (const ToolError& error) {
-        out_.push_back({"reference-missing", SummarizeElement(holder), error.what()});
-        continue;
-      }
-      if (!CountsAsParticipantKind(ref->Kind())) {
-        out_.push_back({"reference-kind-skipped", SummarizeElement(holder),
-                        std::string(refName) + " " + Quote(ref->Text()) + " (target Id " +
-                            Quote(ref->TargetId()) + ") has kind " + std::to_string(ref->Kind()) +
-                            "; only kinds 1 and 3 are followed"});
-        continue;
-      }
-      ObjectPtr target;
-      try {
-        target = ref->Target();
-      } catch (const ToolError&) {
-        out_.push_back({"reference-leads-nowhere", SummarizeElement(holder),
-                        std::string(refName) + " " + Quote(ref->Text()) + " names the Id " +
-                            Quote(ref->TargetId()) + ", which no element has"});
-        continue;
-      }
-      ++counting;
-      if (!participants_.insert(As<Element>(target)->Id()).second) continue;
-      ListPtr operations = As<Classifier>(target)->Operations();
-      for (std::int32_t o = 1; o <= operations->Count(); ++o)
-        ownedOperations_.insert(As<Element>(operations->Item(o))->Id());
-    }
+    report::ForEachParticipantHolder(behaviour, shape, [&](const ObjectPtr& holder) {
+      if (CheckParticipant(holder, shape)) ++counting;
+    });
     if (counting == 0)
       out_.push_back({"behaviour-without-participants", summary,
-                      collaboration ? "none of its roles has a base of kind 1 or 3"
-                                    : "none of its lanes has a subject of kind 1 or 3"});
-
-    ListPtr outer = collaboration ? As<Collaboration>(behaviour)->Interactions()
-                                  : As<Behaviour>(behaviour)->Nodes();
-    for (std::int32_t i = 1; i <= outer->Count(); ++i) {
-      ListPtr inner = collaboration ? As<Interaction>(outer->Item(i))->Messages()
-                                    : As<Node>(outer->Item(i))->Steps();
-      for (std::int32_t k = 1; k <= inner->Count(); ++k) CheckAction(inner->Item(k), collaboration);
-    }
+                      shape.IsCollaboration() ? "none of its roles has a base of kind 1 or 3"
+                                              : "none of its lanes has a subject of kind 1 or 3"});
+    report::ForEachCallHolder(behaviour, shape,
+                              [&](const ObjectPtr& holder) { CheckAction(holder, shape); });
   }
 
-  void CheckAction(const ObjectPtr& through, bool inMessage) {
+  // Whether the role's or lane's reference counts and leads to an element.
+  bool CheckParticipant(const ObjectPtr& holder, report::BehaviourShape shape) {
+    RefPtr ref;
+    try {
+      ref = shape.ParticipantReference(holder);
+    } catch (const ToolError& error) {
+      out_.push_back({"reference-missing", SummarizeElement(holder), error.what()});
+      return false;
+    }
+    if (!report::CountsAsReference(ref->Kind())) {
+      out_.push_back({"reference-kind-skipped", SummarizeElement(holder),
+                      std::string(shape.ReferenceName()) + " " + Quote(ref->Text()) +
+                          " (target Id " + Quote(ref->TargetId()) + ") has kind " +
+                          std::to_string(ref->Kind()) + "; only kinds 1 and 3 are followed"});
+      return false;
+    }
+    ObjectPtr target;
+    try {
+      target = ref->Target();
+    } catch (const ToolError&) {
+      out_.push_back({"reference-leads-nowhere", SummarizeElement(holder),
+                      std::string(shape.ReferenceName()) + " " + Quote(ref->Text()) +
+                          " names the Id " + Quote(ref->TargetId()) + ", which no element has"});
+      return false;
+    }
+    if (!participants_.insert(AsRef<Element>(target).Id()).second) return true;
+    ListPtr operations = AsRef<Classifier>(target).Operations();
+    const std::int32_t count = operations->Count();
+    for (std::int32_t o = 1; o <= count; ++o)
+      ownedOperations_.insert(AsRef<Element>(operations->Item(o)).Id());
+    return true;
+  }
+
+  void CheckAction(const ObjectPtr& through, report::BehaviourShape shape) {
     ObjectPtr action;
     try {
-      action = inMessage ? As<Message>(through)->Action() : As<Step>(through)->Action();
+      action = shape.Action(through);
     } catch (const ToolError& error) {
       out_.push_back({"reference-missing", SummarizeElement(through), error.what()});
       return;
@@ -197,15 +179,15 @@ class UseCaseCheck {
                           ", not exactly 'CallAction', so it calls nothing"});
       return;
     }
-    if (metaclass != "CallAction") return;
     RefPtr call;
     try {
-      call = As<CallAction>(action)->Operation();
+      call = report::CalledOperation(action);
     } catch (const ToolError& error) {
       out_.push_back({"reference-missing", SummarizeElement(through), error.what()});
       return;
     }
-    if (!CountsAsParticipantKind(call->Kind())) {
+    if (!call) return;
+    if (!report::CountsAsReference(call->Kind())) {
       out_.push_back({"reference-kind-skipped", SummarizeElement(through),
                       "CallAction.Operation " + Quote(call->Text()) + " (target Id " +
                           Quote(call->TargetId()) + ") has kind " + std::to_string(call->Kind()) +
@@ -251,11 +233,11 @@ void AppendLines(std::string& text, const std::vector<LooseEnd>& looseEnds) {
 
 LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
                               const ModelDocument& document, const std::vector<std::string>& labels,
-                              const std::vector<model_tool::LoadNote>& notes) {
+                              const std::vector<ReaderNote>& notes) {
   LooseEndsReport report;
   report.modelName = document.Name();
-  ContainerWalk(engine, report.model).Run(document.Root());
-  for (const model_tool::LoadNote& note : notes) {
+  ContainerCheck(engine, report.model).Run(document.Root());
+  for (const ReaderNote& note : notes) {
     LooseEnd looseEnd{"reader-note", {note.id, "", "", ""}, note.category + ": " + note.detail};
     try {
       if (!note.id.empty()) looseEnd.element = SummarizeElement(document.FindElementById(note.id));
@@ -309,4 +291,4 @@ std::string LooseEndsJson(const LooseEndsReport& report) {
   return json.Take();
 }
 
-}  // namespace cli
+}  // namespace analysis

@@ -1,10 +1,10 @@
-#include "cli/structured_report.h"
+#include "analysis/structured_report.h"
 
 #include <algorithm>
 
 #include "model_access/model_access.h"
 
-namespace cli {
+namespace analysis {
 
 using model_access::As;
 using model_access::Element;
@@ -98,4 +98,4 @@ std::string ReportText(const StructuredReport& report) {
   return text;
 }
 
-}  // namespace cli
+}  // namespace analysis
