@@ -9,10 +9,7 @@
 #include "analysis/report_formats.h"
 #include "analysis/structured_report.h"
 #include "model_access/quote.h"
-#include "model_tool/cvm_writer.h"
-#include "model_tool/opened_model.h"
-#include "model_tool/tool_session.h"
-#include "model_tool/xmi/load_notes.h"
+#include "model_tool/stand_in_tool.h"
 #include "report/buffer_report_window.h"
 #include "report/print_model_report_module.h"
 #include "report/report_error.h"
@@ -44,25 +41,15 @@ struct RunFailure {
   std::string message;
 };
 
-// One run's connection to the tool: the engine, the window it writes to, and the launcher it
-// was given, kept so that the driver can reach the opened model's graph and the reader's notes.
+// One run's connection to the tool: the engine, the window it writes to, and the tool whose
+// launchers it was given, which answers what the driver asks of the opened model.
 class Session {
  public:
-  explicit Session(report::ReportObserver* observer)
-      : engine_([this, standIn = model_tool::StandInLauncherFactory()] {
-          launcher_ = standIn();
-          return launcher_;
-        }) {
+  explicit Session(report::ReportObserver* observer) : engine_(tool_.LauncherFactory()) {
     engine_.SetObserver(observer);
   }
 
-  void Open(const std::string& path) {
-    engine_.OpenModelFile(path, window_);
-    auto application =
-        std::dynamic_pointer_cast<model_tool::ToolApplication>(launcher_->GetApplication());
-    model_ = application ? application->LastOpenedModel() : nullptr;
-    if (!model_) throw RunFailure{"the tool keeps no model for " + Quote(path)};
-  }
+  void Open(const std::string& path) { engine_.OpenModelFile(path, window_); }
 
   // Closes the model after a failure; a second failure would add nothing the user can act on.
   void CloseQuietly() noexcept {
@@ -74,13 +61,13 @@ class Session {
 
   report::PrintModelReportModule& Engine() { return engine_; }
   const report::BufferReportWindow& Window() const { return window_; }
-  const model_tool::OpenedModel& Model() const { return *model_; }
+  const model_tool::StandInTool& Tool() const { return tool_; }
+  const model_access::ModelDocument& Model() const { return tool_.Model(); }
 
  private:
-  std::shared_ptr<model_access::Launcher> launcher_;
+  model_tool::StandInTool tool_;
   report::PrintModelReportModule engine_;
   report::BufferReportWindow window_;
-  std::shared_ptr<model_tool::OpenedModel> model_;
 };
 
 void PrintNotes(const std::vector<model_tool::LoadNote>& notes, bool verbose, std::ostream& err) {
@@ -111,34 +98,28 @@ std::vector<std::string> ChooseLabels(const CliRequest& request,
 
 // The operation named by an Id, or else by a qualified name that exactly one element listed
 // as some classifier's operation has.
-ElementSummary ResolveOperation(const model_tool::OpenedModel& model, const std::string& name) {
-  const model_tool::ModelGraph& graph = model.Graph();
-  if (graph.FindById(name)) return SummarizeElement(model.FindElementById(name));
-  std::vector<model_tool::ElementIndex> operations;
-  for (model_tool::ElementIndex i = 0; i < graph.Size(); ++i) {
-    for (model_tool::ElementIndex item : graph.List(i, model_tool::ListKind::Operations)) {
-      if (graph.QualifiedName(item) != name) continue;
-      if (std::find(operations.begin(), operations.end(), item) == operations.end())
-        operations.push_back(item);
-    }
+ElementSummary ResolveOperation(const model_tool::StandInTool& tool, const std::string& name) {
+  try {
+    return SummarizeElement(tool.Model().FindElementById(name));
+  } catch (const model_access::ToolError&) {
+    // No element has that Id: the name may be a qualified one.
   }
-  if (operations.empty())
-    throw RunFailure{"no element of " + Quote(model.Path()) + " has the Id " + Quote(name) +
+  const std::vector<std::string> ids = tool.OperationIdsNamed(name);
+  if (ids.empty())
+    throw RunFailure{"no element of " + Quote(tool.ModelPath()) + " has the Id " + Quote(name) +
                      ", and no operation has it as qualified name"};
-  if (operations.size() > 1) {
-    std::string ids;
-    for (model_tool::ElementIndex index : operations)
-      ids += (ids.empty() ? "" : ", ") + Quote(graph.Data(index).id);
-    throw RunFailure{"the qualified name " + Quote(name) + " names " +
-                     std::to_string(operations.size()) + " operations (Ids " + ids +
-                     "); give one of their Ids"};
+  if (ids.size() > 1) {
+    std::string quoted;
+    for (const std::string& id : ids) quoted += (quoted.empty() ? "" : ", ") + Quote(id);
+    throw RunFailure{"the qualified name " + Quote(name) + " names " + std::to_string(ids.size()) +
+                     " operations (Ids " + quoted + "); give one of their Ids"};
   }
-  return SummarizeElement(model.FindElementById(std::string(graph.Data(operations.front()).id)));
+  return SummarizeElement(tool.Model().FindElementById(ids.front()));
 }
 
-std::vector<ReaderNote> ReaderNotes(const model_tool::OpenedModel& model) {
+std::vector<ReaderNote> ReaderNotes(const model_tool::StandInTool& tool) {
   std::vector<ReaderNote> notes;
-  for (const model_tool::LoadNote& note : model.Graph().Notes())
+  for (const model_tool::LoadNote& note : tool.ReaderNotes())
     notes.push_back({note.category, note.id, note.detail});
   return notes;
 }
@@ -186,18 +167,18 @@ std::string RunCommand(const CliRequest& request, Session& session, const Report
     case Command::LooseEnds: {
       const std::vector<std::string> labels = ChooseLabels(request, engine, request.labels.empty());
       const LooseEndsReport report =
-          FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Model()));
+          FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Tool()));
       return request.format == Format::Json ? LooseEndsJson(report) : LooseEndsText(report);
     }
 
     case Command::Callers: {
       const CallersReport callers = FindCallers(
-          engine, session.Model(), ResolveOperation(session.Model(), request.operation));
+          engine, session.Model(), ResolveOperation(session.Tool(), request.operation));
       return request.format == Format::Json ? CallersJson(callers) : CallersText(callers);
     }
 
     case Command::Convert: {
-      const std::string text = model_tool::WriteCvm(session.Model().Graph());
+      const std::string text = session.Tool().ModelAsCvm();
       if (std::string failure = WriteFileAtomically(request.outputPath, text); !failure.empty())
         throw RunFailure{failure};
       return {};
@@ -218,7 +199,7 @@ int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
   std::string output;
   try {
     session.Open(request.modelPath);
-    PrintNotes(session.Model().Graph().Notes(), request.verbose, err);
+    PrintNotes(session.Tool().ReaderNotes(), request.verbose, err);
     for (const std::string& warning : session.Engine().LoadUseCaseList())
       err << "warning: " << warning << '\n';
     output = RunCommand(request, session, collector, status, err);

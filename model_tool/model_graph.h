@@ -15,6 +15,7 @@
 
 #include "model_tool/chunked_vector.h"
 #include "model_tool/id_index.h"
+#include "model_tool/load_note.h"
 #include "model_tool/text_arena.h"
 
 namespace model_tool {
@@ -103,13 +104,6 @@ struct ElementData {
   // The written references, by RefKind, as places among the graph's references (most elements
   // have none). Read them through ModelGraph::Ref.
   std::array<std::uint32_t, kRefKindCount> refs{kNoRef, kNoRef, kNoRef};
-};
-
-// Something a reader passed over or could not resolve, kept so that nothing is dropped silently.
-struct LoadNote {
-  std::string category;  // a short, stable word group, such as "reference unresolved"
-  std::string id;        // the Id of the element concerned, or empty
-  std::string detail;    // a sentence for a person
 };
 
 class ModelGraph {

@@ -64,8 +64,4 @@ model_access::ObjectPtr ToolLauncher::GetApplication() {
   return application_;
 }
 
-model_access::LauncherFactory StandInLauncherFactory() {
-  return [] { return std::make_shared<ToolLauncher>(); };
-}
-
 }  // namespace model_tool

@@ -51,7 +51,4 @@ class ToolLauncher final : public model_access::Launcher {
   std::shared_ptr<ToolApplication> application_;
 };
 
-// A factory of new launchers of the stand-in tool, for the engine.
-model_access::LauncherFactory StandInLauncherFactory();
-
 }  // namespace model_tool

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model_tool/model_graph.h"
+#include "model_tool/load_note.h"
 
 namespace model_tool {
 

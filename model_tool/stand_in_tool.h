@@ -1,0 +1,47 @@
+// The stand-in modeling tool as its drivers see it: launchers for the engine and, of the model the
+// engine opened through them, what the model-access interface does not tell: the reader's notes,
+// the operations that have a qualified name, and the model written as a .cvm file.
+// Nothing else of the tool's inner classes is meant for use outside model_tool.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model_access/model_access.h"
+#include "model_tool/xmi/load_notes.h"
+
+namespace model_tool {
+
+class OpenedModel;
+
+// A factory of new launchers of the stand-in tool, for the engine.
+model_access::LauncherFactory StandInLauncherFactory();
+
+// One driver's use of the tool: it hands the engine launchers and then answers for the model most
+// recently opened through them. Every question about the model throws ToolError when none is open.
+class StandInTool {
+ public:
+  // Launchers for the engine; each one made replaces the one before as the one asked.
+  model_access::LauncherFactory LauncherFactory();
+
+  // The opened model as the engine sees it.
+  const model_access::ModelDocument& Model() const;
+  // The file it was read from, as the engine named it.
+  const std::string& ModelPath() const;
+  // What the reader passed over or could not resolve, in the order it was noted.
+  const std::vector<LoadNote>& ReaderNotes() const;
+  // The Ids of the elements listed as some classifier's operation whose qualified name (with the
+  // root) is qualifiedName, each once, in the order of the model's elements.
+  std::vector<std::string> OperationIdsNamed(std::string_view qualifiedName) const;
+  // The model as the text of a .cvm file.
+  std::string ModelAsCvm() const;
+
+ private:
+  const OpenedModel& Opened() const;
+  std::shared_ptr<model_access::Launcher> launcher_;
+  mutable std::shared_ptr<const OpenedModel> model_;
+};
+
+}  // namespace model_tool
