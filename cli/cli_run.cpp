@@ -36,6 +36,20 @@ void PrintError(std::ostream& err, const std::string& message) {
   err << "ucparticipants-cli: error: " << message << '\n';
 }
 
+// A failure at a line of a file is printed as editors and build logs find it:
+// "FILE:LINE:COLUMN: error: MESSAGE" (the column left out when not known).
+void PrintFailure(std::ostream& err, const std::exception& error) {
+  const auto* failure = dynamic_cast<const report::ReportError*>(&error);
+  if (failure == nullptr || !failure->Location() || failure->Location()->line <= 0) {
+    PrintError(err, error.what());
+    return;
+  }
+  const model_access::FileLocation& at = *failure->Location();
+  err << at.file << ':' << at.line;
+  if (at.column > 0) err << ':' << at.column;
+  err << ": error: " << failure->Unlocated() << '\n';
+}
+
 // A failure that ends the run with status 1 after its message.
 struct RunFailure {
   std::string message;
@@ -155,7 +169,7 @@ std::string RunCommand(const CliRequest& request, Session& session, const Report
       } catch (const report::ReportError& error) {
         // What was written before the failure is still the user's: the text shows it. A
         // structured document would be incomplete, so none is written.
-        PrintError(err, error.what());
+        PrintFailure(err, error);
         status = kExitModelError;
         if (request.format != Format::Text) return {};
       }
@@ -209,7 +223,7 @@ int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
     session.CloseQuietly();
     return kExitModelError;
   } catch (const std::exception& error) {
-    PrintError(err, error.what());
+    PrintFailure(err, error);
     session.CloseQuietly();
     return kExitModelError;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -27,11 +28,31 @@ class ToolObject {
 
 using ObjectPtr = std::shared_ptr<ToolObject>;
 
+// Where in a file something lies. line and column are 1-based; 0 means not known (a column
+// without a line is never given).
+struct FileLocation {
+  std::string file;
+  int line = 0;
+  int column = 0;
+};
+
 // A failure reported by the tool: a call it refused, a missing element, a file it could not open.
 // what() is a complete sentence for a person: what failed, on which element or file, and why.
 class ToolError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ToolError(const std::string& message) : std::runtime_error(message), message_(message) {}
+  // A failure in a file: what() is "file:line:column: message", the parts left out that are not
+  // known; Location() and Message() keep them apart.
+  ToolError(FileLocation location, std::string message);
+
+  // Where the failure lies, when it lies in a file.
+  const std::optional<FileLocation>& Location() const { return location_; }
+  // what() without the location.
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::optional<FileLocation> location_;
+  std::string message_;
 };
 
 // A tool object taken as a kind it does not support.

@@ -12,17 +12,9 @@ class LoadError : public model_access::ToolError {
   // line and column are 1-based; 0 means the place is not known (the file as a whole).
   LoadError(std::string file, int line, int column, std::string message);
 
-  const std::string& File() const { return file_; }
-  int Line() const { return line_; }
-  int Column() const { return column_; }
-  // The message without the location.
-  const std::string& Message() const { return message_; }
-
- private:
-  std::string file_;
-  int line_;
-  int column_;
-  std::string message_;
+  const std::string& File() const { return Location()->file; }
+  int Line() const { return Location()->line; }
+  int Column() const { return Location()->column; }
 };
 
 }  // namespace model_tool

@@ -1,6 +1,5 @@
 #include "report/print_model_report_module.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "model_access/quote.h"
@@ -14,27 +13,22 @@ using namespace model_access;
 
 namespace {
 
-// The tool's message for a failure in a file usually starts with "path:line:column: ". Said
-// after "cannot open 'path'", the location reads better as "line L, column C".
-std::string DetailAfterPath(const std::string& message, const std::string& path) {
-  const std::string prefix = path + ":";
-  if (path.empty() || !message.starts_with(prefix)) return message;
-  std::string rest = message.substr(prefix.size());
-  std::size_t p = 0;
-  auto number = [&]() {
-    std::size_t start = p;
-    while (p < rest.size() && std::isdigit(static_cast<unsigned char>(rest[p]))) ++p;
-    return rest.substr(start, p - start);
-  };
-  const std::string line = number();
-  if (line.empty() || p >= rest.size() || rest[p] != ':') return rest.starts_with(" ") ? rest.substr(1) : rest;
-  ++p;
-  const std::size_t afterLine = p;
-  const std::string column = number();
-  if (!column.empty() && p < rest.size() && rest[p] == ':') {
-    return "line " + line + ", column " + column + ":" + rest.substr(p + 1);
+// The failure of a step on the model file at path, said after context ("cannot open 'path'").
+// A place in that file reads as "line L, column C: "; a place in another file keeps its name.
+ReportError FailureOn(const std::string& context, const std::exception& error,
+                      const std::string& path) {
+  const auto* toolError = dynamic_cast<const ToolError*>(&error);
+  if (toolError == nullptr || !toolError->Location()) return ReportError(context + ": " + error.what());
+  const FileLocation& at = *toolError->Location();
+  std::string unlocated = context + ": " + toolError->Message();
+  if (at.file != path) return ReportError(context + ": " + error.what(), std::move(unlocated), at);
+  std::string where;
+  if (at.line > 0) {
+    where = "line " + std::to_string(at.line);
+    if (at.column > 0) where += ", column " + std::to_string(at.column);
+    where += ": ";
   }
-  return "line " + line + ":" + rest.substr(afterLine);
+  return ReportError(context + ": " + where + toolError->Message(), std::move(unlocated), at);
 }
 
 }  // namespace
@@ -67,7 +61,7 @@ void PrintModelReportModule::OpenModelFile(const std::string& path, ReportWindow
     RootElement = As<Model>(ModelDoc->Root());
   } catch (const std::exception& error) {
     Disconnect();
-    throw ReportError("cannot open " + Quote(path) + ": " + DetailAfterPath(error.what(), path));
+    throw FailureOn("cannot open " + Quote(path), error, path);
   }
 }
 
@@ -123,8 +117,7 @@ std::vector<std::string> PrintModelReportModule::LoadUseCaseList() {
     for (std::string_view label : UseCaseLabels.Items()) ReportForm->AddUseCaseEntry(label);
   } catch (const std::exception& error) {
     Disconnect();
-    throw ReportError("cannot list the use cases of " + Quote(ModelPath) + ": " +
-                      DetailAfterPath(error.what(), ModelPath));
+    throw FailureOn("cannot list the use cases of " + Quote(ModelPath), error, ModelPath);
   }
   return std::move(Warnings);
 }

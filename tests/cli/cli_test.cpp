@@ -1,6 +1,7 @@
 // The command line end to end: its output, its exit statuses and its messages.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "cli/cli_request.h"
@@ -80,6 +81,47 @@ TEST(CliErrors, AModelThatCannotBeOpenedIsOneLineNamingTheFile) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "ucparticipants-cli: error: cannot open '/no/such/model.cvm': no such file\n");
 }
+
+// A failure at a place in the model file is printed as FILE:LINE:COLUMN: error: MESSAGE, the
+// form that editors and build logs link to the place.
+struct LocatedFailure {
+  const char* name;
+  const char* fileName;
+  const char* content;
+  const char* place;    // after the file's path
+  const char* message;  // after "cannot open 'PATH': "
+};
+
+class CliLocatedFailures : public testing::TestWithParam<LocatedFailure> {};
+
+TEST_P(CliLocatedFailures, NameTheFileLineAndColumnFirst) {
+  const LocatedFailure& c = GetParam();
+  const cli_test::TempDir directory(std::string("located-") + c.name);
+  const std::string path = directory / c.fileName;
+  std::ofstream(path, std::ios::binary) << c.content;
+  cli::CliRequest request;
+  request.modelPath = path;
+  const CliRun run = RunRequest(request);
+  EXPECT_EQ(run.status, cli::kExitModelError);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, path + c.place + ": error: cannot open '" + path + "': " + c.message + "\n");
+}
+
+const LocatedFailure kLocatedFailures[] = {
+    {"DuplicateId", "dup.cvm",
+     "<cvm version=\"1\" name=\"M\">\n  <element metaclass=\"Model\" id=\"a\" name=\"M\">\n"
+     "    <packages><element metaclass=\"Package\" id=\"a\" name=\"P\"/></packages>\n"
+     "  </element>\n</cvm>\n",
+     ":3:44", "the id 'a' is written twice; first at line 2, column 30"},
+    {"MalformedXmi", "bad.uml",
+     "<?xml version=\"1.0\"?>\n<xmi:XMI xmlns:xmi=\"http://www.omg.org/XMI\">\n"
+     "  <uml:Model name=\"x\"\n</xmi:XMI>\n",
+     ":4:1", "not well-formed XML: Error parsing start element tag"},
+    {"NoRootElement", "plain.txt", "hello", ":1:1", "no root element: this is not a model file"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CliLocatedFailures, testing::ValuesIn(kLocatedFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliOutput, CarriageReturnLineFeedPairsBecomeLineFeeds) {
   EXPECT_EQ(cli::ReportAsLines(""), "\n");

@@ -522,7 +522,7 @@ void Exe1FormTest::closeBoxEndsWithoutClosingTheModel() {
 
 void Exe1FormTest::aModelThatFailsToOpenShowsTheErrorAndTheListsWorkAgain() {
   const QString path = ModelsPath() + "/broken.cvm";
-  model_->openError = path.toStdString() + ":1:1: not a model file";
+  model_->openError = model_access::ToolError({path.toStdString(), 1, 1}, "not a model file");
   ClickRow(Control<FileList>("File1"), 2);
   QCOMPARE(messages_,
            QStringList{"cannot open '" + path + "': line 1, column 1: not a model file"});

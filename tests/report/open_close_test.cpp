@@ -56,10 +56,39 @@ TEST(CloseModelFile, AfterOpenFinishesClosesAndShutsDown) {
   EXPECT_FALSE(rig.engine.IsConnected());
 }
 
+TEST(OpenModelFile, AFailureInTheModelFileKeepsItsPlaceAsData) {
+  Rig rig;
+  rig.model.SetRoot(rig.model.Add("Model", "m", "M"));
+  struct Case {
+    model_access::FileLocation at;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{"bad.cvm", 3, 7}, "cannot open 'bad.cvm': line 3, column 7: an id written twice"},
+      {{"bad.cvm", 3, 0}, "cannot open 'bad.cvm': line 3: an id written twice"},
+      {{"bad.cvm", 0, 0}, "cannot open 'bad.cvm': an id written twice"},
+      {{"other.uml", 3, 7}, "cannot open 'bad.cvm': other.uml:3:7: an id written twice"},
+  };
+  for (const Case& c : cases) {
+    rig.model.openError = model_access::ToolError(c.at, "an id written twice");
+    try {
+      rig.engine.OpenModelFile("bad.cvm", rig.window);
+      ADD_FAILURE() << "no error for " << c.what;
+    } catch (const report::ReportError& error) {
+      EXPECT_STREQ(error.what(), c.what);
+      EXPECT_EQ(error.Unlocated(), "cannot open 'bad.cvm': an id written twice");
+      ASSERT_TRUE(error.Location().has_value());
+      EXPECT_EQ(error.Location()->file, c.at.file);
+      EXPECT_EQ(error.Location()->line, c.at.line);
+      EXPECT_EQ(error.Location()->column, c.at.column);
+    }
+  }
+}
+
 TEST(OpenModelFile, AFailedOpenClosesWhatItOpenedAndCanBeRetried) {
   Rig rig;
   rig.model.SetRoot(rig.model.Add("Model", "m", "M"));
-  rig.model.openError = "bad.cvm:3:7: an id written twice";
+  rig.model.openError = model_access::ToolError({"bad.cvm", 3, 7}, "an id written twice");
   try {
     rig.engine.OpenModelFile("bad.cvm", rig.window);
     FAIL() << "no error";

@@ -128,7 +128,7 @@ class FakeApplication final : public model_access::Application {
   }
   ObjectPtr OpenModel(const std::string& path) override {
     model_->log.Record("Application.OpenModel(" + path + ")");
-    if (model_->openError) throw ToolError(*model_->openError);
+    if (model_->openError) throw *model_->openError;
     return std::make_shared<FakeDocument>(model_);
   }
   void Shutdown() override { model_->log.Record("Application.Shutdown"); }

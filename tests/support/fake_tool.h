@@ -138,7 +138,7 @@ class FakeModel {
 
   CallLog log;
   std::string documentName;
-  std::optional<std::string> openError;  // OpenModel throws ToolError with this text
+  std::optional<model_access::ToolError> openError;  // OpenModel throws it
 
   model_access::ObjectPtr FindById(const std::string& id) const;
   model_access::ObjectPtr Root() const { return root_; }
