@@ -52,11 +52,14 @@ run_fuzz() {
   ucp_configure "$UCP_ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DUCP_FUZZ=ON \
     -DUCP_BUILD_GUI=OFF -DUCP_BUILD_BENCH=OFF
   cmake --build "$UCP_ROOT/build-fuzz" --target fuzz_model fuzz_cvm_readers fuzz_xmi fuzz_zip
-  # The shared sample models, when they lie beside the work tree, are read but never written.
-  local models=()
-  for dir in "$UCP_ROOT/../shared/models" /work/shared/models; do
-    [[ -d $dir ]] && { models=("$dir"); break; }
-  done
+  # The real models (UCP_MODELS_DIR of the build), when they are there, are read but never written.
+  local models=() dir
+  dir=$(sed -n 's/^UCP_MODELS_DIR:PATH=//p' "$UCP_ROOT/build-fuzz/CMakeCache.txt")
+  if [[ -d $dir ]]; then
+    models=("$dir")
+  else
+    echo "no real models in '$dir' (UCP_MODELS_DIR): fuzz_xmi and fuzz_zip start from their corpora only"
+  fi
   local failed=0
   fuzz_one fuzz_model cvm.dict model || failed=1
   fuzz_one fuzz_cvm_readers cvm.dict model "$UCP_ROOT/examples" || failed=1

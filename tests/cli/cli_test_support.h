@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli_request.h"
+#include "real_models.h"
 
 namespace cli_test {
 
@@ -61,12 +62,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Every model file the tests compare forms on: the examples, the command line's fixtures, the
-// readers' fixtures and the real models of the shared folder, where they exist.
-inline std::vector<std::string> ModelFiles() {
+// The model files of these directories, sorted.
+inline std::vector<std::string> ModelFiles(const std::vector<std::string>& directories) {
   std::vector<std::string> files;
-  for (const char* directory : {UCP_EXAMPLES, UCP_CLI_FIXTURES, UCP_XMI_FIXTURES,
-                                UCP_UML1_FIXTURES, UCP_SHARED_MODELS}) {
+  for (const std::string& directory : directories) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
       const std::string extension = entry.path().extension().string();
@@ -77,6 +76,33 @@ inline std::vector<std::string> ModelFiles() {
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// The models the tests compare forms on, in two sets: the repository's own (the examples, the
+// command line's fixtures and the readers' fixtures), and the real models, whose set skips as a
+// whole when their folder is missing. At least `least` of a set's models must open.
+struct ModelSet {
+  const char* name;
+  std::vector<std::string> directories;
+  bool real;
+  int least;
+};
+
+inline void PrintTo(const ModelSet& set, std::ostream* out) { *out << set.name; }
+
+inline const std::vector<ModelSet>& ModelSets() {
+  static const std::vector<ModelSet> sets = {
+      {"Repository",
+       {UCP_EXAMPLES, UCP_CLI_FIXTURES, UCP_XMI_FIXTURES, UCP_UML1_FIXTURES},
+       false,
+       5},
+      {"RealModels", {real_models::Dir()}, true, 1},
+  };
+  return sets;
+}
+
+inline std::string ModelSetName(const ::testing::TestParamInfo<ModelSet>& info) {
+  return info.param.name;
 }
 
 }  // namespace cli_test

@@ -139,10 +139,13 @@ TEST(CvmWriter, DeepNestingNeitherOverflowsNorChangesTheModel) {
   EXPECT_EQ(model_tool::WriteCvm(back), text);
 }
 
-TEST(CvmConvert, GivesTheSameListAndReportsOnEveryModel) {
+class CvmConvert : public ::testing::TestWithParam<ModelSet> {};
+
+TEST_P(CvmConvert, GivesTheSameListAndReportsOnEveryModel) {
+  if (GetParam().real) UCP_SKIP_UNLESS_REAL_MODELS();
   TempDir directory("convert");
   int converted = 0;
-  for (const std::string& path : ModelFiles()) {
+  for (const std::string& path : ModelFiles(GetParam().directories)) {
     SCOPED_TRACE(path);
     const std::string copy = directory / (std::to_string(converted) + ".cvm");
     cli::CliRequest convert = Request(cli::Command::Convert, path);
@@ -171,7 +174,10 @@ TEST(CvmConvert, GivesTheSameListAndReportsOnEveryModel) {
       EXPECT_EQ(ReadFile(copy + ".again"), ReadFile(copy));
     }
   }
-  EXPECT_GE(converted, 5) << "the examples and fixtures were not found";
+  EXPECT_GE(converted, GetParam().least)
+      << "too few of the " << GetParam().name << " models converted";
 }
+
+INSTANTIATE_TEST_SUITE_P(ModelSets, CvmConvert, ::testing::ValuesIn(ModelSets()), ModelSetName);
 
 }  // namespace

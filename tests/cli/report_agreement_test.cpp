@@ -49,9 +49,12 @@ std::string TextFromJson(const std::string& json) {
 }
 #endif
 
-TEST(ReportAgreement, StructuredFormsMakeTheEngineTextAgainOnEveryModel) {
+class ReportAgreementOnModels : public ::testing::TestWithParam<ModelSet> {};
+
+TEST_P(ReportAgreementOnModels, StructuredFormsMakeTheEngineTextAgainOnEveryModel) {
+  if (GetParam().real) UCP_SKIP_UNLESS_REAL_MODELS();
   int compared = 0;
-  for (const std::string& path : ModelFiles()) {
+  for (const std::string& path : ModelFiles(GetParam().directories)) {
     SCOPED_TRACE(path);
     analysis::ReportCollector collector;
     report::PrintModelReportModule engine(model_tool::StandInLauncherFactory());
@@ -71,8 +74,11 @@ TEST(ReportAgreement, StructuredFormsMakeTheEngineTextAgainOnEveryModel) {
 #endif
     ++compared;
   }
-  EXPECT_GE(compared, 5) << "the examples and fixtures were not found";
+  EXPECT_GE(compared, GetParam().least) << "too few of the " << GetParam().name << " models opened";
 }
+
+INSTANTIATE_TEST_SUITE_P(ModelSets, ReportAgreementOnModels, ::testing::ValuesIn(ModelSets()),
+                         ModelSetName);
 
 TEST(ReportAgreement, EveryCallOfAListedOperationIsHeardOnce) {
   // The operation 'pay' is called by a message of the collaboration and by a step of the

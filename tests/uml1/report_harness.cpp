@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "real_models.h"
+
 namespace uml1_test {
 
 EngineRun RunEngineOnText(const std::string& text, const std::string& fileName) {
@@ -19,9 +21,7 @@ EngineRun RunEngineOnText(const std::string& text, const std::string& fileName) 
   return run;
 }
 
-std::string SharedModel(const std::string& name) {
-  return std::string(UML1_SHARED_MODELS_DIR) + "/" + name;
-}
+std::string SharedModel(const std::string& name) { return real_models::Path(name); }
 std::string Fixture(const std::string& name) { return std::string(UML1_FIXTURE_DIR) + "/" + name; }
 
 }  // namespace uml1_test

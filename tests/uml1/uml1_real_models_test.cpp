@@ -1,7 +1,8 @@
 // The UML 1.x models of the shared collection, read in place (zipped, as published): each
 // lists its use cases and reports every one of them as pinned in expected/<model>.txt (the
 // report area after reporting every use case, as the command line prints it). Two of them hold
-// no use case at all; their collaborations are checked in the graph.
+// no use case at all; their collaborations are checked in the graph. Each test skips when its
+// model is not in UCP_MODELS_DIR.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "model_tool/model_loader.h"
+#include "real_models.h"
 #include "report_harness.h"
 
 namespace {
@@ -35,6 +37,7 @@ class Uml1RealModelTest : public ::testing::TestWithParam<RealModel> {};
 
 TEST_P(Uml1RealModelTest, ListsAndReportsAsPinned) {
   const RealModel& model = GetParam();
+  UCP_SKIP_UNLESS_REAL_MODEL(std::string(model.name) + ".zargo");
   const uml1_test::EngineRun run = RunEngine(SharedModel(std::string(model.name) + ".zargo"));
   EXPECT_EQ(run.labels, model.labels);
   EXPECT_EQ(run.report + "\n", ExpectedReport(model.name));
@@ -95,6 +98,8 @@ CollaborationView ViewOf(const model_tool::ModelGraph& graph, const std::string&
 
 // The calls of these collaborations are actions defined in state machines of other classes.
 TEST(Uml1RealModelGraph, CollaborationsWithoutUseCasesResolveRolesAndCalls) {
+  UCP_SKIP_UNLESS_REAL_MODEL("u14-argo-profile-subsystem.zargo");
+  UCP_SKIP_UNLESS_REAL_MODEL("u14-argo-sequencediagram.zargo");
   const model_tool::ModelGraph profile =
       model_tool::LoadModelFile(SharedModel("u14-argo-profile-subsystem.zargo"));
   const CollaborationView init = ViewOf(profile, "profile-subsystem::Subsystem initialization");

@@ -2,6 +2,7 @@
 #include "engine_run.h"
 
 #include "model_tool/model_loader.h"
+#include "real_models.h"
 
 namespace xmi_test {
 
@@ -10,8 +11,6 @@ std::vector<model_tool::LoadNote> NotesOf(const std::string& path) {
 }
 
 std::string Fixture(const std::string& name) { return std::string(XMI_FIXTURE_DIR) + "/" + name; }
-std::string SharedModel(const std::string& name) {
-  return std::string(XMI_SHARED_MODELS_DIR) + "/" + name;
-}
+std::string SharedModel(const std::string& name) { return real_models::Path(name); }
 
 }  // namespace xmi_test

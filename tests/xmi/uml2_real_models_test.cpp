@@ -1,6 +1,7 @@
 // The real UML 2 models of the shared collection (read in place): each loads without error and
 // lists and reports its use cases as pinned here. None of their use cases is linked to a
 // behaviour, so the reports are headings; what their behaviours hold is pinned through the graph.
+// Each test skips when its model is not in UCP_MODELS_DIR.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "engine_run.h"
 #include "model_tool/model_loader.h"
+#include "real_models.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ std::string Headings(const std::string& document, const std::vector<std::string>
 }
 
 TEST(Uml2RealModelsTest, TravelAgencyListsItsUseCases) {
+  UCP_SKIP_UNLESS_REAL_MODEL("u2-umldesigner-agency.uml");
   const xmi_test::EngineRun run = RunEngine(SharedModel("u2-umldesigner-agency.uml"));
   const std::string p = "Travel Agency::Behaviours::UseCases::";
   const std::vector<std::string> names = {"Offer Catalog Management",
@@ -80,6 +83,7 @@ TEST(Uml2RealModelsTest, TravelAgencyListsItsUseCases) {
 }
 
 TEST(Uml2RealModelsTest, AllMappingsListsItsUseCasesAndReadsItsBehaviours) {
+  UCP_SKIP_UNLESS_REAL_MODEL("u2-umldesigner-allmappings.uml");
   const xmi_test::EngineRun run = RunEngine(SharedModel("u2-umldesigner-allmappings.uml"));
   EXPECT_EQ(
       run.labels,
@@ -112,6 +116,7 @@ TEST(Uml2RealModelsTest, AllMappingsListsItsUseCasesAndReadsItsBehaviours) {
 }
 
 TEST(Uml2RealModelsTest, InteractionsTestHoldsNoUseCase) {
+  UCP_SKIP_UNLESS_REAL_MODEL("u2-umldesigner-interactions-test.uml");
   const xmi_test::EngineRun run = RunEngine(SharedModel("u2-umldesigner-interactions-test.uml"));
   EXPECT_TRUE(run.labels.empty());
   EXPECT_EQ(run.report, "\nOpening Model File: u2-umldesigner-interactions-test");
