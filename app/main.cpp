@@ -2,7 +2,7 @@
 #include <QApplication>
 
 #include "main_window/exe1_form.h"
-#include "model_tool/tool_session.h"
+#include "model_tool/server/tool_session.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "model_generator.h"
-#include "model_tool/tool_session.h"
+#include "model_tool/server/tool_session.h"
 #include "report/buffer_report_window.h"
 #include "report/print_model_report_module.h"
 

@@ -13,7 +13,7 @@
 
 #include "main_window/exe1_form.h"
 #include "main_window/report_area.h"
-#include "model_tool/tool_session.h"
+#include "model_tool/server/tool_session.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "cli/structured_report.h"
 #include "model_access/model_access.h"
-#include "model_tool/model_graph.h"
+#include "model_tool/graph/model_graph.h"
 #include "report/print_model_report_module.h"
 
 namespace cli {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
-#include "model_tool/cvm_writer.h"
-#include "model_tool/model_loader.h"
+#include "model_tool/formats/cvm/cvm_writer.h"
+#include "model_tool/formats/model_loader.h"
 
 namespace {
 

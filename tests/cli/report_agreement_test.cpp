@@ -6,7 +6,7 @@
 #include "cli/report_formats.h"
 #include "cli/structured_report.h"
 #include "cli_test_support.h"
-#include "model_tool/tool_session.h"
+#include "model_tool/server/tool_session.h"
 #include "report/buffer_report_window.h"
 #include "report/print_model_report_module.h"
 

@@ -1,6 +1,6 @@
 #include "engine_harness.h"
 
-#include "model_tool/tool_session.h"
+#include "model_tool/server/tool_session.h"
 #include "report/buffer_report_window.h"
 #include "report/print_model_report_module.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model_tool/model_loader.h"
+#include "model_tool/formats/model_loader.h"
 #include "report_harness.h"
 
 namespace {
