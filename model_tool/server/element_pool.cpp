@@ -1,9 +1,10 @@
+// ElementPool: element objects kept idle between requests, and the blocks of their handles.
 #include "model_tool/server/element_pool.h"
 
 #include <algorithm>
 #include <new>
 
-#include "model_tool/server/opened_model.h"
+#include "model_tool/server/served_model.h"
 #include "model_tool/server/stored_objects.h"
 
 namespace model_tool {
@@ -41,7 +42,7 @@ void ElementPool::MakeIdleObject() {
   idle_.push_back(made_.back().get());
 }
 
-model_access::ObjectPtr ElementPool::Handle(const OpenedModel& model, ElementIndex index) {
+model_access::ObjectPtr ElementPool::Handle(const ServedModel& model, ElementIndex index) {
   if (idle_.empty()) MakeIdleObject();
   // The first handle out takes hold of the model; the last one back lets it go.
   if (blocksOut_ == 0) model_ = model.shared_from_this();
@@ -90,7 +91,7 @@ void ElementPool::DeallocateBlock(void* block, std::size_t bytes) noexcept {
   if (--blocksOut_ > 0) return;
   // The last handle is back: the model may go now, and with it this pool (through Release), so
   // nothing here touches the pool once the model is let go.
-  const std::shared_ptr<const OpenedModel> model = std::move(model_);
+  const std::shared_ptr<const ServedModel> model = std::move(model_);
 }
 
 void ElementPool::Release() noexcept {

@@ -19,7 +19,7 @@
 
 namespace model_tool {
 
-class OpenedModel;
+class ServedModel;
 class StoredElement;
 
 class ElementPool {
@@ -30,9 +30,9 @@ class ElementPool {
   ElementPool& operator=(const ElementPool&) = delete;
 
   // A handle to an object for the element of model, the pool's owner; it keeps model alive.
-  model_access::ObjectPtr Handle(const OpenedModel& model, ElementIndex index);
+  model_access::ObjectPtr Handle(const ServedModel& model, ElementIndex index);
   // The pool's reference to its model: set while a handle is out, else empty.
-  const std::shared_ptr<const OpenedModel>& Model() const { return model_; }
+  const std::shared_ptr<const ServedModel>& Model() const { return model_; }
   // The owner lets go; the pool goes once no handle is out.
   void Release() noexcept;
 
@@ -64,7 +64,7 @@ class ElementPool {
   std::vector<std::unique_ptr<std::byte[]>> chunks_;
   FreeBlock* freeBlocks_ = nullptr;
   std::size_t blocksOut_ = 0;
-  std::shared_ptr<const OpenedModel> model_;
+  std::shared_ptr<const ServedModel> model_;
   bool released_ = false;
 };
 

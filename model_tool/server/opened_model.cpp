@@ -1,8 +1,10 @@
+// OpenedModel: the model document over a finished graph, and the handles to its objects.
 #include "model_tool/server/opened_model.h"
 
 #include <utility>
 
 #include "model_access/quote.h"
+#include "model_tool/server/element_pool.h"
 
 namespace model_tool {
 
@@ -14,46 +16,43 @@ std::shared_ptr<OpenedModel> OpenedModel::Create(ModelGraph graph, std::string p
 }
 
 OpenedModel::OpenedModel(ModelGraph graph, std::string path)
-    : graph_(std::move(graph)),
-      path_(std::move(path)),
+    : ServedModel(std::move(graph), std::move(path)),
       pool_(ElementPool::Create()),
       emptyList_(this, {}) {
-  lists_.reserve(graph_.AllLists().size());
-  for (const ListRecord& list : graph_.AllLists()) lists_.emplace_back(this, graph_.Items(list));
-  refs_.resize(graph_.RefCount());
-  metaclassOf_.resize(graph_.Size());
-  for (ElementIndex i = 0; i < graph_.Size(); ++i) {
-    const ElementData& data = graph_.Data(i);
-    metaclassOf_[i] = data.metaclass;
+  const ModelGraph& held = Graph();  // the parameter is moved from
+  lists_.reserve(held.AllLists().size());
+  for (const ListRecord& list : held.AllLists()) lists_.emplace_back(this, held.Items(list));
+  refs_.resize(held.RefCount());
+  std::vector<std::uint32_t> metaclassOf(held.Size());
+  for (ElementIndex i = 0; i < held.Size(); ++i) {
+    const ElementData& data = held.Data(i);
+    metaclassOf[i] = data.metaclass;
     for (int r = 0; r < kRefKindCount; ++r)
       if (const std::uint32_t at = data.refs[static_cast<std::size_t>(r)]; at != kNoRef)
-        refs_[at] = StoredRef(this, i, graph_.Ref(i, static_cast<RefKind>(r)));
+        refs_[at] = StoredRef(this, i, held.Ref(i, static_cast<RefKind>(r)));
   }
-  metaclasses_.reserve(graph_.MetaclassCount());
-  for (std::uint32_t m = 0; m < graph_.MetaclassCount(); ++m) metaclasses_.emplace_back(this, m);
+  SetMetaclassOf(std::move(metaclassOf));
+  metaclasses_.reserve(held.MetaclassCount());
+  for (std::uint32_t m = 0; m < held.MetaclassCount(); ++m) metaclasses_.emplace_back(this, m);
 }
 
 OpenedModel::~OpenedModel() { pool_->Release(); }
 
-void OpenedModel::ThrowClosed() const {
-  throw ToolError("the model " + Quote(path_) + " has been closed");
-}
-
 std::string OpenedModel::Name() const {
   CheckOpen();
-  return graph_.DocumentName();
+  return Graph().DocumentName();
 }
 
 model_access::ObjectPtr OpenedModel::Root() const {
   CheckOpen();
-  if (graph_.Size() == 0) throw ToolError("the model " + Quote(path_) + " has no root element");
-  return ElementHandle(graph_.Root());
+  if (Graph().Size() == 0) throw ToolError("the model " + Quote(Path()) + " has no root element");
+  return ElementHandle(Graph().Root());
 }
 
 model_access::ObjectPtr OpenedModel::FindElementById(const std::string& id) const {
   CheckOpen();
-  std::optional<ElementIndex> index = graph_.FindById(id);
-  if (!index) throw ToolError("no element of " + Quote(path_) + " has the Id " + Quote(id));
+  std::optional<ElementIndex> index = Graph().FindById(id);
+  if (!index) throw ToolError("no element of " + Quote(Path()) + " has the Id " + Quote(id));
   return ElementHandle(*index);
 }
 
@@ -69,13 +68,13 @@ model_access::ObjectPtr OpenedModel::ElementHandle(ElementIndex index) const {
 template <class T>
 std::shared_ptr<T> OpenedModel::Share(const T* object) const {
   T* const shared = const_cast<T*>(object);
-  if (const std::shared_ptr<const OpenedModel>& model = pool_->Model()) return {model, shared};
+  if (const std::shared_ptr<const ServedModel>& model = pool_->Model()) return {model, shared};
   return {shared_from_this(), shared};
 }
 
 model_access::ListPtr OpenedModel::ListHandle(ElementIndex owner, ListKind list) const {
-  const ElementData& data = graph_.Data(owner);
-  const std::span<const ListRecord> lists = graph_.ListsOf(owner);
+  const ElementData& data = Graph().Data(owner);
+  const std::span<const ListRecord> lists = Graph().ListsOf(owner);
   const StoredList* found = &emptyList_;
   for (std::size_t p = 0; p < lists.size(); ++p)
     if (lists[p].kind == list) found = &lists_[data.firstList + p];
@@ -83,7 +82,7 @@ model_access::ListPtr OpenedModel::ListHandle(ElementIndex owner, ListKind list)
 }
 
 model_access::RefPtr OpenedModel::RefHandle(ElementIndex owner, RefKind ref) const {
-  const std::uint32_t at = graph_.Data(owner).refs[static_cast<std::size_t>(ref)];
+  const std::uint32_t at = Graph().Data(owner).refs[static_cast<std::size_t>(ref)];
   if (at == kNoRef) return nullptr;
   return Share<model_access::ElementRef>(&refs_[at]);
 }

@@ -6,16 +6,20 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model_access/model_access.h"
 #include "model_tool/graph/model_graph.h"
-#include "model_tool/server/element_pool.h"
+#include "model_tool/server/served_model.h"
 #include "model_tool/server/stored_objects.h"
 
 namespace model_tool {
 
-class OpenedModel final : public model_access::ModelDocument,
-                          public std::enable_shared_from_this<OpenedModel> {
+class ElementPool;
+
+// ServedModel comes first so that its calls, which the objects make all the time, need no
+// adjustment of this.
+class OpenedModel final : public ServedModel, public model_access::ModelDocument {
  public:
   // graph must be finished; path is the file it came from, for messages.
   static std::shared_ptr<OpenedModel> Create(ModelGraph graph, std::string path);
@@ -27,40 +31,25 @@ class OpenedModel final : public model_access::ModelDocument,
   model_access::ObjectPtr Root() const override;
   model_access::ObjectPtr FindElementById(const std::string& id) const override;
 
-  void Close() { closed_ = true; }
-  // Throws ToolError when the model has been closed. Every call on the model's objects asks.
-  void CheckOpen() const {
-    if (closed_) ThrowClosed();
-  }
+  void Close() { MarkClosed(); }
 
-  const ModelGraph& Graph() const { return graph_; }
-  const std::string& Path() const { return path_; }
-  model_access::ObjectPtr ElementHandle(ElementIndex index) const;
-  model_access::ListPtr ListHandle(ElementIndex owner, ListKind list) const;
-  // Empty when owner has no such reference.
-  model_access::RefPtr RefHandle(ElementIndex owner, RefKind ref) const;
-  std::shared_ptr<model_access::Metaclass> MetaclassHandle(std::uint32_t metaclass) const;
-  // The metaclass of an element, from a dense copy: walks ask it of every element they pass, and
-  // the elements themselves lie far apart in a large model.
-  std::uint32_t MetaclassOf(ElementIndex index) const { return metaclassOf_[index]; }
+  model_access::ObjectPtr ElementHandle(ElementIndex index) const override;
+  model_access::ListPtr ListHandle(ElementIndex owner, ListKind list) const override;
+  model_access::RefPtr RefHandle(ElementIndex owner, RefKind ref) const override;
+  std::shared_ptr<model_access::Metaclass> MetaclassHandle(std::uint32_t metaclass) const override;
 
  private:
   OpenedModel(ModelGraph graph, std::string path);
-  [[noreturn]] void ThrowClosed() const;
   // A handle to object, a part of this model, that shares ownership of the whole model.
   template <class T>
   std::shared_ptr<T> Share(const T* object) const;
 
-  ModelGraph graph_;
-  std::string path_;
-  bool closed_ = false;
   // Element objects are handed out for each request, from this pool; the objects of lists and
   // references, far fewer, are made once, in the graph's order of them.
   ElementPool* pool_;
   std::vector<StoredList> lists_;
   std::vector<StoredRef> refs_;
   std::vector<StoredMetaclass> metaclasses_;
-  std::vector<std::uint32_t> metaclassOf_;
   StoredList emptyList_;
 };
 

@@ -1,7 +1,8 @@
+// The stored object kinds: each call checks that the model is open and reads the graph.
 #include "model_tool/server/stored_objects.h"
 
 #include "model_access/quote.h"
-#include "model_tool/server/opened_model.h"
+#include "model_tool/server/served_model.h"
 
 namespace model_tool {
 

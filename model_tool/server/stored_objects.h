@@ -12,7 +12,7 @@
 
 namespace model_tool {
 
-class OpenedModel;
+class ServedModel;
 
 class StoredElement final : public model_access::Element,
                             public model_access::NamedElement,
@@ -36,7 +36,7 @@ class StoredElement final : public model_access::Element,
   // Made idle, by the pool of its model, and handed out for one element after another; the pool
   // keeps the model alive while the object is out.
   StoredElement() = default;
-  void Assign(const OpenedModel* model, ElementIndex index) {
+  void Assign(const ServedModel* model, ElementIndex index) {
     model_ = model;
     index_ = index;
   }
@@ -69,30 +69,30 @@ class StoredElement final : public model_access::Element,
   model_access::ListPtr ListHandle(ListKind list) const;
   model_access::RefPtr RefHandle(RefKind ref, const char* what) const;
 
-  const OpenedModel* model_ = nullptr;
+  const ServedModel* model_ = nullptr;
   ElementIndex index_ = 0;
 };
 
 class StoredMetaclass final : public model_access::Metaclass {
  public:
-  StoredMetaclass(const OpenedModel* model, std::uint32_t index) : model_(model), index_(index) {}
+  StoredMetaclass(const ServedModel* model, std::uint32_t index) : model_(model), index_(index) {}
   std::string Name() const override;
 
  private:
-  const OpenedModel* model_;
+  const ServedModel* model_;
   std::uint32_t index_;
 };
 
 // One written list of one element, or the shared empty list.
 class StoredList final : public model_access::ElementList {
  public:
-  StoredList(const OpenedModel* model, std::span<const ElementIndex> items)
+  StoredList(const ServedModel* model, std::span<const ElementIndex> items)
       : model_(model), items_(items) {}
   std::int32_t Count() const override;
   model_access::ObjectPtr Item(std::int32_t index) const override;
 
  private:
-  const OpenedModel* model_;
+  const ServedModel* model_;
   std::span<const ElementIndex> items_;
 };
 
@@ -100,7 +100,7 @@ class StoredRef final : public model_access::ElementRef {
  public:
   StoredRef() = default;
   // record is the graph's record of the reference, which stays where it is.
-  StoredRef(const OpenedModel* model, ElementIndex owner, const RefRecord* record)
+  StoredRef(const ServedModel* model, ElementIndex owner, const RefRecord* record)
       : model_(model), record_(record), owner_(owner) {}
   std::int32_t Kind() const override;
   std::string Text() const override;
@@ -109,7 +109,7 @@ class StoredRef final : public model_access::ElementRef {
 
  private:
   const RefRecord& Data() const;
-  const OpenedModel* model_ = nullptr;
+  const ServedModel* model_ = nullptr;
   const RefRecord* record_ = nullptr;
   ElementIndex owner_ = 0;
   // The element whose Id the reference names, if any: found at the first Target().
