@@ -84,14 +84,16 @@ class Session {
   report::BufferReportWindow window_;
 };
 
-void PrintNotes(const std::vector<model_tool::LoadNote>& notes, bool verbose, std::ostream& err) {
+void PrintNotes(const model_tool::StandInTool& tool, bool verbose, std::ostream& err) {
+  const std::vector<model_tool::LoadNote>& notes = tool.ReaderNotes();
   if (notes.empty()) return;
   if (!verbose) {
-    err << model_tool::NotesWarning(notes) << '\n';
+    err << tool.NotesWarning() << '\n';
     return;
   }
-  err << "warning: " << model_tool::SummarizeNotes(notes) << '\n';
-  for (const model_tool::LoadNote& note : notes) err << "note: " << model_tool::FormatNote(note) << '\n';
+  err << "warning: " << tool.NotesSummary() << '\n';
+  for (const model_tool::LoadNote& note : notes)
+    err << "note: " << model_tool::StandInTool::NoteLine(note) << '\n';
 }
 
 // The labels to work on: the given ones, each checked against the list before anything is
@@ -213,7 +215,7 @@ int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
   std::string output;
   try {
     session.Open(request.modelPath);
-    PrintNotes(session.Tool().ReaderNotes(), request.verbose, err);
+    PrintNotes(session.Tool(), request.verbose, err);
     for (const std::string& warning : session.Engine().LoadUseCaseList())
       err << "warning: " << warning << '\n';
     output = RunCommand(request, session, collector, status, err);

@@ -7,12 +7,12 @@
 set(rules
   "model_access=model_access/"
   "model_tool=model_access/,model_tool/"
-  "model_tool/graph=model_tool/graph/,model_tool/load_note.h"
-  "model_tool/formats=model_access/,model_tool/graph/,model_tool/formats/,model_tool/load_note.h"
+  "model_tool/graph=model_tool/graph/"
+  "model_tool/formats=model_access/,model_tool/graph/,model_tool/formats/"
   "report=model_access/,report/"
   "analysis=model_access/,report/,analysis/"
   "main_window=model_access/,report/,main_window/"
-  "cli=model_access/,report/,analysis/,cli/,model_tool/stand_in_tool.h,model_tool/load_note.h"
+  "cli=model_access/,report/,analysis/,cli/,model_tool/stand_in_tool.h"
   "app=main_window/,model_tool/stand_in_tool.h"
   "bench=model_access/,report/,main_window/,model_tool/stand_in_tool.h")
 

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "graph_difference.h"
-#include "model_tool/cvm_one_pass_reader.h"
-#include "model_tool/cvm_reader.h"
-#include "model_tool/load_error.h"
+#include "model_tool/formats/cvm/cvm_one_pass_reader.h"
+#include "model_tool/formats/cvm/cvm_reader.h"
+#include "model_tool/formats/load_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

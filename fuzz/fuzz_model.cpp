@@ -6,7 +6,7 @@
 
 #include "engine_run.h"
 #include "in_memory_tool.h"
-#include "model_tool/model_loader.h"
+#include "model_tool/formats/model_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "model_tool/opened_model.h"
-#include "model_tool/tool_session.h"
+#include "model_tool/server/opened_model.h"
+#include "model_tool/server/tool_session.h"
 
 namespace fuzzing {
 

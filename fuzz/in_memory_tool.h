@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model_access/model_access.h"
-#include "model_tool/model_graph.h"
+#include "model_tool/graph/model_graph.h"
 
 namespace fuzzing {
 

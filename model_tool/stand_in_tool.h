@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model_access/model_access.h"
-#include "model_tool/xmi/load_notes.h"
+#include "model_tool/graph/load_note.h"
 
 namespace model_tool {
 
@@ -32,6 +32,13 @@ class StandInTool {
   const std::string& ModelPath() const;
   // What the reader passed over or could not resolve, in the order it was noted.
   const std::vector<LoadNote>& ReaderNotes() const;
+  // "12 references unresolved, 3 hrefs not followed": counts by category, in order of first
+  // occurrence; "" when there are no notes.
+  std::string NotesSummary() const;
+  // The warning a driver prints after opening: "warning: <summary>; see --verbose"; "" when none.
+  std::string NotesWarning() const;
+  // One note as a line for a person: "<category>: <id>: <detail>", model texts quoted.
+  static std::string NoteLine(const LoadNote& note);
   // The Ids of the elements listed as some classifier's operation whose qualified name (with the
   // root) is qualifiedName, each once, in the order of the model's elements.
   std::vector<std::string> OperationIdsNamed(std::string_view qualifiedName) const;

@@ -4,8 +4,8 @@
 
 #include "cli_test_support.h"
 #include "model_access/tool_object.h"
-#include "model_tool/cvm_writer.h"
-#include "model_tool/model_loader.h"
+#include "model_tool/formats/cvm/cvm_writer.h"
+#include "model_tool/formats/model_loader.h"
 
 namespace {
 

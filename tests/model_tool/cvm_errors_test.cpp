@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "model_tool/cvm_one_pass_reader.h"
-#include "model_tool/cvm_reader.h"
-#include "model_tool/load_error.h"
+#include "model_tool/formats/cvm/cvm_one_pass_reader.h"
+#include "model_tool/formats/cvm/cvm_reader.h"
+#include "model_tool/formats/load_error.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model_tool/model_loader.h"
+#include "model_tool/formats/model_loader.h"
 
 namespace {
 

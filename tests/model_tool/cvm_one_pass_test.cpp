@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "graph_difference.h"
-#include "model_tool/cvm_one_pass_reader.h"
-#include "model_tool/cvm_reader.h"
-#include "model_tool/model_loader.h"
+#include "model_tool/formats/cvm/cvm_one_pass_reader.h"
+#include "model_tool/formats/cvm/cvm_reader.h"
+#include "model_tool/formats/model_loader.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // What the .cvm reader builds from well-formed files, seen through the tool's object interface:
 // defaults, document order, references between lists, texts kept as written, deep nesting.
-#include "model_tool/cvm_reader.h"
+#include "model_tool/formats/cvm/cvm_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "model_access/model_access.h"
-#include "model_tool/opened_model.h"
+#include "model_tool/server/opened_model.h"
 
 namespace {
 

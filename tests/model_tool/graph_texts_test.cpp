@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "model_tool/model_graph.h"
+#include "model_tool/graph/model_graph.h"
 
 using model_tool::ElementIndex;
 using model_tool::ModelGraph;

@@ -1,6 +1,6 @@
 // Loading model files from disk: a .cvm file is told by its content, and a path that names no
 // readable file is refused with a message naming it.
-#include "model_tool/model_loader.h"
+#include "model_tool/formats/model_loader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "model_tool/load_error.h"
+#include "model_tool/formats/load_error.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "engine_outcome.h"
-#include "model_tool/model_loader.h"
+#include "model_tool/formats/model_loader.h"
 
 namespace {
 

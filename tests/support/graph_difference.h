@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "model_tool/model_graph.h"
+#include "model_tool/graph/model_graph.h"
 
 namespace test_support {
 

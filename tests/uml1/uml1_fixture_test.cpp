@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "model_tool/load_error.h"
-#include "model_tool/model_loader.h"
-#include "model_tool/xmi/load_notes.h"
+#include "model_tool/formats/load_error.h"
+#include "model_tool/formats/model_loader.h"
+#include "model_tool/formats/xmi/load_notes.h"
 #include "report_harness.h"
 
 namespace {

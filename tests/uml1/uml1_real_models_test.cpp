@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model_tool/model_loader.h"
+#include "model_tool/formats/model_loader.h"
 #include "real_models.h"
 #include "report_harness.h"
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "model_tool/load_error.h"
-#include "model_tool/model_loader.h"
+#include "model_tool/formats/load_error.h"
+#include "model_tool/formats/model_loader.h"
 #include "report_harness.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The model files and load notes of engine_run.h.
 #include "engine_run.h"
 
-#include "model_tool/model_loader.h"
+#include "model_tool/formats/model_loader.h"
 #include "real_models.h"
 
 namespace xmi_test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model_tool/model_graph.h"
+#include "model_tool/graph/model_graph.h"
 
 #include "engine_harness.h"
 

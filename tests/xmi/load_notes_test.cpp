@@ -1,5 +1,5 @@
 // The one-line account of a load's notes that the command line prints.
-#include "model_tool/xmi/load_notes.h"
+#include "model_tool/formats/xmi/load_notes.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine_run.h"
-#include "model_tool/xmi/load_notes.h"
+#include "model_tool/formats/xmi/load_notes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine_run.h"
-#include "model_tool/model_loader.h"
+#include "model_tool/formats/model_loader.h"
 #include "real_models.h"
 
 namespace {

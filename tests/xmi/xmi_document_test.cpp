@@ -1,6 +1,6 @@
 // The generic XMI layer: flavours, errors with their place, encodings, ids and the five written
 // forms of a reference.
-#include "model_tool/xmi/xmi_document.h"
+#include "model_tool/formats/xmi/xmi_document.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "engine_run.h"
-#include "model_tool/load_error.h"
+#include "model_tool/formats/load_error.h"
 
 namespace {
 

@@ -1,0 +1,153 @@
+#include "model_tool/formats/model_loader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "model_access/quote.h"
+#include "model_tool/formats/cvm/cvm_one_pass_reader.h"
+#include "model_tool/formats/cvm/cvm_reader.h"
+#include "model_tool/formats/load_error.h"
+#include "model_tool/formats/root_sniffer.h"
+#include "model_tool/formats/xmi/xmi_reader.h"
+#include "model_tool/formats/zip/zip_reader.h"
+
+namespace model_tool {
+
+namespace {
+
+// Closes a file descriptor at the end of its scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string LimitText() { return std::to_string(kMaxModelFileBytes) + " bytes"; }
+
+// Opens the model file at path for reading, after the checks that every model file passes; gives
+// the size it has now. The file is opened first and then examined, so that what is checked is
+// what is read. Opening without blocking keeps a FIFO without a writer from hanging the program.
+std::unique_ptr<FileDescriptor> OpenModelFile(const std::string& path, std::size_t& size) {
+  auto file = std::make_unique<FileDescriptor>(
+      ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file->Get() < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) throw LoadError(path, 0, 0, "no such file");
+    throw LoadError(path, 0, 0, std::string("cannot be read: ") + std::strerror(error));
+  }
+  struct stat status {};
+  if (::fstat(file->Get(), &status) != 0)
+    throw LoadError(path, 0, 0, std::string("cannot be read: ") + std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) throw LoadError(path, 0, 0, "not a regular file");
+  if (static_cast<std::uint64_t>(status.st_size) > kMaxModelFileBytes)
+    throw LoadError(path, 0, 0, "is " + std::to_string(status.st_size) +
+                                    " bytes long, more than the limit of " + LimitText());
+  size = static_cast<std::size_t>(status.st_size);
+  return file;
+}
+
+// One read of up to room bytes: how many were read, 0 at the end, -1 with errno on failure.
+ssize_t ReadSome(const FileDescriptor& file, char* into, std::size_t room) {
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), into, room);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Reads file on into content, after what content holds already, until it holds until bytes or
+// the file ends. sizeHint is the file's size when it was opened: only a hint, since a file may
+// grow or shrink while it is read, so it is read to its end, and refused once it passes the
+// limit. The text is read into straight, made one read larger than the size so that the end
+// of the file shows as a read of nothing, or as more than the size.
+void ReadOn(const FileDescriptor& file, const std::string& path, std::size_t sizeHint,
+            std::string& content, std::size_t until = SIZE_MAX) {
+  std::size_t filled = content.size();
+  content.resize(std::min(until, std::max(filled, sizeHint) + (1 << 16)));
+  while (filled < until) {
+    if (filled == content.size()) content.resize(std::min(until, content.size() * 2));
+    const ssize_t got = ReadSome(file, content.data() + filled, content.size() - filled);
+    if (got == 0) break;
+    if (got < 0) throw LoadError(path, 0, 0, std::string("reading failed: ") + std::strerror(errno));
+    filled += static_cast<std::size_t>(got);
+    if (filled > kMaxModelFileBytes)
+      throw LoadError(path, 0, 0, "grew beyond the limit of " + LimitText() + " while it was read");
+  }
+  content.resize(filled);
+}
+
+// Enough of a file's start to tell a .cvm document by its root element.
+constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
+
+}  // namespace
+
+std::string ReadModelFileBytes(const std::string& path) {
+  std::size_t size = 0;
+  const std::unique_ptr<FileDescriptor> file = OpenModelFile(path, size);
+  std::string content;
+  ReadOn(*file, path, size, content);
+  return content;
+}
+
+ModelGraph LoadModelFile(const std::string& path) {
+  std::size_t size = 0;
+  const std::unique_ptr<FileDescriptor> file = OpenModelFile(path, size);
+  std::string text;
+  ReadOn(*file, path, size, text, kHeadBytes);
+  if (LooksZipped(text) || SniffRootElement(text).name != "cvm") {
+    // Anything but a .cvm file is read whole and told by its content.
+    ReadOn(*file, path, size, text);
+    return LoadModelText(text, path);
+  }
+  // A .cvm file, the common case for large models, is read as it comes in, its start first, and
+  // its text never held whole. One the one-pass reader declines, or that fails to read on, is
+  // read again, whole: that reading gives the exact message.
+  std::size_t served = 0;
+  std::uint64_t total = text.size();
+  const TextPieces pieces = [&](char* into, std::size_t room) -> std::optional<std::size_t> {
+    if (served < text.size()) {
+      const std::size_t piece = text.copy(into, room, served);
+      served += piece;
+      return piece;
+    }
+    const ssize_t got = ReadSome(*file, into, room);
+    if (got < 0) return std::nullopt;
+    total += static_cast<std::uint64_t>(got);
+    if (total > kMaxModelFileBytes) return std::nullopt;
+    return static_cast<std::size_t>(got);
+  };
+  // A small file needs no more window than itself (and the read that finds its end).
+  const std::size_t window = std::min(kDefaultReadWindowBytes, size + 4096);
+  if (std::optional<ModelGraph> graph = TryReadCvmInOnePass(pieces, path, window)) return std::move(*graph);
+  return LoadModelText(ReadModelFileBytes(path), path);
+}
+
+ModelGraph LoadModelText(std::string_view text, const std::string& fileName) {
+  if (LooksZipped(text)) return ReadZippedModel(text, fileName);
+  const RootName root = SniffRootElement(text);
+  if (root.name == "cvm") return ReadCvm(text, fileName);
+  if (root.name.empty())
+    throw LoadError(fileName, root.line, root.column, "no root element: this is not a model file");
+  return ReadXmi(text, fileName);
+}
+
+}  // namespace model_tool

@@ -1,0 +1,283 @@
+// The UML 1.x mapping's behaviours: which collaborations and state machines describe a use
+// case, and how activity graphs and state machines present their lanes, states and steps.
+#include "model_access/quote.h"
+#include "model_tool/formats/xmi/uml1_builder.h"
+
+namespace model_tool::uml1 {
+
+using model_access::Quote;
+
+namespace {
+
+bool IsStateMachine(std::string_view metaclass) {
+  return metaclass == "StateMachine" || metaclass == "ActivityGraph";
+}
+
+}  // namespace
+
+void Builder::MapBehaviours() {
+  for (const Definition& def : defs_) {
+    if (def.metaclass == "UseCase") MapUseCaseBehaviours(def);
+    if (IsStateMachine(def.metaclass)) MapStateMachine(def);
+  }
+}
+
+// In order: collaborations the use case owns; collaborations that name it as their represented
+// classifier; state machines and activity graphs within it or named as its behaviour; state
+// machines and activity graphs whose context it is.
+void Builder::MapUseCaseBehaviours(const Definition& def) {
+  graph_.TouchList(def.element, ListKind::Behaviours);
+  std::unordered_set<NodeKey> seen;
+  auto add = [&](pugi::xml_node behaviour) {
+    if (seen.insert(Key(behaviour)).second)
+      graph_.AppendItem(def.element, ListKind::Behaviours, *ElementOf(behaviour));
+  };
+  // What the use case owns: its own ownedElement, and elements written elsewhere that name it
+  // as their namespace.
+  std::vector<pugi::xml_node> owned = Targets(def.node, "ownedElement");
+  if (auto adopted = adoptedBy_.find(Key(def.node)); adopted != adoptedBy_.end())
+    owned.insert(owned.end(), adopted->second.begin(), adopted->second.end());
+  for (pugi::xml_node element : owned)
+    if (MetaclassOf(element) == "Collaboration") add(element);
+  if (auto it = representingCollabs_.find(Key(def.node)); it != representingCollabs_.end())
+    for (pugi::xml_node collaboration : it->second) add(collaboration);
+
+  std::vector<pugi::xml_node> stack;
+  for (pugi::xml_node child = def.node.last_child(); child; child = child.previous_sibling())
+    if (child.type() == pugi::node_element) stack.push_back(child);
+  while (!stack.empty()) {
+    pugi::xml_node node = stack.back();
+    stack.pop_back();
+    if (doc_.IsReference(node) || doc_.IsXmiStructure(node)) continue;
+    const std::string& mc = MetaclassOf(node);
+    if (mc == "UseCase") continue;  // a nested use case has behaviours of its own
+    if (IsStateMachine(mc)) {
+      add(node);
+      continue;
+    }
+    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+      if (child.type() == pugi::node_element) stack.push_back(child);
+  }
+  for (pugi::xml_node element : owned)
+    if (IsStateMachine(MetaclassOf(element))) add(element);
+  for (pugi::xml_node behaviour : Targets(def.node, "behavior"))
+    if (IsStateMachine(MetaclassOf(behaviour))) add(behaviour);
+  if (auto it = machinesByContext_.find(Key(def.node)); it != machinesByContext_.end())
+    for (pugi::xml_node machine : it->second) add(machine);
+}
+
+// Lanes: the context classifier (unless it is a use case), then the partitions. Nodes: the
+// state vertices from the top state down, in pre-order.
+void Builder::MapStateMachine(const Definition& def) {
+  behaviours_.push_back(def.node);
+  graph_.TouchList(def.element, ListKind::Lanes);
+  graph_.TouchList(def.element, ListKind::Nodes);
+  const XmiRef context = doc_.Value(def.node, "context");
+  if (context.Resolved() && Def(context.target)) {
+    const pugi::xml_node classifier = FinalClassifier(context.target);
+    if (classifier && MetaclassOf(classifier) != "UseCase") {
+      const std::string name = doc_.Name(classifier);
+      const ElementIndex lane = AddFacade("Partition", def.node, "context", name);
+      graph_.SetRef(lane, RefKind::Subject, ClassifierRef(classifier, name));
+      graph_.AppendItem(def.element, ListKind::Lanes, lane);
+    }
+  } else if (!context.raw.empty()) {
+    NoteUnresolved(def.node, "context", context);
+  }
+  MapPartitions(def, def.element);
+  for (pugi::xml_node vertex : StateVertices(def.node)) {
+    graph_.AppendItem(def.element, ListKind::Nodes, *ElementOf(vertex));
+    MapStateSteps(vertex);
+  }
+}
+
+std::vector<pugi::xml_node> Builder::StateVertices(pugi::xml_node machine) {
+  std::vector<pugi::xml_node> vertices;
+  std::unordered_set<NodeKey> seen;
+  std::vector<pugi::xml_node> stack;
+  const std::vector<pugi::xml_node> top = Targets(machine, "top");
+  stack.assign(top.rbegin(), top.rend());
+  while (!stack.empty()) {
+    pugi::xml_node state = stack.back();
+    stack.pop_back();
+    if (!seen.insert(Key(state)).second) continue;
+    vertices.push_back(state);
+    const std::vector<pugi::xml_node> sub = Targets(state, "subvertex");
+    for (auto it = sub.rbegin(); it != sub.rend(); ++it) stack.push_back(*it);
+  }
+  return vertices;
+}
+
+// A state's steps: the actions of its entry, do and exit, of the effects of its outgoing
+// transitions, and a call of the operation of each call event it defers or that triggers one
+// of its outgoing transitions (how activity graphs of some tools say that an action state, or
+// a decision, calls an operation of the graph's context).
+void Builder::MapStateSteps(pugi::xml_node state) {
+  const ElementIndex element = *ElementOf(state);
+  graph_.TouchList(element, ListKind::Steps);
+  if (!mappedStates_.insert(Key(state)).second) return;
+  for (std::string_view property : {"entry", "doActivity", "exit"})
+    for (pugi::xml_node action : Targets(state, property)) AppendActionSteps(element, action);
+
+  std::vector<pugi::xml_node> outgoing = Targets(state, "outgoing");
+  if (auto it = transitionsBySource_.find(Key(state)); it != transitionsBySource_.end())
+    outgoing.insert(outgoing.end(), it->second.begin(), it->second.end());
+  std::unordered_set<NodeKey> seenTransitions;
+  std::vector<pugi::xml_node> callEvents;
+  for (pugi::xml_node transition : outgoing) {
+    if (MetaclassOf(transition) != "Transition" || !seenTransitions.insert(Key(transition)).second)
+      continue;
+    for (pugi::xml_node action : Targets(transition, "effect")) AppendActionSteps(element, action);
+    for (pugi::xml_node trigger : TargetsNoting(transition, "trigger"))
+      if (MetaclassOf(trigger) == "CallEvent") callEvents.push_back(trigger);
+  }
+  std::vector<pugi::xml_node> deferred;
+  for (pugi::xml_node event : TargetsNoting(state, "deferrableEvent"))
+    if (MetaclassOf(event) == "CallEvent") deferred.push_back(event);
+  callEvents.insert(callEvents.begin(), deferred.begin(), deferred.end());
+
+  int calls = 0;
+  for (pugi::xml_node event : callEvents) {
+    const std::string name = doc_.Name(event);
+    const std::string role = ++calls == 1 ? "call" : "call" + std::to_string(calls);
+    const ElementIndex call = AddFacade("CallAction", state, role, name);
+    graph_.SetAction(call, call);
+    graph_.SetRef(call, RefKind::Call, OperationRef(event, name.empty() ? doc_.Name(state) : name));
+    graph_.AppendItem(element, ListKind::Steps, call);
+  }
+}
+
+// The action itself, or the actions of an action sequence flattened in order, each once.
+std::vector<pugi::xml_node> Builder::FlattenedActions(pugi::xml_node action) {
+  std::vector<pugi::xml_node> actions;
+  std::vector<pugi::xml_node> stack{action};
+  std::unordered_set<NodeKey> seen;
+  while (!stack.empty()) {
+    pugi::xml_node node = stack.back();
+    stack.pop_back();
+    if (!seen.insert(Key(node)).second) continue;
+    if (MetaclassOf(node) != "ActionSequence") {
+      actions.push_back(node);
+      continue;
+    }
+    const std::vector<pugi::xml_node> inner = Targets(node, "action");
+    for (auto it = inner.rbegin(); it != inner.rend(); ++it) stack.push_back(*it);
+  }
+  return actions;
+}
+
+// Appends the action, or the actions of an action sequence (flattened), as steps.
+void Builder::AppendActionSteps(ElementIndex state, pugi::xml_node action) {
+  for (pugi::xml_node node : FlattenedActions(action))
+    if (MetaclassOf(node).ends_with("Action"))
+      graph_.AppendItem(state, ListKind::Steps, *ElementOf(node));
+}
+
+// Partitions in pre-order; partitions nested in a partition's contents (as some tools group
+// lanes in a dimension) follow the one that holds them.
+void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
+  std::vector<pugi::xml_node> stack;
+  const std::vector<pugi::xml_node> top = Targets(def.node, "partition");
+  stack.assign(top.rbegin(), top.rend());
+  std::unordered_set<NodeKey> seen;
+  while (!stack.empty()) {
+    pugi::xml_node partition = stack.back();
+    stack.pop_back();
+    if (MetaclassOf(partition) != "Partition" || !seen.insert(Key(partition)).second) continue;
+    const ElementIndex lane = *ElementOf(partition);
+    graph_.SetRef(lane, RefKind::Subject, PartitionSubject(partition));
+    graph_.AppendItem(machine, ListKind::Lanes, lane);
+    std::vector<pugi::xml_node> nested;
+    for (pugi::xml_node content : Targets(partition, "contents"))
+      if (MetaclassOf(content) == "Partition") nested.push_back(content);
+    for (auto it = nested.rbegin(); it != nested.rend(); ++it) stack.push_back(*it);
+  }
+}
+
+// UML 1.x partitions name no classifier of their own: the first classifier among their
+// contents stands for them, else the one classifier of the file that has the partition's name.
+RefData Builder::PartitionSubject(pugi::xml_node partition) {
+  const std::string name = doc_.Name(partition);
+  for (pugi::xml_node content : TargetsNoting(partition, "contents")) {
+    if (IsPlaceholderRootClass(content)) continue;
+    if (FinalClassifier(content)) return ClassifierRef(content, name);
+  }
+  if (name.empty()) return {0, name, ""};
+  const auto named = classifiersByName_.find(name);
+  if (named == classifiersByName_.end()) return {0, name, ""};
+  std::vector<pugi::xml_node> candidates;
+  for (pugi::xml_node c : named->second)
+    if (FinalClassifier(c) && !IsPlaceholderRootClass(c)) candidates.push_back(c);
+  if (candidates.size() != 1) {
+    if (candidates.size() > 1)
+      doc_.Note("reference ambiguous", doc_.GraphId(partition),
+                "the partition " + Quote(name) + " has the name of " +
+                    std::to_string(candidates.size()) + " classifiers; it stands for none");
+    return {0, name, ""};
+  }
+  RefData subject = ClassifierRef(candidates.front(), name);
+  subject.text += " (by name)";
+  return subject;
+}
+
+// A behaviour none of whose lanes or roles names a classifier takes as participants the
+// classifiers that own the operations it calls, in order of first call.
+void Builder::InferParticipants() {
+  for (pugi::xml_node behaviour : behaviours_) {
+    const ElementIndex element = *ElementOf(behaviour);
+    if (HasResolvedParticipant(element)) continue;
+    const bool collaboration = MetaclassOf(behaviour) == "Collaboration";
+    std::unordered_set<NodeKey> seen;
+    int count = 0;
+    for (pugi::xml_node operation : CalledOperations(element)) {
+      const pugi::xml_node owner = FinalClassifier(doc_.OwnerOf(operation));
+      if (!owner || !seen.insert(Key(owner)).second) continue;
+      const std::string name = doc_.Name(owner);
+      const std::string role = "participant" + std::to_string(++count);
+      if (collaboration) {
+        const ElementIndex facade = AddFacade("ClassifierRole", behaviour, role, name);
+        graph_.SetRef(facade, RefKind::Base, ClassifierRef(owner, name));
+        graph_.AppendItem(element, ListKind::Roles, facade);
+      } else {
+        const ElementIndex facade = AddFacade("Partition", behaviour, role, name);
+        graph_.SetRef(facade, RefKind::Subject, ClassifierRef(owner, name));
+        graph_.AppendItem(element, ListKind::Lanes, facade);
+      }
+    }
+  }
+}
+
+bool Builder::HasResolvedParticipant(ElementIndex behaviour) const {
+  for (ListKind list : {ListKind::Roles, ListKind::Lanes}) {
+    const RefKind ref = list == ListKind::Roles ? RefKind::Base : RefKind::Subject;
+    for (ElementIndex item : graph_.List(behaviour, list)) {
+      const RefRecord* data = graph_.Ref(item, ref);
+      if (data && (data->kind == 1 || data->kind == 3)) return true;
+    }
+  }
+  return false;
+}
+
+// The operations that the behaviour's call actions name (kind 1 or 3), in order of first call.
+std::vector<pugi::xml_node> Builder::CalledOperations(ElementIndex behaviour) const {
+  std::vector<ElementIndex> actions;
+  for (ElementIndex interaction : graph_.List(behaviour, ListKind::Interactions))
+    for (ElementIndex message : graph_.List(interaction, ListKind::Messages))
+      if (graph_.Data(message).action) actions.push_back(*graph_.Data(message).action);
+  for (ElementIndex node : graph_.List(behaviour, ListKind::Nodes))
+    for (ElementIndex step : graph_.List(node, ListKind::Steps))
+      if (graph_.Data(step).action) actions.push_back(*graph_.Data(step).action);
+  std::vector<pugi::xml_node> operations;
+  std::unordered_set<NodeKey> seen;
+  for (ElementIndex action : actions) {
+    const ElementData& data = graph_.Data(action);
+    if (graph_.MetaclassName(data.metaclass) != "CallAction") continue;
+    const RefRecord* call = graph_.Ref(action, RefKind::Call);
+    if (!call || (call->kind != 1 && call->kind != 3)) continue;
+    const pugi::xml_node operation = doc_.FindById(call->targetId);
+    if (operation && seen.insert(Key(operation)).second) operations.push_back(operation);
+  }
+  return operations;
+}
+
+}  // namespace model_tool::uml1

@@ -1,0 +1,128 @@
+// The builder behind MapUml1: indexes the definitions of a UML 1.x XMI document (with their
+// logical owners and the links that point back at them) and turns them into the tool's graph.
+// Internal to the UML 1.x mapping; split over uml1_mapping.cpp (structure) and
+// uml1_behaviours.cpp (use-case behaviours, state machines, lanes and steps).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model_tool/formats/xmi/xmi_document.h"
+#include "model_tool/graph/model_graph.h"
+
+namespace model_tool::uml1 {
+
+using NodeKey = const void*;
+inline NodeKey Key(pugi::xml_node node) { return node.internal_object(); }
+
+struct Definition {
+  pugi::xml_node node;
+  std::string metaclass;  // normalised: no prefix, no XMI 1.0 package path, aliases applied
+  std::string name;
+  pugi::xml_node owner;  // the logical owner: the enclosing definition, or the adopting namespace
+  bool adopted = false;  // placed under its owner through a namespace reference
+  static constexpr std::size_t kNoOwner = static_cast<std::size_t>(-1);
+  std::size_t ownerDef = kNoOwner;  // the owner's place in the definitions
+  ElementIndex element = 0;
+};
+
+class Builder {
+ public:
+  explicit Builder(XmiDocument& doc) : doc_(doc) {}
+  ModelGraph Build();
+
+ private:
+  // --- Index (uml1_mapping.cpp) ----------------------------------------------------------
+  void IndexDefinitions();
+  void IndexLinks();
+  void ChooseRoot();
+  void AddElements();
+  std::optional<std::size_t> OwnerDef(std::size_t def) const;
+  bool IsSyntheticRootContent(pugi::xml_node node) const;
+  std::vector<bool> SoundOwnerChains() const;
+  std::string WrittenQualifiedName(std::size_t def, bool sound);
+  const Definition* Def(pugi::xml_node node) const;
+  std::optional<ElementIndex> ElementOf(pugi::xml_node node) const;
+  const std::string& MetaclassOf(pugi::xml_node node) const;
+  // Values of a reference property that are definitions (contained or resolved), in order.
+  std::vector<pugi::xml_node> Targets(pugi::xml_node owner, std::string_view property);
+  // Like Targets, and records a note for every value that does not resolve.
+  std::vector<pugi::xml_node> TargetsNoting(pugi::xml_node owner, std::string_view property);
+  void NoteUnresolved(pugi::xml_node owner, std::string_view property, const XmiRef& ref);
+
+  // --- Structure (uml1_mapping.cpp) ------------------------------------------------------
+  void MapStructure();
+  void MapNamespace(const Definition& def);
+  void AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifier);
+  void MapOperations(const Definition& def);
+  void MapOperation(const Definition& def);
+  void MapParameter(const Definition& def);
+  std::string TypeNameOf(pugi::xml_node parameter);
+  std::string ReferentPath(pugi::xml_node owner, std::string_view property,
+                           std::string_view href) const;
+  void MapCollaboration(const Definition& def);
+  void MapRole(const Definition& def, ElementIndex collaboration);
+  void MapInteraction(const Definition& def);
+  void MapMessage(const Definition& def);
+  void MapAction(const Definition& def);
+  void LabelUnnamedCalls();
+  bool IsClassifier(pugi::xml_node node) const;
+  // The classifier a reference finally names (a ClassifierInState names its type).
+  pugi::xml_node FinalClassifier(pugi::xml_node node) const;
+  bool IsPlaceholderRootClass(pugi::xml_node node) const;
+  RefData ClassifierRef(pugi::xml_node target, const std::string& label) const;
+  RefData OperationRef(pugi::xml_node action, const std::string& label);
+
+  // --- Behaviours (uml1_behaviours.cpp) --------------------------------------------------
+  void MapBehaviours();
+  void MapUseCaseBehaviours(const Definition& def);
+  void MapStateMachine(const Definition& def);
+  std::vector<pugi::xml_node> StateVertices(pugi::xml_node machine);
+  void MapStateSteps(pugi::xml_node state);
+  void AppendActionSteps(ElementIndex state, pugi::xml_node action);
+  std::vector<pugi::xml_node> FlattenedActions(pugi::xml_node action);
+  void MapPartitions(const Definition& def, ElementIndex machine);
+  RefData PartitionSubject(pugi::xml_node partition);
+  void InferParticipants();
+  std::vector<pugi::xml_node> CalledOperations(ElementIndex behaviour) const;
+  bool HasResolvedParticipant(ElementIndex behaviour) const;
+  ElementIndex AddFacade(std::string_view metaclass, pugi::xml_node owner, const std::string& role,
+                         const std::string& name);
+
+  XmiDocument& doc_;
+  ModelGraph graph_;
+  std::vector<Definition> defs_;
+  std::unordered_map<NodeKey, std::size_t> defByNode_;
+  std::unordered_set<std::string> usedIds_;
+  std::size_t writtenNameBytes_ = 0;
+  pugi::xml_node root_;  // the model presented as the root, if the file has one
+  std::vector<pugi::xml_node> syntheticRootContent_;  // when several top-level models
+  std::optional<ElementIndex> syntheticRoot_;
+
+  // Links that point back at an element, each in document order of the pointing definition.
+  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> adoptedBy_;  // namespace
+  std::unordered_map<NodeKey, std::vector<pugi::xml_node>>
+      representingCollabs_;  // representedClassifier
+  std::unordered_map<NodeKey, std::vector<pugi::xml_node>>
+      machinesByContext_;  // StateMachine.context
+  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> interactionsByContext_;
+  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> messagesByInteraction_;
+  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> transitionsBySource_;
+  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> parentsOf_;     // generalizations
+  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> interfacesOf_;  // abstractions
+  std::unordered_map<std::string, std::vector<pugi::xml_node>> classifiersByName_;
+  std::vector<pugi::xml_node> behaviours_;  // state machines and collaborations, for inference
+  std::unordered_set<NodeKey> mappedStates_;
+};
+
+// The name a model document gets: its file's name without directory and last extension; for
+// a member of an archive ("dir/a.zargo!m.xmi") the archive's.
+std::string DocumentNameOf(const std::string& path);
+
+}  // namespace model_tool::uml1

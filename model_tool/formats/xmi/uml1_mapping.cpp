@@ -1,0 +1,660 @@
+// The UML 1.x mapping: the index of definitions and the structural part of the graph
+// (packages, subsystems, classifiers with their operations, collaborations and messages).
+#include "model_tool/formats/xmi/uml1_mapping.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "model_access/quote.h"
+#include "model_tool/formats/load_error.h"
+#include "model_tool/formats/xmi/uml1_builder.h"
+
+namespace model_tool {
+
+ModelGraph MapUml1(XmiDocument& doc) { return uml1::Builder(doc).Build(); }
+
+namespace uml1 {
+
+using model_access::Quote;
+
+namespace {
+
+std::string NormalisedMetaclass(pugi::xml_node node) {
+  std::string local = XmiDocument::LocalName(node);
+  if (local == "ActivityModel") return "ActivityGraph";  // the name some exporters use
+  return local;
+}
+
+bool IsPackageLike(std::string_view metaclass) {
+  return metaclass == "Model" || metaclass == "Package";
+}
+
+constexpr std::string_view kPlaceholderRootClassId = "EAID_11111111_5487_4080_A7F4_41526CB0AA00";
+
+// Unnamed elements keep their whole qualified name, so a file that nests them very deeply
+// would need memory that grows with the square of its depth; such a file is refused instead.
+constexpr std::size_t kMaxWrittenNameBytes = std::size_t{64} * 1024 * 1024;
+
+}  // namespace
+
+std::string DocumentNameOf(const std::string& path) {
+  const std::size_t bang = path.find('!');
+  return std::filesystem::path(bang == std::string::npos ? path : path.substr(0, bang))
+      .stem()
+      .string();
+}
+
+ModelGraph Builder::Build() {
+  IndexDefinitions();
+  ChooseRoot();
+  IndexLinks();
+  AddElements();
+  MapStructure();
+  LabelUnnamedCalls();
+  MapBehaviours();
+  InferParticipants();
+  graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
+  graph_.Finish();
+  return std::move(graph_);
+}
+
+// --- Index ------------------------------------------------------------------------------
+
+// Every element of content that is neither a property wrapper, nor a reference, nor XMI's own
+// structure, is a definition; UML2: elements of hybrid files are passed over.
+void Builder::IndexDefinitions() {
+  for (pugi::xml_node fileRoot : doc_.FileRoots()) {
+    std::vector<pugi::xml_node> stack{fileRoot};
+    while (!stack.empty()) {
+      pugi::xml_node node = stack.back();
+      stack.pop_back();
+      const std::string_view name = node.name();
+      bool descend = true;
+      if (doc_.IsXmiStructure(node)) {
+        descend = name == "XMI" || name == "XMI.content";
+      } else if (name.starts_with("UML2:")) {
+        doc_.Note("element skipped", doc_.GraphId(node),
+                  "the UML 2 element " + Quote(name) + " of a UML 1.x file is passed over");
+        descend = false;
+      } else if (doc_.IsReference(node)) {
+        descend = false;
+      } else if (XmiDocument::LocalName(node).find('.') == std::string::npos) {
+        Definition def;
+        def.node = node;
+        def.metaclass = NormalisedMetaclass(node);
+        def.name = doc_.Name(node);
+        def.owner = doc_.OwnerOf(node);
+        defByNode_.emplace(Key(node), defs_.size());
+        defs_.push_back(std::move(def));
+      }
+      if (!descend) continue;
+      for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+        if (child.type() == pugi::node_element) stack.push_back(child);
+    }
+  }
+  // Elements written outside the model with a namespace reference belong to that namespace.
+  for (Definition& def : defs_) {
+    if (def.owner) continue;
+    const XmiRef ns = doc_.Value(def.node, "namespace");
+    if (!ns.Resolved() || !Def(ns.target) || ns.target == def.node) continue;
+    def.owner = ns.target;
+    def.adopted = true;
+    adoptedBy_[Key(ns.target)].push_back(def.node);
+  }
+  for (Definition& def : defs_)
+    if (def.owner)
+      if (const auto owner = defByNode_.find(Key(def.owner)); owner != defByNode_.end())
+        def.ownerDef = owner->second;
+}
+
+// The root is the main file's top-level model (or its one top-level package); several
+// top-level models or packages, or none, are held by a synthetic model named after the file.
+void Builder::ChooseRoot() {
+  const pugi::xml_node mainRoot = doc_.DocumentElement();
+  std::vector<pugi::xml_node> models;
+  std::vector<pugi::xml_node> packages;
+  for (const Definition& def : defs_) {
+    if (def.owner || def.node.root() != mainRoot.root()) continue;
+    if (def.metaclass == "Model") models.push_back(def.node);
+    if (IsPackageLike(def.metaclass)) packages.push_back(def.node);
+  }
+  if (models.size() == 1) {
+    root_ = models.front();
+    return;
+  }
+  if (packages.size() == 1) {
+    root_ = packages.front();
+    return;
+  }
+  if (!packages.empty()) {
+    syntheticRootContent_ = packages;
+    return;
+  }
+  // No model or package at all: the top-level elements themselves make up the model.
+  for (const Definition& def : defs_)
+    if (!def.owner && def.node.root() == mainRoot.root()) syntheticRootContent_.push_back(def.node);
+  if (syntheticRootContent_.empty())
+    throw LoadError(doc_.Path(), 0, 0, "the XMI file holds no UML model: its content is empty");
+}
+
+void Builder::IndexLinks() {
+  for (const Definition& def : defs_) {
+    const std::string& mc = def.metaclass;
+    pugi::xml_node node = def.node;
+    if (mc == "Collaboration") {
+      for (pugi::xml_node c : Targets(node, "representedClassifier"))
+        representingCollabs_[Key(c)].push_back(node);
+    } else if (mc == "StateMachine" || mc == "ActivityGraph") {
+      for (pugi::xml_node c : Targets(node, "context")) machinesByContext_[Key(c)].push_back(node);
+    } else if (mc == "Interaction") {
+      for (pugi::xml_node c : Targets(node, "context"))
+        interactionsByContext_[Key(c)].push_back(node);
+    } else if (mc == "Message") {
+      for (pugi::xml_node i : Targets(node, "interaction"))
+        messagesByInteraction_[Key(i)].push_back(node);
+    } else if (mc == "Transition") {
+      for (pugi::xml_node s : Targets(node, "source")) transitionsBySource_[Key(s)].push_back(node);
+    } else if (mc == "Generalization") {
+      std::vector<pugi::xml_node> children = Targets(node, "child");
+      for (pugi::xml_node c : Targets(node, "subtype")) children.push_back(c);
+      std::vector<pugi::xml_node> parents = Targets(node, "parent");
+      for (pugi::xml_node p : Targets(node, "supertype")) parents.push_back(p);
+      for (pugi::xml_node c : children)
+        for (pugi::xml_node p : parents) parentsOf_[Key(c)].push_back(p);
+    } else if (mc == "Abstraction") {
+      const std::vector<pugi::xml_node> suppliers = Targets(node, "supplier");
+      for (pugi::xml_node c : Targets(node, "client"))
+        for (pugi::xml_node s : suppliers)
+          if (MetaclassOf(s) == "Interface") interfacesOf_[Key(c)].push_back(s);
+    }
+    if (IsClassifier(node)) {
+      const std::string name = doc_.Name(node);
+      if (!name.empty()) classifiersByName_[name].push_back(node);
+    }
+  }
+}
+
+// Elements whose owner chain is sound and who have a name are named under their owner, so
+// that qualified names are derived when asked and deep nesting stays linear in memory; the
+// others (unnamed, or adopted in a loop) get their qualified name written out.
+void Builder::AddElements() {
+  if (!root_) {
+    const std::string name = DocumentNameOf(doc_.Path());
+    const std::string id = doc_.FacadeId(doc_.DocumentElement(), "model");
+    usedIds_.insert(id);
+    syntheticRoot_ = graph_.AddElement("Model", id, name, name);
+    graph_.SetRoot(*syntheticRoot_);
+  }
+  // Elements are added in the order of defs_, right after the synthetic root if there is one.
+  const ElementIndex first = syntheticRoot_ ? 1 : 0;
+  const std::vector<bool> sound = SoundOwnerChains();
+  for (std::size_t i = 0; i < defs_.size(); ++i) {
+    std::string id = doc_.GraphId(defs_[i].node);
+    if (!usedIds_.insert(id).second) {
+      // A second definition of an id stays findable under an Id of its own.
+      std::string candidate;
+      int n = 2;
+      do {
+        candidate = id + "#duplicate" + std::to_string(n++);
+      } while (!usedIds_.insert(candidate).second);
+      id = std::move(candidate);
+    }
+    const Definition& def = defs_[i];
+    std::string name = def.name;
+    std::optional<ElementIndex> nameOwner;
+    if (!name.empty() && sound[i] && def.node != root_) {
+      if (const auto owner = OwnerDef(i))
+        nameOwner = first + static_cast<ElementIndex>(*owner);
+      else if (IsSyntheticRootContent(def.node))
+        nameOwner = syntheticRoot_;
+    }
+    if (nameOwner) {
+      defs_[i].element =
+          graph_.AddElementNamedUnder(def.metaclass, id, std::move(name), *nameOwner);
+    } else {
+      std::string qualified = WrittenQualifiedName(i, sound[i]);
+      defs_[i].element =
+          graph_.AddElement(def.metaclass, id, std::move(name), std::move(qualified));
+    }
+    if (def.node == root_) graph_.SetRoot(defs_[i].element);
+  }
+}
+
+std::optional<std::size_t> Builder::OwnerDef(std::size_t def) const {
+  const Definition& d = defs_[def];
+  if (d.ownerDef == Definition::kNoOwner || d.node == root_) return std::nullopt;
+  return d.ownerDef;
+}
+
+bool Builder::IsSyntheticRootContent(pugi::xml_node node) const {
+  return syntheticRoot_ && std::find(syntheticRootContent_.begin(), syntheticRootContent_.end(),
+                                     node) != syntheticRootContent_.end();
+}
+
+// For every definition: whether its chain of owners ends without looping (adoption through
+// namespace references can make a loop).
+std::vector<bool> Builder::SoundOwnerChains() const {
+  enum State : char { kUnknown, kVisiting, kSound, kLooping };
+  std::vector<State> state(defs_.size(), kUnknown);
+  for (std::size_t start = 0; start < defs_.size(); ++start) {
+    std::vector<std::size_t> chain;
+    std::optional<std::size_t> at = start;
+    State outcome = kSound;
+    while (at && state[*at] != kSound && state[*at] != kLooping) {
+      if (state[*at] == kVisiting) {
+        outcome = kLooping;
+        break;
+      }
+      state[*at] = kVisiting;
+      chain.push_back(*at);
+      at = OwnerDef(*at);
+    }
+    if (at && state[*at] == kLooping) outcome = kLooping;
+    for (std::size_t d : chain) state[d] = outcome;
+  }
+  std::vector<bool> sound(defs_.size());
+  for (std::size_t i = 0; i < defs_.size(); ++i) sound[i] = state[i] == kSound;
+  return sound;
+}
+
+// The names from the top of the element's owner chain down to it, "(unnamed)" for a missing
+// name; a looping chain stops where it would repeat.
+std::string Builder::WrittenQualifiedName(std::size_t def, bool sound) {
+  std::vector<std::size_t> chain;
+  if (sound) {
+    for (std::optional<std::size_t> at = def; at; at = OwnerDef(*at)) chain.push_back(*at);
+  } else {
+    std::unordered_set<std::size_t> seen;
+    for (std::optional<std::size_t> at = def; at && seen.insert(*at).second; at = OwnerDef(*at))
+      chain.push_back(*at);
+  }
+  std::string qualified;
+  if (IsSyntheticRootContent(defs_[chain.back()].node))
+    qualified = graph_.Data(*syntheticRoot_).name;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const std::string& name = defs_[*it].name;
+    if (!qualified.empty()) qualified += "::";
+    qualified += name.empty() ? "(unnamed)" : name;
+  }
+  writtenNameBytes_ += qualified.size();
+  if (writtenNameBytes_ > kMaxWrittenNameBytes)
+    throw LoadError(doc_.Path(), 0, 0,
+                    "the model nests too deeply: its qualified names would take more than " +
+                        std::to_string(kMaxWrittenNameBytes / (1024 * 1024)) + " MiB");
+  return qualified;
+}
+
+const Definition* Builder::Def(pugi::xml_node node) const {
+  const auto it = defByNode_.find(Key(node));
+  return it == defByNode_.end() ? nullptr : &defs_[it->second];
+}
+
+std::optional<ElementIndex> Builder::ElementOf(pugi::xml_node node) const {
+  const Definition* def = Def(node);
+  if (!def) return std::nullopt;
+  return def->element;
+}
+
+const std::string& Builder::MetaclassOf(pugi::xml_node node) const {
+  static const std::string kNone;
+  const Definition* def = Def(node);
+  return def ? def->metaclass : kNone;
+}
+
+std::vector<pugi::xml_node> Builder::Targets(pugi::xml_node owner, std::string_view property) {
+  std::vector<pugi::xml_node> out;
+  for (const XmiRef& ref : doc_.Values(owner, property))
+    if (ref.Resolved() && Def(ref.target)) out.push_back(ref.target);
+  return out;
+}
+
+std::vector<pugi::xml_node> Builder::TargetsNoting(pugi::xml_node owner,
+                                                   std::string_view property) {
+  std::vector<pugi::xml_node> out;
+  for (const XmiRef& ref : doc_.Values(owner, property)) {
+    if (ref.Resolved() && Def(ref.target)) {
+      out.push_back(ref.target);
+      continue;
+    }
+    NoteUnresolved(owner, property, ref);
+  }
+  return out;
+}
+
+void Builder::NoteUnresolved(pugi::xml_node owner, std::string_view property, const XmiRef& ref) {
+  if (!ref.libraryType.empty()) return;
+  if (ref.Resolved()) {
+    doc_.Note("reference unresolved", doc_.GraphId(owner),
+              "the " + std::string(property) + " " + Quote(ref.raw) +
+                  " names an element that is not part of the model");
+    return;
+  }
+  doc_.Note("reference unresolved", doc_.GraphId(owner),
+            "the " + std::string(property) + " " + Quote(ref.raw) + " names no element");
+}
+
+// --- Structure --------------------------------------------------------------------------
+
+void Builder::MapStructure() {
+  if (syntheticRoot_) {
+    for (pugi::xml_node top : syntheticRootContent_) {
+      graph_.AppendItem(*syntheticRoot_, ListKind::OwnedElements, *ElementOf(top));
+      if (IsPackageLike(MetaclassOf(top)))
+        graph_.AppendItem(*syntheticRoot_, ListKind::Packages, *ElementOf(top));
+    }
+    graph_.TouchList(*syntheticRoot_, ListKind::OwnedElements);
+    graph_.TouchList(*syntheticRoot_, ListKind::Packages);
+  }
+  for (const Definition& def : defs_) {
+    const std::string& mc = def.metaclass;
+    if (IsPackageLike(mc) || mc == "Subsystem" || mc == "UseCase") MapNamespace(def);
+    if (mc == "Operation") MapOperation(def);
+    if (mc == "Parameter") MapParameter(def);
+    if (mc == "Collaboration") MapCollaboration(def);
+    if (mc == "Interaction") MapInteraction(def);
+    if (mc == "Message") MapMessage(def);
+    if (mc.ends_with("Action") || mc == "ActionSequence") MapAction(def);
+    if (IsClassifier(def.node)) MapOperations(def);
+  }
+}
+
+// Owned elements: the definitions (or references) in its ownedElement, then the elements
+// adopted through their namespace, with use cases of owned classifiers hoisted after them.
+void Builder::MapNamespace(const Definition& def) {
+  const ElementIndex element = def.element;
+  std::unordered_set<NodeKey> seen;
+  std::vector<pugi::xml_node> owned;
+  for (pugi::xml_node child : Targets(def.node, "ownedElement"))
+    if (seen.insert(Key(child)).second) owned.push_back(child);
+  if (auto adopted = adoptedBy_.find(Key(def.node)); adopted != adoptedBy_.end())
+    for (pugi::xml_node child : adopted->second)
+      if (seen.insert(Key(child)).second) owned.push_back(child);
+  graph_.TouchList(element, ListKind::OwnedElements);
+  graph_.TouchList(element, ListKind::Packages);
+  const bool walked = def.metaclass != "UseCase";
+  for (pugi::xml_node child : owned) {
+    const std::string& mc = MetaclassOf(child);
+    graph_.AppendItem(element, ListKind::OwnedElements, *ElementOf(child));
+    if (!walked) continue;
+    if (IsPackageLike(mc))
+      graph_.AppendItem(element, ListKind::Packages, *ElementOf(child));
+    else if (mc != "Subsystem")
+      AppendHoistedUseCases(element, child);
+  }
+}
+
+// Use cases owned by a classifier (at any depth of its own namespace) are listed with the
+// package that holds the classifier, so that a walk through packages finds them.
+void Builder::AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifier) {
+  std::vector<pugi::xml_node> stack;
+  const std::vector<pugi::xml_node> top = Targets(classifier, "ownedElement");
+  stack.assign(top.rbegin(), top.rend());
+  std::unordered_set<NodeKey> seen{Key(classifier)};
+  while (!stack.empty()) {
+    pugi::xml_node node = stack.back();
+    stack.pop_back();
+    if (!seen.insert(Key(node)).second) continue;
+    const std::string& mc = MetaclassOf(node);
+    if (IsPackageLike(mc) || mc == "Subsystem") continue;
+    if (mc == "UseCase") graph_.AppendItem(owner, ListKind::OwnedElements, *ElementOf(node));
+    const std::vector<pugi::xml_node> nested = Targets(node, "ownedElement");
+    for (auto it = nested.rbegin(); it != nested.rend(); ++it) stack.push_back(*it);
+  }
+}
+
+// A classifier's operations: its own, then those it inherits (nearest generalization first),
+// then those of the interfaces it or its ancestors realise, each once.
+void Builder::MapOperations(const Definition& def) {
+  std::vector<pugi::xml_node> classifiers{def.node};
+  std::unordered_set<NodeKey> seenClassifiers{Key(def.node)};
+  for (std::size_t i = 0; i < classifiers.size(); ++i) {
+    if (auto parents = parentsOf_.find(Key(classifiers[i])); parents != parentsOf_.end())
+      for (pugi::xml_node parent : parents->second)
+        if (seenClassifiers.insert(Key(parent)).second) classifiers.push_back(parent);
+  }
+  for (std::size_t i = 0, n = classifiers.size(); i < n; ++i) {
+    if (auto interfaces = interfacesOf_.find(Key(classifiers[i]));
+        interfaces != interfacesOf_.end())
+      for (pugi::xml_node interface : interfaces->second)
+        if (seenClassifiers.insert(Key(interface)).second) classifiers.push_back(interface);
+  }
+  // Interfaces inherit operations from their own generalizations too.
+  for (std::size_t i = 0; i < classifiers.size(); ++i) {
+    if (MetaclassOf(classifiers[i]) != "Interface") continue;
+    if (auto parents = parentsOf_.find(Key(classifiers[i])); parents != parentsOf_.end())
+      for (pugi::xml_node parent : parents->second)
+        if (seenClassifiers.insert(Key(parent)).second) classifiers.push_back(parent);
+  }
+  graph_.TouchList(def.element, ListKind::Operations);
+  std::unordered_set<NodeKey> seenOperations;
+  for (pugi::xml_node classifier : classifiers)
+    for (pugi::xml_node feature : Targets(classifier, "feature"))
+      if (MetaclassOf(feature) == "Operation" && seenOperations.insert(Key(feature)).second)
+        graph_.AppendItem(def.element, ListKind::Operations, *ElementOf(feature));
+}
+
+void Builder::MapOperation(const Definition& def) {
+  graph_.TouchList(def.element, ListKind::Parameters);
+  for (pugi::xml_node parameter : Targets(def.node, "parameter"))
+    if (MetaclassOf(parameter) == "Parameter")
+      graph_.AppendItem(def.element, ListKind::Parameters, *ElementOf(parameter));
+}
+
+void Builder::MapParameter(const Definition& def) {
+  static constexpr std::string_view kKinds[] = {"in", "inout", "out", "return"};
+  const std::string kind = doc_.Scalar(def.node, "kind");
+  ElementData& data = graph_.Data(def.element);
+  data.parameterKind = 0;
+  for (std::int32_t i = 0; i < 4; ++i)
+    if (kind == kKinds[i] || kind == "pdk_" + std::string(kKinds[i])) data.parameterKind = i;
+  graph_.SetTypeName(def.element, TypeNameOf(def.node));
+}
+
+// The type's name: from the file or a loaded one, a known library, or "?" when the type
+// cannot be resolved; "" when the parameter has no type.
+std::string Builder::TypeNameOf(pugi::xml_node parameter) {
+  const XmiRef type = doc_.Value(parameter, "type");
+  if (type.raw.empty() && !type.Resolved()) return "";
+  if (!type.libraryType.empty()) return type.libraryType;
+  if (type.Resolved()) {
+    pugi::xml_node target = type.target;
+    if (MetaclassOf(target) == "ClassifierInState") {
+      const XmiRef inner = doc_.Value(target, "type");
+      if (inner.Resolved()) target = inner.target;
+    }
+    return doc_.Name(target);
+  }
+  if (std::string path = ReferentPath(parameter, "type", type.raw); !path.empty()) {
+    const std::size_t last = path.rfind("::");
+    return last == std::string::npos ? path : path.substr(last + 2);
+  }
+  NoteUnresolved(parameter, "type", type);
+  return "?";
+}
+
+// MagicDraw writes the qualified name of an element of another module into the reference:
+// <UML:DataType href='module.xml.zip|id'><XMI.extension><referentPath xmi.value='a::b::String'/>.
+std::string Builder::ReferentPath(pugi::xml_node owner, std::string_view property,
+                                  std::string_view href) const {
+  if (href.empty()) return {};
+  const std::string wrapperSuffix = "." + std::string(property);
+  for (pugi::xml_node wrapper : owner.children()) {
+    const std::string local = XmiDocument::LocalName(wrapper);
+    if (local != property && !local.ends_with(wrapperSuffix)) continue;
+    for (pugi::xml_node ref : wrapper.children()) {
+      if (std::string_view(ref.attribute("href").value()) != href) continue;
+      for (pugi::xml_node extension : ref.children()) {
+        if (!doc_.IsXmiStructure(extension)) continue;
+        for (pugi::xml_node item : extension.children())
+          if (XmiDocument::LocalName(item) == "referentPath")
+            return item.attribute("xmi.value").value();
+      }
+    }
+  }
+  return {};
+}
+
+void Builder::MapCollaboration(const Definition& def) {
+  behaviours_.push_back(def.node);
+  graph_.TouchList(def.element, ListKind::Roles);
+  graph_.TouchList(def.element, ListKind::Interactions);
+  for (pugi::xml_node owned : Targets(def.node, "ownedElement"))
+    if (MetaclassOf(owned) == "ClassifierRole") MapRole(*Def(owned), def.element);
+  std::unordered_set<NodeKey> seen;
+  std::vector<pugi::xml_node> interactions = Targets(def.node, "interaction");
+  if (auto more = interactionsByContext_.find(Key(def.node)); more != interactionsByContext_.end())
+    interactions.insert(interactions.end(), more->second.begin(), more->second.end());
+  for (pugi::xml_node interaction : interactions)
+    if (MetaclassOf(interaction) == "Interaction" && seen.insert(Key(interaction)).second)
+      graph_.AppendItem(def.element, ListKind::Interactions, *ElementOf(interaction));
+}
+
+// A role's base: the first base that is a classifier; every further classifier base gives
+// the collaboration another role of the same name.
+void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
+  const std::string label = doc_.Name(def.node);
+  std::vector<pugi::xml_node> bases;
+  RefData fallback{0, label, ""};
+  for (const XmiRef& ref : doc_.Values(def.node, "base")) {
+    if (!ref.Resolved() || !Def(ref.target)) {
+      NoteUnresolved(def.node, "base", ref);
+      if (fallback.targetId.empty()) fallback.targetId = ref.raw;
+      continue;
+    }
+    if (IsPlaceholderRootClass(ref.target)) continue;
+    if (FinalClassifier(ref.target)) {
+      bases.push_back(ref.target);
+    } else if (fallback.kind == 0) {
+      fallback = {2, doc_.Name(ref.target), doc_.GraphId(ref.target)};
+    }
+  }
+  graph_.AppendItem(collaboration, ListKind::Roles, def.element);
+  if (bases.empty()) {
+    graph_.SetRef(def.element, RefKind::Base, fallback);
+    return;
+  }
+  graph_.SetRef(def.element, RefKind::Base, ClassifierRef(bases.front(), label));
+  for (std::size_t i = 1; i < bases.size(); ++i) {
+    const ElementIndex extra =
+        AddFacade("ClassifierRole", def.node, "base" + std::to_string(i + 1), label);
+    graph_.SetRef(extra, RefKind::Base, ClassifierRef(bases[i], label));
+    graph_.AppendItem(collaboration, ListKind::Roles, extra);
+  }
+}
+
+void Builder::MapInteraction(const Definition& def) {
+  graph_.TouchList(def.element, ListKind::Messages);
+  std::unordered_set<NodeKey> seen;
+  std::vector<pugi::xml_node> messages = Targets(def.node, "message");
+  if (auto more = messagesByInteraction_.find(Key(def.node)); more != messagesByInteraction_.end())
+    messages.insert(messages.end(), more->second.begin(), more->second.end());
+  for (pugi::xml_node message : messages)
+    if (MetaclassOf(message) == "Message" && seen.insert(Key(message)).second)
+      graph_.AppendItem(def.element, ListKind::Messages, *ElementOf(message));
+}
+
+// A message's action may be defined anywhere in the file; of an action sequence the first
+// call stands for the message. A message without one gets an action of its own that calls
+// nothing.
+void Builder::MapMessage(const Definition& def) {
+  for (pugi::xml_node action : TargetsNoting(def.node, "action")) {
+    const std::string& mc = MetaclassOf(action);
+    if (mc == "ActionSequence") {
+      for (pugi::xml_node node : FlattenedActions(action)) {
+        if (MetaclassOf(node) != "CallAction") continue;
+        action = node;
+        break;
+      }
+    } else if (!mc.ends_with("Action")) {
+      continue;
+    }
+    graph_.SetAction(def.element, *ElementOf(action));
+    return;
+  }
+  const ElementIndex facade = AddFacade("Action", def.node, "action", doc_.Name(def.node));
+  graph_.SetAction(def.element, facade);
+}
+
+// A call that names no operation and has no name of its own is labelled by its message.
+void Builder::LabelUnnamedCalls() {
+  for (const Definition& def : defs_) {
+    if (def.metaclass != "Message") continue;
+    const auto action = graph_.Data(def.element).action;
+    if (!action) continue;
+    const RefRecord* call = graph_.Ref(*action, RefKind::Call);
+    if (call && call->kind == 0 && call->text.empty())
+      graph_.SetRefText(*action, RefKind::Call, doc_.Name(def.node));
+  }
+}
+
+// Every action is its own step; a call action also names its operation.
+void Builder::MapAction(const Definition& def) {
+  graph_.SetAction(def.element, def.element);
+  if (def.metaclass == "CallAction")
+    graph_.SetRef(def.element, RefKind::Call, OperationRef(def.node, doc_.Name(def.node)));
+}
+
+bool Builder::IsClassifier(pugi::xml_node node) const {
+  static const std::unordered_set<std::string_view> kClassifiers = {
+      "Class",         "Interface",
+      "Component",     "Subsystem",
+      "Actor",         "UseCase",
+      "DataType",      "Primitive",
+      "Enumeration",   "ProgrammingLanguageDataType",
+      "Signal",        "Exception",
+      "Node",          "Artifact",
+      "Collaboration", "AssociationClass",
+      "Classifier",    "ClassifierInState"};
+  return kClassifiers.count(MetaclassOf(node)) > 0;
+}
+
+pugi::xml_node Builder::FinalClassifier(pugi::xml_node node) const {
+  if (!IsClassifier(node)) return {};
+  if (MetaclassOf(node) != "ClassifierInState") return node;
+  const XmiRef type = doc_.Value(node, "type");
+  if (!type.Resolved() || !IsClassifier(type.target) ||
+      MetaclassOf(type.target) == "ClassifierInState")
+    return {};
+  return type.target;
+}
+
+// EA points the roles of unclassified objects at a placeholder class.
+bool Builder::IsPlaceholderRootClass(pugi::xml_node node) const {
+  if (doc_.RawId(node) == kPlaceholderRootClassId) return true;
+  return MetaclassOf(node) == "Class" && doc_.Name(node) == "EARootClass" &&
+         doc_.Scalar(node, "isRoot") == "true";
+}
+
+RefData Builder::ClassifierRef(pugi::xml_node target, const std::string& label) const {
+  const pugi::xml_node classifier = FinalClassifier(target);
+  if (!classifier) return {0, label, ""};
+  return {doc_.InMainFile(classifier) ? 1 : 3, doc_.Name(classifier), doc_.GraphId(classifier)};
+}
+
+// The operation a call action (or call event) names: an Operation counts; anything else is
+// the wrong kind; none at all leaves the action's own name as the label.
+RefData Builder::OperationRef(pugi::xml_node action, const std::string& label) {
+  const XmiRef ref = doc_.Value(action, "operation");
+  if (!ref.Resolved() || !Def(ref.target)) {
+    if (!ref.raw.empty()) NoteUnresolved(action, "operation", ref);
+    return {0, label, ref.raw};
+  }
+  if (MetaclassOf(ref.target) != "Operation")
+    return {2, doc_.Name(ref.target), doc_.GraphId(ref.target)};
+  return {doc_.InMainFile(ref.target) ? 1 : 3, doc_.Name(ref.target), doc_.GraphId(ref.target)};
+}
+
+ElementIndex Builder::AddFacade(std::string_view metaclass, pugi::xml_node owner,
+                                const std::string& role, const std::string& name) {
+  std::string id = doc_.FacadeId(owner, role);
+  for (int n = 2; !usedIds_.insert(id).second; ++n)
+    id = doc_.FacadeId(owner, role + std::to_string(n));
+  const Definition* def = Def(owner);
+  if (def && !name.empty()) return graph_.AddElementNamedUnder(metaclass, id, name, def->element);
+  std::string qualified = def ? graph_.QualifiedName(def->element) : std::string();
+  qualified += qualified.empty() ? name : "::" + (name.empty() ? std::string("(unnamed)") : name);
+  return graph_.AddElement(metaclass, id, name, qualified);
+}
+
+}  // namespace uml1
+}  // namespace model_tool

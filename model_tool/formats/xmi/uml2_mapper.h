@@ -1,0 +1,184 @@
+// The UML 2 mapping's builder, shared by its two source files: uml2_mapping.cpp (the root,
+// packages, classifiers, operations and references) and uml2_behaviours.cpp (use-case
+// behaviours, interactions, collaborations, activities and state machines).
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <concepts>
+#include <deque>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "model_tool/formats/xmi/xmi_document.h"
+#include "model_tool/graph/model_graph.h"
+
+namespace model_tool::uml2 {
+
+using Node = pugi::xml_node;
+
+inline const void* Key(Node node) { return node.internal_object(); }
+
+inline std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+inline bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+inline bool IsAction(const std::string& type) { return EndsWith(type, "Action"); }
+
+inline bool IsPackageType(const std::string& type) { return type == "Package" || type == "Model"; }
+
+// Nodes of an activity (or of a structured node) are written under these properties.
+inline bool IsNodeProperty(const std::string& property) {
+  return property == "node" || property == "ownedNode" || property == "containedNode" ||
+         property == "executableNode" || property == "structuredNodeOutput";
+}
+
+inline bool IsStructuredNode(const std::string& type) {
+  return type == "StructuredActivityNode" || type == "LoopNode" || type == "ConditionalNode" ||
+         type == "SequenceNode" || type == "ExpansionRegion";
+}
+
+inline bool IsPackagedProperty(const std::string& property) {
+  return property == "packagedElement" || property == "ownedMember" ||
+         property == "nestedPackage" || property == "ownedType";
+}
+
+class Uml2Mapper {
+ public:
+  explicit Uml2Mapper(XmiDocument& doc) : doc_(doc) {}
+  ModelGraph Map();
+
+ private:
+  // --- What an element is -------------------------------------------------------------------
+  std::string Type(Node node) const;
+  bool IsSubsystem(Node node) const;
+  std::string Metaclass(Node node) const;
+
+  // --- Graph elements -----------------------------------------------------------------------
+  // The graph element presenting node, created on first use; its lists are filled later.
+  ElementIndex Element(Node node);
+  std::string UniqueId(std::string id, Node node);
+  ElementIndex Facade(const std::string& metaclass, std::string id, std::string name,
+                      std::string qualifiedName);
+  // doc_.QualifiedName, built on the owner's cached name so deep nesting stays linear.
+  std::string QualifiedName(Node node);
+
+  // --- The root and the packages ----------------------------------------------------------------
+  ElementIndex MapRoot();
+  bool IsUmlElement(Node node) const;
+  // Definition children of node written under one of the given properties.
+  template <typename Pred>
+  requires std::invocable<Pred, const std::string&> std::vector<Node> Children(Node node,
+                                                                               Pred isProperty)
+  const {
+    std::vector<Node> out;
+    for (Node child : node.children()) {
+      if (child.type() != pugi::node_element || doc_.IsReference(child) ||
+          doc_.IsXmiStructure(child))
+        continue;
+      if (isProperty(XmiDocument::LocalName(child))) out.push_back(child);
+    }
+    return out;
+  }
+  std::vector<Node> Children(Node node, std::string_view property) const;
+  // The use cases owned by classifier (and by its nested classifiers and use cases), pre-order.
+  std::vector<Node> HoistedUseCases(Node classifier) const;
+  void FillPackage(Node node, ElementIndex index);
+  bool IsMagicDrawModule(Node node) const;
+  void FillSubsystem(Node node, ElementIndex index);
+
+  // --- Subsystems, realizations, EA's operation links: found once, before the walk ------------
+  void FindSubsystems();
+  // Realizations, abstractions and dependencies, by supplier, in document order.
+  void FindRealizations();
+  // EA keeps a message's operation, when its signature is missing, in an application
+  // <thecustomprofile:operation_guid base_Message="…" operation_guid="{…}"/>.
+  void FindEaOperationGuids();
+
+  // --- Filling an element's lists by its type ---------------------------------------------------
+  void Fill(Node node, ElementIndex index);
+  void FillClassifier(Node node, ElementIndex index, const std::string& type);
+
+  // --- Operations and parameters ------------------------------------------------------------
+  // Own operations, then inherited ones (nearest general first), then those of the interfaces
+  // the classifier or its generals realise; each once.
+  void FillOperations(Node node, ElementIndex index);
+  // A classifier's own operations and its generals, read once each (inheritance chains ask the
+  // same classifiers again and again).
+  const std::vector<Node>& OwnOperations(Node classifier);
+  const std::vector<Node>& Generals(Node classifier);
+  void FillOperation(Node node, ElementIndex index);
+  void FillParameter(Node node, ElementIndex index);
+  std::string TypeNameOf(Node typed);
+
+  // --- References ---------------------------------------------------------------------------
+  // Reads a single-valued reference and records it when it is written but names nothing.
+  XmiRef Value(Node owner, std::string_view property);
+  // Reads a reference property and records the values that are written but name nothing.
+  std::vector<XmiRef> Values(Node owner, std::string_view property);
+  // The classifier a lifeline, partition, role or typed element stands for: follows
+  // ConnectableElement -> type and InstanceSpecification -> classifier.
+  Node FinalTarget(Node start);
+  // Role.Base / Lane.Subject of element, whose first link is given (represents, type).
+  RefData ParticipantRef(Node element, const XmiRef& link);
+  XmiRef OperationOf(Node action);
+  // CallAction.Operation for a call whose operation link is given; label names the call.
+  RefData CallRef(Node, const XmiRef& operation, const std::string& label);
+
+  // --- Behaviours -----------------------------------------------------------------------------
+  void FillOwnedBehaviours(Node node, ElementIndex index);
+  // Owned behaviours; collaborations inside the use case, then those its collaboration uses
+  // are typed by; then the clients of realizations and dependencies whose supplier it is; then
+  // interactions their interaction uses refer to, transitively.
+  void FillUseCaseBehaviours(Node useCase, ElementIndex index);
+  std::vector<Node> ReferredInteractions(Node interaction);
+  void FillLifeline(Node lifeline, ElementIndex index);
+  // The action a message stands for, as a facade (or VP's nested action); records the called
+  // operation in calls.
+  ElementIndex MessageAction(Node message, std::vector<Node>& calls);
+  void FillInteraction(Node interaction, ElementIndex index);
+  static bool Counts(const RefData& ref);
+  // A behaviour none of whose lanes (or roles) names a participant takes as participants the
+  // classifiers owning the operations it calls, in order of first call.
+  void InferParticipants(Node behaviour, ElementIndex index, const std::vector<Node>& calls,
+                         ListKind list, RefKind refKind);
+  void FillCollaboration(Node collaboration, ElementIndex index);
+  // Partitions in pre-order (subpartitions under their partition), then those only listed.
+  void FillActivity(Node activity, ElementIndex index);
+  // The nodes of an activity in pre-order, descending into structured nodes, then nodes only
+  // listed by reference.
+  std::vector<Node> ActivityNodes(Node activity);
+  // States in pre-order; a state's steps are the actions of its entry, do and exit behaviours,
+  // then those of the effects of the transitions leaving it.
+  void FillStateMachine(Node machine, ElementIndex index);
+
+  XmiDocument& doc_;
+  ModelGraph graph_;
+  std::unordered_map<const void*, ElementIndex> indexOf_;
+  std::unordered_set<std::string> usedIds_;
+  std::deque<std::pair<Node, ElementIndex>> pending_;
+  std::unordered_set<const void*> subsystems_;
+  std::unordered_map<const void*, std::vector<Node>> clientsOf_;
+  std::unordered_map<const void*, std::vector<Node>> realizedBy_;  // classifier -> interfaces
+  std::unordered_map<const void*, std::vector<Node>> ownOperations_;
+  std::unordered_map<const void*, std::vector<Node>> generals_;
+  std::unordered_map<const void*, std::string> eaOperationOf_;
+  std::unordered_set<std::string> unknownTypes_;
+  std::unordered_map<const void*, std::string> qualifiedNames_;
+  bool syntheticRoot_ = false;
+  std::string rootName_;
+};
+
+}  // namespace model_tool::uml2

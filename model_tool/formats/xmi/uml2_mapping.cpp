@@ -1,0 +1,567 @@
+// The UML 2 mapping: the root, packages and subsystems, classifiers, operations and parameters,
+// and the resolution of participant and call references.
+#include "model_tool/formats/xmi/uml2_mapping.h"
+
+#include <filesystem>
+
+#include "model_access/quote.h"
+#include "model_tool/formats/load_error.h"
+#include "model_tool/formats/xmi/uml2_mapper.h"
+#include "model_tool/formats/xmi/uml2_metaclasses.h"
+
+namespace model_tool {
+
+namespace uml2 {
+
+using model_access::Quote;
+
+ModelGraph Uml2Mapper::Map() {
+  FindSubsystems();
+  FindRealizations();
+  FindEaOperationGuids();
+  const ElementIndex root = MapRoot();
+  graph_.SetRoot(root);
+  graph_.SetDocumentName(std::filesystem::path(doc_.Path()).stem().string());
+  while (!pending_.empty()) {
+    const auto [node, index] = pending_.front();
+    pending_.pop_front();
+    Fill(node, index);
+  }
+  graph_.Finish();
+  return std::move(graph_);
+}
+
+std::string Uml2Mapper::Type(Node node) const {
+  std::string type = doc_.TypeName(node);
+  if (!type.empty()) return type;
+  static const std::unordered_map<std::string, std::string> kByProperty = {
+      {"ownedOperation", "Operation"},
+      {"ownedParameter", "Parameter"},
+      {"ownedAttribute", "Property"},
+      {"ownedEnd", "Property"},
+      {"lifeline", "Lifeline"},
+      {"message", "Message"},
+      {"ownedUseCase", "UseCase"},
+      {"include", "Include"},
+      {"extend", "Extend"},
+      {"collaborationUse", "CollaborationUse"},
+      {"generalization", "Generalization"},
+      {"ownedComment", "Comment"},
+      {"region", "Region"},
+      {"subvertex", "State"},
+      {"transition", "Transition"},
+      {"interfaceRealization", "InterfaceRealization"},
+      {"ownedLiteral", "EnumerationLiteral"},
+      {"packageImport", "PackageImport"},
+      {"elementImport", "ElementImport"},
+      {"packageMerge", "PackageMerge"},
+      {"profileApplication", "ProfileApplication"},
+      {"ownedRule", "Constraint"},
+      {"subpartition", "ActivityPartition"},
+      {"subPartition", "ActivityPartition"}};
+  const std::string local = XmiDocument::LocalName(node);
+  if (auto it = kByProperty.find(local); it != kByProperty.end()) return it->second;
+  if (!node.parent() || node.parent().type() != pugi::node_element ||
+      doc_.IsXmiStructure(node.parent()))
+    return local;  // a top element written as <uml:Model>
+  return {};
+}
+
+bool Uml2Mapper::IsSubsystem(Node node) const { return subsystems_.count(Key(node)) > 0; }
+
+std::string Uml2Mapper::Metaclass(Node node) const {
+  const std::string type = Type(node);
+  if (type == "Component" && IsSubsystem(node)) return "Subsystem";
+  if (type == "CallOperationAction") return "CallAction";
+  if (type.empty()) return "Element";
+  return type;
+}
+
+ElementIndex Uml2Mapper::Element(Node node) {
+  if (auto it = indexOf_.find(Key(node)); it != indexOf_.end()) return it->second;
+  std::string id = UniqueId(doc_.GraphId(node), node);
+  const std::string type = Type(node);
+  if (!type.empty() && !IsUml2Metaclass(type) && unknownTypes_.insert(type).second)
+    doc_.Note("type not recognised", id,
+              "the element type " + Quote(type) +
+                  " is not a UML 2 metaclass; its elements are "
+                  "shown by name only");
+  // Under an owner already presented the qualified name is derived when asked, which keeps
+  // deep nesting linear; an unnamed element's segment is "(unnamed)", so it is written out.
+  std::string name = doc_.Name(node);
+  const Node owner = doc_.OwnerOf(node);
+  const auto presentedOwner = owner ? indexOf_.find(Key(owner)) : indexOf_.end();
+  const ElementIndex index =
+      !name.empty() && presentedOwner != indexOf_.end()
+          ? graph_.AddElementNamedUnder(Metaclass(node), std::move(id), std::move(name),
+                                        presentedOwner->second)
+          : graph_.AddElement(Metaclass(node), std::move(id), std::move(name), QualifiedName(node));
+  indexOf_.emplace(Key(node), index);
+  pending_.emplace_back(node, index);
+  return index;
+}
+
+std::string Uml2Mapper::UniqueId(std::string id, Node node) {
+  if (usedIds_.insert(id).second) return id;
+  const std::string first = id;
+  // A raw id written twice is recorded by the document already.
+  const std::string_view raw = doc_.RawId(node);
+  const bool noted = !raw.empty() && doc_.FindInFileOf(node, raw) != node;
+  for (int n = 2;; ++n) {
+    std::string candidate = first + "#" + std::to_string(n);
+    if (!usedIds_.insert(candidate).second) continue;
+    if (!noted)
+      doc_.Note("id duplicated", first,
+                "a second element " + Quote(doc_.Name(node)) + " has the id " + Quote(first) +
+                    "; it is presented as " + Quote(candidate));
+    return candidate;
+  }
+}
+
+ElementIndex Uml2Mapper::Facade(const std::string& metaclass, std::string id, std::string name,
+                                std::string qualifiedName) {
+  usedIds_.insert(id);
+  return graph_.AddElement(metaclass, std::move(id), std::move(name), std::move(qualifiedName));
+}
+
+std::string Uml2Mapper::QualifiedName(Node node) {
+  std::vector<Node> chain;
+  Node known;
+  for (Node n = node; n; n = doc_.OwnerOf(n)) {
+    if (qualifiedNames_.count(Key(n))) {
+      known = n;
+      break;
+    }
+    chain.push_back(n);
+  }
+  std::string prefix;
+  if (known)
+    prefix = qualifiedNames_.at(Key(known));
+  else if (syntheticRoot_ && doc_.InMainFile(node))
+    prefix = rootName_;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    std::string name = doc_.Name(*it);
+    if (name.empty()) name = "(unnamed)";
+    prefix = prefix.empty() ? std::move(name) : prefix + "::" + name;
+    qualifiedNames_.emplace(Key(*it), prefix);
+  }
+  return prefix;
+}
+
+ElementIndex Uml2Mapper::MapRoot() {
+  const Node top = doc_.DocumentElement();
+  if (!doc_.IsXmiStructure(top)) return Element(top);
+  std::vector<Node> packages;
+  std::vector<Node> models;
+  for (Node child : top.children()) {
+    if (child.type() != pugi::node_element || doc_.IsReference(child)) continue;
+    const std::string type = Type(child);
+    const bool umlPrefix =
+        std::string_view(child.name()).find(':') != std::string_view::npos && IsUmlElement(child);
+    if (!umlPrefix) continue;
+    if (type == "Model") models.push_back(child);
+    if (type == "Package" || type == "Model" || type == "Profile") packages.push_back(child);
+  }
+  // One model is the root; packages beside it are not part of it.
+  if (models.size() == 1) {
+    for (Node package : packages)
+      if (package != models.front() && Type(package) != "Profile")
+        doc_.Note("package outside the model", doc_.GraphId(package),
+                  "the package " + Quote(doc_.Name(package)) + " stands beside the model " +
+                      Quote(doc_.Name(models.front())) + " and is not walked");
+    return Element(models.front());
+  }
+  if (packages.size() == 1) return Element(packages.front());
+  if (packages.empty())
+    throw LoadError(doc_.Path(), 0, 0, "this XMI file holds no UML model or package");
+  syntheticRoot_ = true;
+  rootName_ = std::filesystem::path(doc_.Path()).stem().string();
+  const ElementIndex root = Facade("Model", "~model", rootName_, rootName_);
+  graph_.TouchList(root, ListKind::OwnedElements);
+  graph_.TouchList(root, ListKind::Packages);
+  for (Node package : packages) {
+    const ElementIndex index = Element(package);
+    graph_.AppendItem(root, ListKind::OwnedElements, index);
+    if (Type(package) != "Profile") graph_.AppendItem(root, ListKind::Packages, index);
+  }
+  return root;
+}
+
+bool Uml2Mapper::IsUmlElement(Node node) const {
+  const std::string_view name = node.name();
+  const std::string prefix(name.substr(0, name.find(':')));
+  for (Node n = node; n; n = n.parent()) {
+    const pugi::xml_attribute a = n.attribute(("xmlns:" + prefix).c_str());
+    if (!a) continue;
+    const std::string_view uri = a.value();
+    return uri.find("/uml2/") != std::string_view::npos ||
+           uri.find("/spec/UML/") != std::string_view::npos ||
+           uri.find("schema.omg.org/spec/UML") != std::string_view::npos;
+  }
+  return false;
+}
+
+std::vector<Node> Uml2Mapper::Children(Node node, std::string_view property) const {
+  return Children(node, [&](const std::string& p) { return p == property; });
+}
+
+std::vector<Node> Uml2Mapper::HoistedUseCases(Node classifier) const {
+  std::vector<Node> out;
+  std::vector<Node> stack{classifier};
+  while (!stack.empty()) {
+    const Node node = stack.back();
+    stack.pop_back();
+    if (node != classifier && IsSubsystem(node)) continue;
+    if (node != classifier && Type(node) == "UseCase") out.push_back(node);
+    std::vector<Node> next = Children(
+        node, [](const std::string& p) { return p == "ownedUseCase" || p == "nestedClassifier"; });
+    for (auto it = next.rbegin(); it != next.rend(); ++it) stack.push_back(*it);
+  }
+  return out;
+}
+
+void Uml2Mapper::FillPackage(Node node, ElementIndex index) {
+  graph_.TouchList(index, ListKind::OwnedElements);
+  graph_.TouchList(index, ListKind::Packages);
+  for (Node child : Children(node, IsPackagedProperty)) {
+    const ElementIndex item = Element(child);
+    graph_.AppendItem(index, ListKind::OwnedElements, item);
+    const std::string type = Type(child);
+    if (IsPackageType(type) && !IsMagicDrawModule(child))
+      graph_.AppendItem(index, ListKind::Packages, item);
+    if (!IsSubsystem(child) && !IsPackageType(type) && type != "Profile")
+      for (Node useCase : HoistedUseCases(child))
+        graph_.AppendItem(index, ListKind::OwnedElements, Element(useCase));
+  }
+}
+
+bool Uml2Mapper::IsMagicDrawModule(Node node) const {
+  return doc_.RawId(node).substr(0, 10) == "magicdraw_";
+}
+
+void Uml2Mapper::FillSubsystem(Node node, ElementIndex index) {
+  graph_.TouchList(index, ListKind::OwnedElements);
+  graph_.TouchList(index, ListKind::Packages);
+  for (Node child : Children(node, [](const std::string& p) {
+         return IsPackagedProperty(p) || p == "ownedUseCase" || p == "nestedClassifier" ||
+                p == "ownedBehavior";
+       })) {
+    const ElementIndex item = Element(child);
+    graph_.AppendItem(index, ListKind::OwnedElements, item);
+    const std::string type = Type(child);
+    if (IsPackageType(type) && IsPackagedProperty(XmiDocument::LocalName(child)))
+      graph_.AppendItem(index, ListKind::Packages, item);
+    if (!IsSubsystem(child) && !IsPackageType(type) && type != "Profile")
+      for (Node useCase : HoistedUseCases(child))
+        graph_.AppendItem(index, ListKind::OwnedElements, Element(useCase));
+  }
+  FillOperations(node, index);
+  FillOwnedBehaviours(node, index);
+}
+
+void Uml2Mapper::FindSubsystems() {
+  for (Node top : doc_.FileRoots()) {
+    if (!doc_.IsXmiStructure(top)) continue;
+    for (Node application : top.children()) {
+      if (application.type() != pugi::node_element) continue;
+      if (Lower(XmiDocument::LocalName(application)) != "subsystem") continue;
+      for (const XmiRef& base : Values(application, "base_Component"))
+        if (base.Resolved() && Type(base.target) == "Component")
+          subsystems_.insert(Key(base.target));
+    }
+  }
+  // VP applies stereotypes inside each element's extension: <appliedStereotype xmi:value=…/>.
+  for (Node top : doc_.FileRoots()) {
+    for (pugi::xpath_node hit : top.select_nodes("//appliedStereotype")) {
+      const Node applied = hit.node();
+      const Node owner = doc_.OwnerOf(applied);
+      if (!owner || Type(owner) != "Component") continue;
+      const std::string value = applied.attribute("xmi:value").value();
+      const Node stereotype = doc_.FindInFileOf(applied, value);
+      const std::string name = stereotype ? Lower(doc_.Name(stereotype)) : Lower(value);
+      if (name == "subsystem" || name == "component_subsystem_id") subsystems_.insert(Key(owner));
+    }
+  }
+}
+
+void Uml2Mapper::FindRealizations() {
+  for (Node top : doc_.FileRoots()) {
+    for (pugi::xpath_node hit : top.select_nodes("//*[@client or client]")) {
+      const Node relation = hit.node();
+      const std::string type = Type(relation);
+      if (type != "Realization" && type != "Abstraction" && type != "Dependency" &&
+          type != "InterfaceRealization")
+        continue;
+      if (doc_.InExtension(relation)) continue;
+      const std::vector<XmiRef> clients = Values(relation, "client");
+      for (const XmiRef& supplier : Values(relation, "supplier")) {
+        if (!supplier.Resolved()) continue;
+        auto& list = clientsOf_[Key(supplier.target)];
+        for (const XmiRef& client : clients) {
+          if (!client.Resolved()) continue;
+          list.push_back(client.target);
+          // A classifier realising an interface by a packaged realization (EA writes them so).
+          if (type != "Dependency" && type != "Abstraction" && Type(supplier.target) == "Interface")
+            realizedBy_[Key(client.target)].push_back(supplier.target);
+        }
+      }
+    }
+  }
+}
+
+void Uml2Mapper::FindEaOperationGuids() {
+  const Node top = doc_.DocumentElement();
+  if (!doc_.IsXmiStructure(top)) return;
+  for (Node application : top.children()) {
+    if (XmiDocument::LocalName(application) != "operation_guid") continue;
+    const XmiRef message = doc_.Value(application, "base_Message");
+    std::string guid = application.attribute("operation_guid").value();
+    if (!message.Resolved() || guid.empty()) continue;
+    guid.erase(
+        std::remove_if(guid.begin(), guid.end(), [](char c) { return c == '{' || c == '}'; }),
+        guid.end());
+    std::replace(guid.begin(), guid.end(), '-', '_');
+    eaOperationOf_[Key(message.target)] = "EAID_" + guid;
+  }
+}
+
+void Uml2Mapper::Fill(Node node, ElementIndex index) {
+  const std::string type = Type(node);
+  if (IsSubsystem(node)) return FillSubsystem(node, index);
+  if (IsPackageType(type) || type == "Profile") return FillPackage(node, index);
+  if (type == "Operation") return FillOperation(node, index);
+  if (type == "Parameter") return FillParameter(node, index);
+  if (type == "Lifeline") return FillLifeline(node, index);
+  if (type == "ActivityPartition") {
+    graph_.SetRef(index, RefKind::Subject, ParticipantRef(node, Value(node, "represents")));
+    return;
+  }
+  if (type == "CallOperationAction" || type == "CallAction") {
+    graph_.SetRef(index, RefKind::Call, CallRef(node, OperationOf(node), doc_.Name(node)));
+    graph_.AppendItem(index, ListKind::Steps, index);
+    graph_.SetAction(index, index);
+    return;
+  }
+  if (IsAction(type)) {
+    graph_.AppendItem(index, ListKind::Steps, index);
+    graph_.SetAction(index, index);
+    return;
+  }
+  if (type == "Property" || type == "Port" || type == "Parameter") {
+    graph_.SetRef(index, RefKind::Base, ParticipantRef(node, Value(node, "type")));
+    return;
+  }
+  if (!IsUml2Classifier(type)) return;
+  FillClassifier(node, index, type);
+}
+
+void Uml2Mapper::FillClassifier(Node node, ElementIndex index, const std::string& type) {
+  graph_.TouchList(index, ListKind::OwnedElements);
+  for (Node child : Children(node, [&](const std::string& p) {
+         return p == "nestedClassifier" || p == "ownedBehavior" || p == "ownedUseCase" ||
+                p == "ownedMember" || (type == "UseCase" && p == "collaborationUse") ||
+                (type == "Component" && IsPackagedProperty(p));
+       }))
+    graph_.AppendItem(index, ListKind::OwnedElements, Element(child));
+  FillOperations(node, index);
+  if (type == "UseCase")
+    FillUseCaseBehaviours(node, index);
+  else
+    FillOwnedBehaviours(node, index);
+  if (type == "Collaboration") FillCollaboration(node, index);
+  if (type == "Interaction") FillInteraction(node, index);
+  if (type == "Activity") FillActivity(node, index);
+  if (type == "StateMachine" || type == "ProtocolStateMachine") FillStateMachine(node, index);
+  if (IsUml2Behavior(type) && type != "Interaction" && type != "Activity" &&
+      type != "StateMachine" && type != "ProtocolStateMachine") {
+    graph_.TouchList(index, ListKind::Lanes);
+    graph_.TouchList(index, ListKind::Nodes);
+  }
+}
+
+void Uml2Mapper::FillOperations(Node node, ElementIndex index) {
+  graph_.TouchList(index, ListKind::Operations);
+  std::unordered_set<const void*> listed;
+  auto add = [&](Node classifier) {
+    for (Node operation : OwnOperations(classifier))
+      if (listed.insert(Key(operation)).second)
+        graph_.AppendItem(index, ListKind::Operations, Element(operation));
+  };
+  std::vector<Node> order{node};
+  std::unordered_set<const void*> seen{Key(node)};
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (Node general : Generals(order[i]))
+      if (seen.insert(Key(general)).second) order.push_back(general);
+  const std::size_t classes = order.size();
+  auto addRealized = [&](Node classifier) {
+    for (Node realization : Children(classifier, "interfaceRealization")) {
+      std::vector<XmiRef> contracts = Values(realization, "contract");
+      if (contracts.empty()) contracts = Values(realization, "supplier");
+      for (const XmiRef& contract : contracts)
+        if (contract.Resolved() && seen.insert(Key(contract.target)).second)
+          order.push_back(contract.target);
+    }
+    if (auto it = realizedBy_.find(Key(classifier)); it != realizedBy_.end())
+      for (Node interface : it->second)
+        if (seen.insert(Key(interface)).second) order.push_back(interface);
+  };
+  for (std::size_t i = 0; i < classes; ++i) addRealized(order[i]);
+  // A port provides the interface it is typed by, or those its type realises.
+  for (std::size_t i = 0; i < classes; ++i)
+    for (Node port : Children(order[i], "ownedAttribute")) {
+      if (Type(port) != "Port" ||
+          port.attribute("isConjugated").value() == std::string_view("true"))
+        continue;
+      const XmiRef type = doc_.Value(port, "type");
+      if (!type.Resolved()) continue;
+      if (Type(type.target) == "Interface") {
+        if (seen.insert(Key(type.target)).second) order.push_back(type.target);
+      } else {
+        addRealized(type.target);
+      }
+    }
+  for (std::size_t i = classes; i < order.size(); ++i)  // interfaces inherit from interfaces
+    for (Node general : Generals(order[i]))
+      if (seen.insert(Key(general)).second) order.push_back(general);
+  for (Node classifier : order) add(classifier);
+}
+
+const std::vector<Node>& Uml2Mapper::OwnOperations(Node classifier) {
+  auto [it, inserted] = ownOperations_.try_emplace(Key(classifier));
+  if (inserted) it->second = Children(classifier, "ownedOperation");
+  return it->second;
+}
+
+const std::vector<Node>& Uml2Mapper::Generals(Node classifier) {
+  auto [it, inserted] = generals_.try_emplace(Key(classifier));
+  if (!inserted) return it->second;
+  std::vector<Node> generals;
+  for (Node generalization : Children(classifier, "generalization"))
+    for (const XmiRef& general : Values(generalization, "general"))
+      if (general.Resolved()) generals.push_back(general.target);
+  return generals_[Key(classifier)] = std::move(generals);
+}
+
+void Uml2Mapper::FillOperation(Node node, ElementIndex index) {
+  graph_.TouchList(index, ListKind::Parameters);
+  for (Node parameter : Children(node, "ownedParameter"))
+    graph_.AppendItem(index, ListKind::Parameters, Element(parameter));
+}
+
+void Uml2Mapper::FillParameter(Node node, ElementIndex index) {
+  ElementData& data = graph_.Data(index);
+  const std::string direction = node.attribute("direction").value();
+  if (direction == "inout")
+    data.parameterKind = 1;
+  else if (direction == "out")
+    data.parameterKind = 2;
+  else if (direction == "return")
+    data.parameterKind = 3;
+  graph_.SetTypeName(index, TypeNameOf(node));
+}
+
+std::string Uml2Mapper::TypeNameOf(Node typed) {
+  const XmiRef type = Value(typed, "type");
+  if (type.Resolved()) return doc_.Name(type.target);
+  if (!type.libraryType.empty()) return type.libraryType;
+  if (type.raw.empty()) return {};
+  // EA's built-in types ("EAJava_int") when its extension does not list them.
+  if (type.raw.substr(0, 2) == "EA" && type.raw.find('_') != std::string::npos &&
+      type.raw.find('#') == std::string::npos)
+    return type.raw.substr(type.raw.find('_') + 1);
+  return "?";
+}
+
+XmiRef Uml2Mapper::Value(Node owner, std::string_view property) {
+  XmiRef ref = doc_.Value(owner, property);
+  if (!ref.Resolved() && !ref.raw.empty() && ref.libraryType.empty()) {
+    doc_.Note("reference unresolved", doc_.GraphId(owner),
+              "the " + std::string(property) + " " + Quote(ref.raw) + " of " +
+                  Quote(doc_.Name(owner)) + " names no element of the loaded files");
+  }
+  return ref;
+}
+
+std::vector<XmiRef> Uml2Mapper::Values(Node owner, std::string_view property) {
+  std::vector<XmiRef> values = doc_.Values(owner, property);
+  for (const XmiRef& ref : values)
+    if (!ref.Resolved() && !ref.raw.empty() && ref.libraryType.empty())
+      doc_.Note("reference unresolved", doc_.GraphId(owner),
+                "the " + std::string(property) + " " + Quote(ref.raw) + " of " +
+                    Quote(doc_.Name(owner)) + " names no element of the loaded files");
+  return values;
+}
+
+Node Uml2Mapper::FinalTarget(Node start) {
+  Node node = start;
+  for (int hop = 0; hop < 8 && node; ++hop) {
+    const std::string type = Type(node);
+    if (IsUml2Classifier(type)) return node;
+    if (type == "InstanceSpecification") {
+      const XmiRef classifier = Value(node, "classifier");
+      if (!classifier.Resolved()) return node;
+      node = classifier.target;
+      continue;
+    }
+    if (type == "Property" || type == "Port" || type == "Parameter" || type == "Variable" ||
+        type == "ExtensionEnd" || type == "ActivityParameterNode" || type == "Pin" ||
+        EndsWith(type, "Pin") || type == "ConnectableElement") {
+      const XmiRef typeRef = Value(node, "type");
+      if (!typeRef.Resolved()) return {};
+      node = typeRef.target;
+      continue;
+    }
+    return node;
+  }
+  return node;
+}
+
+RefData Uml2Mapper::ParticipantRef(Node element, const XmiRef& link) {
+  RefData ref;
+  std::string label = doc_.Name(element);
+  if (!link.Resolved()) {
+    ref.text = label.empty() ? link.raw : label;
+    ref.targetId = link.raw;
+    return ref;
+  }
+  if (label.empty()) label = doc_.Name(link.target);
+  const Node final = FinalTarget(link.target);
+  if (!final) {
+    ref.text = label;
+    return ref;
+  }
+  ref.targetId = graph_.Data(Element(final)).id;
+  if (!IsUml2Classifier(Type(final))) {
+    ref.kind = 2;
+    ref.text = doc_.Name(final);
+    return ref;
+  }
+  ref.kind = doc_.InMainFile(final) ? 1 : 3;
+  ref.text = doc_.Name(final);
+  return ref;
+}
+
+XmiRef Uml2Mapper::OperationOf(Node action) { return Value(action, "operation"); }
+
+RefData Uml2Mapper::CallRef(Node, const XmiRef& operation, const std::string& label) {
+  RefData ref;
+  if (!operation.Resolved()) {
+    ref.text = label.empty() ? operation.raw : label;
+    ref.targetId = operation.raw;
+    return ref;
+  }
+  ref.text = doc_.Name(operation.target);
+  ref.targetId = graph_.Data(Element(operation.target)).id;
+  if (Type(operation.target) != "Operation") {
+    ref.kind = 2;
+    return ref;
+  }
+  ref.kind = doc_.InMainFile(operation.target) ? 1 : 3;
+  return ref;
+}
+
+}  // namespace uml2
+
+ModelGraph MapUml2(XmiDocument& doc) { return uml2::Uml2Mapper(doc).Map(); }
+
+}  // namespace model_tool

@@ -1,0 +1,14 @@
+// The UML 2.x mapping (Eclipse UML2 and OMG XMI 2.x): presents a UML 2 model, read by the generic
+// XMI layer, as the tool's object kinds.
+#pragma once
+
+#include "model_tool/formats/xmi/xmi_document.h"
+#include "model_tool/graph/model_graph.h"
+
+namespace model_tool {
+
+// Builds the finished graph of the UML 2 model held by doc (whose Flavour() is Uml2).
+// Records what it skips with doc.Note(); throws LoadError for a file that holds no UML model.
+ModelGraph MapUml2(XmiDocument& doc);
+
+}  // namespace model_tool

@@ -1,0 +1,100 @@
+#include "model_tool/formats/xmi/uml2_metaclasses.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace model_tool {
+
+namespace {
+
+constexpr std::string_view kBehaviors[] = {"Activity",       "FunctionBehavior",     "Interaction",
+                                           "OpaqueBehavior", "ProtocolStateMachine", "StateMachine",
+                                           "Behavior",       "Collaboration",        "UseCase"};
+
+constexpr std::string_view kClassifiers[] = {"Actor",
+                                             "Artifact",
+                                             "AssociationClass",
+                                             "Class",
+                                             "Collaboration",
+                                             "Component",
+                                             "DataType",
+                                             "DeploymentSpecification",
+                                             "Device",
+                                             "Enumeration",
+                                             "ExecutionEnvironment",
+                                             "InformationItem",
+                                             "Interface",
+                                             "Node",
+                                             "PrimitiveType",
+                                             "Signal",
+                                             "Stereotype",
+                                             "UseCase",
+                                             "Activity",
+                                             "FunctionBehavior",
+                                             "Interaction",
+                                             "OpaqueBehavior",
+                                             "ProtocolStateMachine",
+                                             "StateMachine"};
+
+// The concrete metaclasses of UML 2.5 (and a few abstract ones tools write anyway).
+constexpr std::string_view kMetaclasses[] = {
+    "Abstraction", "AcceptCallAction", "AcceptEventAction", "ActionExecutionSpecification",
+    "ActionInputPin", "Activity", "ActivityFinalNode", "ActivityParameterNode", "ActivityPartition",
+    "Actor", "AddStructuralFeatureValueAction", "AddVariableValueAction", "AnyReceiveEvent",
+    "Artifact", "Association", "AssociationClass", "BehaviorExecutionSpecification",
+    "BroadcastSignalAction", "CallBehaviorAction", "CallEvent", "CallOperationAction",
+    "CentralBufferNode", "ChangeEvent", "Class", "ClassifierTemplateParameter", "Clause",
+    "ClearAssociationAction", "ClearStructuralFeatureAction", "ClearVariableAction",
+    "Collaboration", "CollaborationUse", "CombinedFragment", "Comment", "CommunicationPath",
+    "Component", "ComponentRealization", "ConditionalNode", "ConnectableElementTemplateParameter",
+    "ConnectionPointReference", "Connector", "ConnectorEnd", "ConsiderIgnoreFragment", "Constraint",
+    "Continuation", "ControlFlow", "CreateLinkAction", "CreateLinkObjectAction",
+    "CreateObjectAction", "DataStoreNode", "DataType", "DecisionNode", "Dependency", "Deployment",
+    "DeploymentSpecification", "DestroyLinkAction", "DestroyObjectAction",
+    "DestructionOccurrenceSpecification", "Device", "Duration", "DurationConstraint",
+    "DurationInterval", "DurationObservation", "ElementImport", "Enumeration", "EnumerationLiteral",
+    "ExceptionHandler", "ExecutionEnvironment", "ExecutionOccurrenceSpecification", "ExpansionNode",
+    "ExpansionRegion", "Expression", "Extend", "Extension", "ExtensionEnd", "ExtensionPoint",
+    "FinalState", "FlowFinalNode", "ForkNode", "FunctionBehavior", "Gate", "GeneralOrdering",
+    "Generalization", "GeneralizationSet", "Image", "Include", "InformationFlow", "InformationItem",
+    "InitialNode", "InputPin", "InstanceSpecification", "InstanceValue", "Interaction",
+    "InteractionConstraint", "InteractionOperand", "InteractionUse", "Interface",
+    "InterfaceRealization", "InterruptibleActivityRegion", "Interval", "IntervalConstraint",
+    "JoinNode", "Lifeline", "LinkEndCreationData", "LinkEndData", "LinkEndDestructionData",
+    "LiteralBoolean", "LiteralInteger", "LiteralNull", "LiteralReal", "LiteralString",
+    "LiteralUnlimitedNatural", "LoopNode", "Manifestation", "MergeNode", "Message",
+    "MessageOccurrenceSpecification", "Model", "Node", "ObjectFlow", "OccurrenceSpecification",
+    "OpaqueAction", "OpaqueBehavior", "OpaqueExpression", "Operation", "OperationTemplateParameter",
+    "OutputPin", "Package", "PackageImport", "PackageMerge", "Parameter", "ParameterSet",
+    "PartDecomposition", "Port", "PrimitiveType", "Profile", "ProfileApplication", "Property",
+    "ProtocolConformance", "ProtocolStateMachine", "ProtocolTransition", "Pseudostate",
+    "QualifierValue", "RaiseExceptionAction", "ReadExtentAction", "ReadIsClassifiedObjectAction",
+    "ReadLinkAction", "ReadLinkObjectEndAction", "ReadLinkObjectEndQualifierAction",
+    "ReadSelfAction", "ReadStructuralFeatureAction", "ReadVariableAction", "Realization",
+    "Reception", "ReclassifyObjectAction", "RedefinableTemplateSignature", "ReduceAction", "Region",
+    "RemoveStructuralFeatureValueAction", "RemoveVariableValueAction", "ReplyAction",
+    "SendObjectAction", "SendSignalAction", "SequenceNode", "Signal", "SignalEvent", "Slot",
+    "StartClassifierBehaviorAction", "StartObjectBehaviorAction", "State", "StateInvariant",
+    "StateMachine", "Stereotype", "StringExpression", "StructuredActivityNode", "Substitution",
+    "TemplateBinding", "TemplateParameter", "TemplateParameterSubstitution", "TemplateSignature",
+    "TestIdentityAction", "TimeConstraint", "TimeEvent", "TimeExpression", "TimeInterval",
+    "TimeObservation", "Transition", "Trigger", "UnmarshallAction", "Usage", "UseCase", "ValuePin",
+    "ValueSpecificationAction", "Variable",
+    // UML 2.0-2.4 names still written by older tools
+    "ExecutionEvent", "SendOperationEvent", "ReceiveOperationEvent", "SendSignalEvent",
+    "ReceiveSignalEvent", "CreationEvent", "DestructionEvent"};
+
+template <std::size_t N>
+bool Contains(const std::string_view (&names)[N], std::string_view name) {
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+}  // namespace
+
+bool IsUml2Metaclass(std::string_view name) { return Contains(kMetaclasses, name); }
+bool IsUml2Classifier(std::string_view name) { return Contains(kClassifiers, name); }
+bool IsUml2Behavior(std::string_view name) {
+  return Contains(kBehaviors, name) && name != "Collaboration" && name != "UseCase";
+}
+
+}  // namespace model_tool

@@ -1,0 +1,781 @@
+#include "model_tool/formats/xmi/xmi_document.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <unordered_set>
+
+#include "model_access/quote.h"
+#include "model_tool/formats/load_error.h"
+#include "model_tool/formats/model_loader.h"
+#include "model_tool/formats/xmi/xmi_encoding.h"
+
+namespace model_tool {
+
+namespace fs = std::filesystem;
+using model_access::Quote;
+
+struct XmiDocument::File {
+  std::string path;  // canonical
+  std::string uri;
+  bool main = false;
+  pugi::xml_document doc;
+  std::unordered_map<std::string, pugi::xml_node> ids;
+  std::unordered_map<std::string, pugi::xml_node> uuids;
+  // Elements without an id, in document order; an element's place here is its synthetic id.
+  std::vector<pugi::xml_node> idless;
+  std::unordered_map<const void*, std::size_t> idlessIndex;
+};
+
+namespace {
+
+// How many referenced files one model may pull in; a guard against runaway trees.
+constexpr std::size_t kMaxFiles = 1000;
+
+// A child index written in a path fragment: digits only and in range; false otherwise.
+bool ParseIndex(std::string_view digits, std::size_t& index) {
+  if (digits.empty()) return false;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  return error == std::errc() && end == digits.data() + digits.size();
+}
+
+bool IsUml2Uri(std::string_view uri) {
+  return uri.find("/uml2/") != std::string_view::npos ||
+         uri.find("/spec/UML/") != std::string_view::npos ||
+         uri.find("schema.omg.org/spec/UML") != std::string_view::npos;
+}
+
+bool IsXmiUri(std::string_view uri) { return uri.find("XMI") != std::string_view::npos; }
+
+std::string_view Prefix(std::string_view qname) {
+  const std::size_t colon = qname.find(':');
+  return colon == std::string_view::npos ? std::string_view{} : qname.substr(0, colon);
+}
+
+std::string_view AfterColon(std::string_view qname) {
+  const std::size_t colon = qname.rfind(':');
+  return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+}
+
+// The namespace URI bound to prefix at node (searching outwards); "" when unbound.
+std::string NamespaceOf(pugi::xml_node node, std::string_view prefix) {
+  const std::string attr = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+  for (pugi::xml_node n = node; n; n = n.parent()) {
+    if (pugi::xml_attribute a = n.attribute(attr.c_str())) return a.value();
+  }
+  return {};
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::vector<std::string_view> SplitSpaces(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    std::size_t j = i;
+    while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) ++j;
+    if (j > i) out.push_back(text.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool HasSpace(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+}
+
+std::string PercentDecode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+// Splits an href into its file part and fragment ('#', or MagicDraw's '|').
+std::pair<std::string_view, std::string_view> SplitHref(std::string_view href) {
+  std::size_t at = href.find('#');
+  if (at == std::string_view::npos) at = href.find('|');
+  if (at == std::string_view::npos) return {href, {}};
+  return {href.substr(0, at), href.substr(at + 1)};
+}
+
+// True for the file part of an href into a primitive-type library whose fragments are the
+// types' names (Eclipse's pathmap libraries, the OMG's PrimitiveTypes.xmi).
+bool IsPrimitiveLibrary(std::string_view filePart) {
+  if (StartsWith(filePart, "pathmap://UML_LIBRARIES/") &&
+      EndsWith(filePart, "PrimitiveTypes.library.uml"))
+    return true;
+  return filePart.find("omg.org/spec/UML/") != std::string_view::npos &&
+         EndsWith(filePart, "PrimitiveTypes.xmi");
+}
+
+// Eclipse's built-in resources (metamodels, profiles, libraries): known, never loaded.
+bool IsBuiltInResource(std::string_view filePart) {
+  return StartsWith(filePart, "pathmap://UML_") || IsPrimitiveLibrary(filePart);
+}
+
+bool HasScheme(std::string_view filePart) {
+  const std::size_t colon = filePart.find(':');
+  if (colon == std::string_view::npos || colon < 2) return false;  // "C:" counts as a path
+  return std::all_of(
+      filePart.begin(), filePart.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+      });
+}
+
+void LineAndColumn(std::string_view text, std::ptrdiff_t offset, int& line, int& column) {
+  line = 1;
+  column = 1;
+  const auto end = static_cast<std::size_t>(
+      std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size())));
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+}
+
+}  // namespace
+
+XmiDocument::XmiDocument(std::string_view text, const std::string& path) : path_(path) {
+  std::error_code error;
+  fs::path canonical = fs::weakly_canonical(fs::absolute(path, error), error);
+  if (error) canonical = fs::path(path).lexically_normal();
+  rootDir_ = canonical.parent_path().string();
+  File& main = files_.emplace_back();
+  main.path = canonical.string();
+  main.uri = "file://" + main.path;
+  main.main = true;
+  const std::string decoded = Parse(main, text, true);
+  fileByRoot_[main.doc.internal_object()] = 0;
+  fileByPath_[main.path] = 0;
+  fileByUri_[main.uri] = 0;
+
+  const pugi::xml_node root = main.doc.document_element();
+  int line = 0;
+  int column = 0;
+  LineAndColumn(decoded, root.offset_debug(), line, column);
+  if (!root) throw LoadError(path_, 0, 0, "the file holds no XML element");
+  const std::string_view qname = root.name();
+  const std::string_view local = AfterColon(qname);
+  const std::string ns = NamespaceOf(root, Prefix(qname));
+  xmiPrefixes_.insert("xmi");
+  for (pugi::xml_attribute a : root.attributes()) {
+    const std::string_view name = a.name();
+    if (StartsWith(name, "xmlns:") && IsXmiUri(a.value())) xmiPrefixes_.emplace(name.substr(6));
+  }
+
+  if (qname == "XMI" && root.attribute("xmi.version")) {
+    flavour_ = XmiFlavour::Uml1;
+  } else if (local == "XMI" && IsXmiUri(ns)) {
+    bool uml = false;
+    for (pugi::xml_attribute a : root.attributes())
+      if (StartsWith(a.name(), "xmlns") && IsUml2Uri(a.value())) uml = true;
+    for (pugi::xml_node child : root.children()) {
+      if (child.type() == pugi::node_element && IsUml2Uri(NamespaceOf(child, Prefix(child.name()))))
+        uml = true;
+    }
+    if (!uml)
+      throw LoadError(path_, line, column,
+                      "this XMI file holds no UML model (no UML 2 namespace is declared)");
+    flavour_ = XmiFlavour::Uml2;
+  } else if ((local == "Model" || local == "Package" || local == "Profile") && IsUml2Uri(ns)) {
+    flavour_ = XmiFlavour::Uml2;
+  } else {
+    throw LoadError(path_, line, column,
+                    "not a UML model in XMI: the root element is " + Quote(std::string(qname)));
+  }
+  Index(main);
+  LoadReferencedFiles();
+}
+
+XmiDocument::~XmiDocument() = default;
+
+std::string XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
+  DecodedXml decoded = DecodeXmlBytes(bytes);
+  if (!decoded.known) {
+    const std::string detail = "the declared encoding " + Quote(decoded.encoding) +
+                               " is not supported; the file is read as UTF-8";
+    if (main)
+      Note("encoding not supported", "", detail);
+    else
+      Note("encoding not supported", file.uri, detail);
+  }
+  const pugi::xml_parse_result result = file.doc.load_buffer(
+      decoded.text.data(), decoded.text.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (result) return std::move(decoded.text);
+  int line = 0;
+  int column = 0;
+  LineAndColumn(decoded.text, result.offset, line, column);
+  throw LoadError(main ? path_ : file.path, line, column,
+                  std::string("not well-formed XML: ") + result.description());
+}
+
+void XmiDocument::Index(File& file) {
+  std::vector<pugi::xml_node> stack;
+  for (pugi::xml_node child = file.doc.last_child(); child; child = child.previous_sibling())
+    if (child.type() == pugi::node_element) stack.push_back(child);
+  while (!stack.empty()) {
+    const pugi::xml_node node = stack.back();
+    stack.pop_back();
+    for (pugi::xml_attribute a : node.attributes()) {
+      const std::string_view name = a.name();
+      if (StartsWith(name, "xmlns:") && IsXmiUri(a.value())) xmiPrefixes_.emplace(name.substr(6));
+    }
+    if (RawId(node).empty()) {
+      file.idlessIndex.emplace(node.internal_object(), file.idless.size());
+      file.idless.push_back(node);
+    }
+    if (!IsReference(node)) {
+      const std::string_view id = RawId(node);
+      if (!id.empty()) {
+        auto [it, inserted] = file.ids.try_emplace(std::string(id), node);
+        if (!inserted) {
+          // A definition outside the extensions outranks one inside them (VP and EA repeat
+          // elements there); between two real definitions the first wins.
+          const bool oldExt = InExtension(it->second);
+          const bool newExt = InExtension(node);
+          if (oldExt && !newExt) {
+            it->second = node;
+          } else if (oldExt == newExt && !newExt) {
+            Note("id duplicated", file.main ? std::string(id) : file.uri + "#" + std::string(id),
+                 "the id " + Quote(std::string(id)) +
+                     " is defined more than once; the first definition is used");
+          }
+        }
+      }
+      if (pugi::xml_attribute uuid = XmiAttribute(node, "uuid"))
+        file.uuids.try_emplace(uuid.value(), node);
+    }
+    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+      if (child.type() == pugi::node_element) stack.push_back(child);
+  }
+}
+
+void XmiDocument::LoadReferencedFiles() {
+  std::unordered_set<std::string> refused;
+  for (std::size_t f = 0; f < files_.size(); ++f) {
+    std::vector<pugi::xml_node> stack{files_[f].doc.document_element()};
+    while (!stack.empty()) {
+      const pugi::xml_node node = stack.back();
+      stack.pop_back();
+      for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+        if (child.type() == pugi::node_element) stack.push_back(child);
+      const pugi::xml_attribute href = node.attribute("href");
+      if (!href) continue;
+      const auto [filePart, fragment] = SplitHref(href.value());
+      if (filePart.empty() || IsBuiltInResource(filePart)) continue;
+      std::string reason;
+      const std::string target = LocalTarget(files_[f], filePart, reason);
+      if (!target.empty() && fileByPath_.count(target)) continue;
+      const std::string key = target.empty() ? std::string(filePart) : target;
+      if (refused.count(key)) continue;
+      const pugi::xml_node owner = OwnerOf(node) ? OwnerOf(node) : node;
+      if (target.empty()) {
+        refused.insert(key);
+        Note("href not followed", GraphId(owner),
+             "the href " + Quote(href.value()) + " is not followed: " + reason);
+        continue;
+      }
+      if (files_.size() >= kMaxFiles) {
+        refused.insert(key);
+        Note("href not followed", GraphId(owner),
+             "the href " + Quote(href.value()) + " is not followed: more than " +
+                 std::to_string(kMaxFiles) + " files are referenced");
+        continue;
+      }
+      if (!LoadFile(target, owner)) refused.insert(key);
+    }
+  }
+}
+
+XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, pugi::xml_node from) {
+  auto refuse = [&](const std::string& why) -> File* {
+    Note("href not followed", GraphId(from),
+         "the referenced file " + Quote(canonicalPath) + " is not loaded: " + why);
+    return nullptr;
+  };
+  // Read like the model file itself: bounded in size, never blocking on a FIFO.
+  std::string content;
+  try {
+    content = ReadModelFileBytes(canonicalPath);
+  } catch (const LoadError& e) {
+    return refuse(e.Message());
+  }
+
+  File& file = files_.emplace_back();
+  file.path = canonicalPath;
+  file.uri = "file://" + canonicalPath;
+  try {
+    Parse(file, content, false);
+  } catch (const LoadError& e) {
+    files_.pop_back();
+    return refuse(std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": " + e.Message());
+  }
+  const std::size_t index = files_.size() - 1;
+  fileByRoot_[file.doc.internal_object()] = index;
+  fileByPath_[file.path] = index;
+  fileByUri_[file.uri] = index;
+  Index(file);
+  return &file;
+}
+
+std::string XmiDocument::LocalTarget(const File& from, std::string_view filePart,
+                                     std::string& reason) const {
+  // Asked once per href: the answer for a file part seen before from the same file is kept,
+  // since resolving it asks the file system.
+  std::string key = from.path;
+  key.append(1, '\0').append(filePart);
+  if (auto it = localTargets_.find(key); it != localTargets_.end()) {
+    reason = it->second.second;
+    return it->second.first;
+  }
+  std::string target = FindLocalTarget(from, filePart, reason);
+  localTargets_.emplace(std::move(key), std::make_pair(target, reason));
+  return target;
+}
+
+std::string XmiDocument::FindLocalTarget(const File& from, std::string_view filePart,
+                                         std::string& reason) const {
+  if (HasScheme(filePart) && !StartsWith(filePart, "file:")) {
+    reason = "only local files are read, nothing is fetched";
+    return {};
+  }
+  const std::string decoded = PercentDecode(filePart);
+  const fs::path relative(decoded);
+  if (StartsWith(filePart, "file:") || relative.is_absolute()) {
+    reason = "absolute paths are not followed";
+    return {};
+  }
+  std::error_code error;
+  const fs::path candidate =
+      fs::weakly_canonical(fs::path(from.path).parent_path() / relative, error);
+  if (error) {
+    reason = "the path cannot be resolved";
+    return {};
+  }
+  const fs::path inside = candidate.lexically_relative(rootDir_);
+  if (inside.empty() || *inside.begin() == "..") {
+    reason = "it leaves the model's directory";
+    return {};
+  }
+  return candidate.string();
+}
+
+pugi::xml_node XmiDocument::DocumentElement() const {
+  return files_.front().doc.document_element();
+}
+
+std::vector<pugi::xml_node> XmiDocument::FileRoots() const {
+  std::vector<pugi::xml_node> roots;
+  for (const File& file : files_) roots.push_back(file.doc.document_element());
+  return roots;
+}
+
+std::string XmiDocument::LocalName(pugi::xml_node node) {
+  const std::string_view local = AfterColon(node.name());
+  if (local.find('.') == std::string_view::npos) return std::string(local);
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dot = local.find('.', start);
+    parts.push_back(local.substr(start, dot - start));
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  auto upper = [](std::string_view s) {
+    return !s.empty() && std::isupper(static_cast<unsigned char>(s[0]));
+  };
+  if (upper(parts.back())) return std::string(parts.back());
+  // A property: keep the metaclass segment before it ("ModelElement.name").
+  std::size_t owner = parts.size() - 1;
+  while (owner > 0 && !upper(parts[owner - 1])) --owner;
+  if (owner == 0) return std::string(local);
+  std::string out(parts[owner - 1]);
+  for (std::size_t i = owner; i < parts.size(); ++i) out += "." + std::string(parts[i]);
+  return out;
+}
+
+bool XmiDocument::IsXmiAttribute(const pugi::xml_attribute& attribute,
+                                 std::string_view local) const {
+  const std::string_view name = attribute.name();
+  if (StartsWith(name, "xmi.")) return name.substr(4) == local;
+  const std::size_t colon = name.find(':');
+  if (colon == std::string_view::npos || name.substr(colon + 1) != local) return false;
+  return xmiPrefixes_.count(name.substr(0, colon)) > 0;
+}
+
+pugi::xml_attribute XmiDocument::XmiAttribute(pugi::xml_node node, std::string_view local) const {
+  for (pugi::xml_attribute a : node.attributes())
+    if (IsXmiAttribute(a, local)) return a;
+  return {};
+}
+
+std::string XmiDocument::TypeName(pugi::xml_node node) const {
+  if (pugi::xml_attribute type = XmiAttribute(node, "type"))
+    return std::string(AfterColon(type.value()));
+  if (pugi::xml_attribute type = node.attribute("xsi:type"))
+    return std::string(AfterColon(type.value()));
+  return {};
+}
+
+bool XmiDocument::IsReference(pugi::xml_node node) const {
+  return static_cast<bool>(XmiAttribute(node, "idref")) ||
+         static_cast<bool>(node.attribute("href"));
+}
+
+bool XmiDocument::IsXmiStructure(pugi::xml_node node) const {
+  const std::string_view name = node.name();
+  if (name == "XMI" || StartsWith(name, "XMI.")) return true;
+  const std::string_view prefix = Prefix(name);
+  return !prefix.empty() && xmiPrefixes_.count(prefix) > 0;
+}
+
+bool XmiDocument::InExtension(pugi::xml_node node) const {
+  for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
+    const std::string_view name = n.name();
+    if (name == "XMI.extension" || name == "XMI.extensions") return true;
+    if (IsXmiStructure(n) && AfterColon(name) == "Extension") return true;
+  }
+  return false;
+}
+
+std::string_view XmiDocument::RawId(pugi::xml_node node) const {
+  if (pugi::xml_attribute id = XmiAttribute(node, "id")) return id.value();
+  return {};
+}
+
+const XmiDocument::File* XmiDocument::FileOf(pugi::xml_node node) const {
+  if (!node) return nullptr;
+  auto it = fileByRoot_.find(node.root().internal_object());
+  return it == fileByRoot_.end() ? nullptr : &files_[it->second];
+}
+
+bool XmiDocument::InMainFile(pugi::xml_node node) const {
+  const File* file = FileOf(node);
+  return file && file->main;
+}
+
+const std::string& XmiDocument::FileUri(pugi::xml_node node) const {
+  const File* file = FileOf(node);
+  return file ? file->uri : files_.front().uri;
+}
+
+std::string XmiDocument::GraphId(pugi::xml_node node) const {
+  const File* file = FileOf(node);
+  const std::string_view raw = RawId(node);
+  std::string local(raw);
+  if (raw.empty()) {
+    // "~<n>": the element is the n-th without an id in its file, in document order.
+    local = "~";
+    if (file) {
+      auto it = file->idlessIndex.find(node.internal_object());
+      if (it != file->idlessIndex.end()) local += std::to_string(it->second);
+    }
+  }
+  if (!file || file->main) return local;
+  return file->uri + "#" + local;
+}
+
+std::string XmiDocument::FacadeId(pugi::xml_node owner, std::string_view role) const {
+  return GraphId(owner) + "#" + std::string(role);
+}
+
+namespace {
+
+// The element a synthetic id "~<n>" names in file, or empty.
+pugi::xml_node FindSynthetic(const std::vector<pugi::xml_node>& idless, std::string_view id) {
+  if (!StartsWith(id, "~")) return {};
+  std::size_t index = 0;
+  if (!ParseIndex(id.substr(1), index) || index >= idless.size()) return {};
+  return idless[index];
+}
+
+}  // namespace
+
+pugi::xml_node XmiDocument::FindById(std::string_view id) const {
+  const File& main = files_.front();
+  if (auto it = main.ids.find(std::string(id)); it != main.ids.end()) return it->second;
+  if (auto it = main.uuids.find(std::string(id)); it != main.uuids.end()) return it->second;
+  if (pugi::xml_node node = FindSynthetic(main.idless, id)) return node;
+  for (std::size_t at = id.find('#'); at != std::string_view::npos; at = id.find('#', at + 1)) {
+    auto file = fileByUri_.find(std::string(id.substr(0, at)));
+    if (file == fileByUri_.end()) continue;
+    const File& other = files_[file->second];
+    const std::string local(id.substr(at + 1));
+    if (auto it = other.ids.find(local); it != other.ids.end()) return it->second;
+    if (auto it = other.uuids.find(local); it != other.uuids.end()) return it->second;
+    return FindSynthetic(other.idless, local);
+  }
+  return {};
+}
+
+pugi::xml_node XmiDocument::FindInFileOf(pugi::xml_node context, std::string_view id) const {
+  const File* file = FileOf(context);
+  if (!file) file = &files_.front();
+  return ResolveId(*file, id).target;
+}
+
+XmiRef XmiDocument::ResolveId(const File& file, std::string_view id) const {
+  XmiRef ref;
+  ref.raw = id;
+  if (auto it = file.ids.find(ref.raw); it != file.ids.end())
+    ref.target = it->second;
+  else if (auto uuid = file.uuids.find(ref.raw); uuid != file.uuids.end())
+    ref.target = uuid->second;
+  return ref;
+}
+
+namespace {
+
+// Follows an EMF path fragment ("//@packagedElement.3/@ownedOperation.0", "/0") from the
+// document's top model element; empty when it names nothing.
+pugi::xml_node FollowEmfPath(pugi::xml_node documentElement, bool xmiWrapper,
+                             std::string_view fragment) {
+  pugi::xml_node node;
+  std::string_view rest;
+  if (StartsWith(fragment, "//")) {
+    node = documentElement;
+    if (xmiWrapper) {
+      node = {};
+      for (pugi::xml_node c : documentElement.children())
+        if (c.type() == pugi::node_element && Prefix(c.name()) != "xmi") {
+          node = c;
+          break;
+        }
+    }
+    rest = fragment.substr(2);
+  } else if (StartsWith(fragment, "/")) {
+    // "/N" or "/N/@feature.M": the N-th top-level object.
+    const std::size_t slash = std::min(fragment.find('/', 1), fragment.size());
+    const std::string_view digits = fragment.substr(1, slash - 1);
+    std::size_t index = 0;
+    if (!ParseIndex(digits, index)) return {};
+    if (!xmiWrapper) {
+      if (index != 0) return {};
+      node = documentElement;
+    } else {
+      for (pugi::xml_node c : documentElement.children()) {
+        if (c.type() != pugi::node_element || Prefix(c.name()) == "xmi") continue;
+        if (index-- == 0) {
+          node = c;
+          break;
+        }
+      }
+    }
+    rest = slash < fragment.size() ? fragment.substr(slash + 1) : std::string_view{};
+  } else {
+    return {};
+  }
+  while (node && !rest.empty()) {
+    const std::size_t slash = std::min(rest.find('/'), rest.size());
+    std::string_view segment = rest.substr(0, slash);
+    rest = slash < rest.size() ? rest.substr(slash + 1) : std::string_view{};
+    if (!StartsWith(segment, "@")) return {};
+    segment.remove_prefix(1);
+    std::size_t index = 0;
+    const std::size_t dot = segment.rfind('.');
+    if (dot != std::string_view::npos) {
+      const std::string_view digits = segment.substr(dot + 1);
+      if (!ParseIndex(digits, index)) return {};
+      segment = segment.substr(0, dot);
+    }
+    pugi::xml_node found;
+    for (pugi::xml_node c : node.children()) {
+      if (c.type() != pugi::node_element || std::string_view(c.name()) != segment) continue;
+      if (index-- == 0) {
+        found = c;
+        break;
+      }
+    }
+    node = found;
+  }
+  return node;
+}
+
+}  // namespace
+
+XmiRef XmiDocument::ResolveHref(const File& file, std::string_view href) const {
+  const auto [filePart, fragment] = SplitHref(href);
+  XmiRef ref;
+  ref.raw = href;
+  if (!filePart.empty() && IsPrimitiveLibrary(filePart)) {
+    ref.libraryType = fragment;
+    return ref;
+  }
+  const File* target = &file;
+  if (!filePart.empty()) {
+    if (IsBuiltInResource(filePart)) return ref;
+    std::string reason;
+    const std::string path = LocalTarget(file, filePart, reason);
+    auto it = fileByPath_.find(path);
+    if (path.empty() || it == fileByPath_.end()) return ref;
+    target = &files_[it->second];
+  }
+  const std::string local(fragment);
+  if (auto it = target->ids.find(local); it != target->ids.end()) {
+    ref.target = it->second;
+  } else if (auto uuid = target->uuids.find(local); uuid != target->uuids.end()) {
+    ref.target = uuid->second;
+  } else {
+    const pugi::xml_node top = target->doc.document_element();
+    ref.target = FollowEmfPath(top, IsXmiStructure(top), fragment);
+  }
+  return ref;
+}
+
+XmiRef XmiDocument::Resolve(pugi::xml_node context, std::string_view raw) const {
+  const File* file = FileOf(context);
+  if (!file) file = &files_.front();
+  XmiRef ref = ResolveId(*file, raw);
+  if (ref.Resolved()) return ref;
+  if (raw.find('#') != std::string_view::npos || raw.find('|') != std::string_view::npos)
+    return ResolveHref(*file, raw);
+  return ref;
+}
+
+void XmiDocument::AppendChildValues(pugi::xml_node child, std::vector<XmiRef>& out) const {
+  if (pugi::xml_attribute idref = XmiAttribute(child, "idref")) {
+    out.push_back(Resolve(child, idref.value()));
+    return;
+  }
+  if (pugi::xml_attribute href = child.attribute("href")) {
+    const File* file = FileOf(child);
+    out.push_back(ResolveHref(file ? *file : files_.front(), href.value()));
+    return;
+  }
+  if (IsXmiStructure(child)) return;
+  XmiRef ref;
+  ref.target = child;
+  ref.contained = true;
+  out.push_back(std::move(ref));
+}
+
+std::vector<XmiRef> XmiDocument::Values(pugi::xml_node owner, std::string_view property) const {
+  std::vector<XmiRef> all;
+  if (!owner) return all;
+  const std::string name(property);
+  if (pugi::xml_attribute attribute = owner.attribute(name.c_str())) {
+    const std::string_view value = attribute.value();
+    XmiRef whole = Resolve(owner, value);
+    if (whole.Resolved() || !HasSpace(value)) {
+      if (!value.empty()) all.push_back(std::move(whole));
+    } else {
+      for (std::string_view token : SplitSpaces(value)) all.push_back(Resolve(owner, token));
+    }
+  }
+  const std::string wrapperSuffix = "." + name;
+  for (pugi::xml_node child : owner.children()) {
+    if (child.type() != pugi::node_element) continue;
+    const std::string local = LocalName(child);
+    if (local == name) {
+      AppendChildValues(child, all);
+    } else if (EndsWith(local, wrapperSuffix)) {
+      for (pugi::xml_node value : child.children())
+        if (value.type() == pugi::node_element) AppendChildValues(value, all);
+    }
+  }
+  std::vector<XmiRef> out;
+  std::unordered_set<const void*> seenTargets;
+  std::unordered_set<std::string> seenRaw;
+  for (XmiRef& ref : all) {
+    if (ref.Resolved() ? !seenTargets.insert(ref.target.internal_object()).second
+                       : !seenRaw.insert(ref.raw).second)
+      continue;
+    out.push_back(std::move(ref));
+  }
+  return out;
+}
+
+XmiRef XmiDocument::Value(pugi::xml_node owner, std::string_view property) const {
+  if (!owner) return {};
+  const std::string name(property);
+  if (pugi::xml_attribute attribute = owner.attribute(name.c_str())) {
+    const std::string_view value = attribute.value();
+    XmiRef ref = Resolve(owner, value);
+    if (ref.Resolved() || !HasSpace(value)) return ref;
+    const auto tokens = SplitSpaces(value);
+    if (!tokens.empty()) {
+      XmiRef first = Resolve(owner, tokens.front());
+      if (first.Resolved()) return first;
+    }
+    return ref;
+  }
+  std::vector<XmiRef> values = Values(owner, property);
+  if (values.empty()) return {};
+  return std::move(values.front());
+}
+
+std::string XmiDocument::Name(pugi::xml_node node) const {
+  if (pugi::xml_attribute name = node.attribute("name")) return name.value();
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    const std::string local = LocalName(child);
+    if (local == "name" || EndsWith(local, ".name")) return child.child_value();
+  }
+  return {};
+}
+
+std::string XmiDocument::Scalar(pugi::xml_node node, std::string_view property) const {
+  const std::string name(property);
+  if (pugi::xml_attribute attribute = node.attribute(name.c_str())) return attribute.value();
+  const std::string wrapperSuffix = "." + name;
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    const std::string local = LocalName(child);
+    if (local != name && !EndsWith(local, wrapperSuffix)) continue;
+    if (pugi::xml_attribute value = XmiAttribute(child, "value")) return value.value();
+    return child.child_value();
+  }
+  return {};
+}
+
+pugi::xml_node XmiDocument::OwnerOf(pugi::xml_node node) const {
+  for (pugi::xml_node n = node.parent(); n && n.type() == pugi::node_element; n = n.parent()) {
+    if (IsXmiStructure(n)) continue;
+    if (LocalName(n).find('.') != std::string::npos) continue;  // a UML 1.x property wrapper
+    return n;
+  }
+  return {};
+}
+
+std::string XmiDocument::QualifiedName(pugi::xml_node node) const {
+  std::vector<std::string> names;
+  for (pugi::xml_node n = node; n; n = OwnerOf(n)) {
+    std::string name = Name(n);
+    names.push_back(name.empty() ? "(unnamed)" : std::move(name));
+  }
+  std::string out;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!out.empty()) out += "::";
+    out += *it;
+  }
+  return out;
+}
+
+void XmiDocument::Note(std::string category, std::string id, std::string detail) {
+  if (!noted_.emplace(category, id, detail).second) return;
+  notes_.push_back(LoadNote{std::move(category), std::move(id), std::move(detail)});
+}
+
+}  // namespace model_tool

@@ -1,0 +1,157 @@
+// The generic XMI layer: a model's main XMI file and the local files its hrefs name, parsed,
+// with every id indexed, and the helpers that read ids, names and references in every form the
+// tools write. The UML 2 and UML 1.x mappings are built on it; neither parses XML itself.
+//
+// How a mapping uses it: ReadXmi constructs the XmiDocument from the main file's text (that
+// parses it, tells the flavour from the root element, indexes every id and loads the local files
+// that hrefs name) and hands it to the mapping of that flavour. The mapping walks DocumentElement()
+// with pugixml, asks TypeName()/LocalName() what an element is, reads reference properties with
+// Values()/Value() (attribute, IDREFS, child xmi:idref, UML 1.x wrapper with xmi.idref, href —
+// merged and resolved to definitions, in any loaded file), presents elements under GraphId(),
+// synthetic elements under FacadeId(), names them with Name()/QualifiedName(), and records
+// whatever it skips or cannot resolve with Note(). ReadXmi copies the notes into the graph.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <pugixml.hpp>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "model_tool/graph/model_graph.h"
+
+namespace model_tool {
+
+enum class XmiFlavour { Uml1, Uml2 };
+
+// One value of a reference property, as read and resolved.
+struct XmiRef {
+  pugi::xml_node target;    // the definition it names; empty when unresolved
+  std::string raw;          // the id or href as written ("" for a nested definition)
+  std::string libraryType;  // for an href into a known primitive-type library: the type's name
+  bool contained = false;   // the value is a definition nested in the property, not a reference
+  bool Resolved() const { return static_cast<bool>(target); }
+};
+
+class XmiDocument {
+ public:
+  // Parses text (any declared encoding), detects the flavour and loads referenced local files.
+  // path names the file in messages and anchors the directory tree hrefs may reach. Throws
+  // LoadError (with line and column) for text that is not XML, not XMI or not UML.
+  XmiDocument(std::string_view text, const std::string& path);
+  XmiDocument(const XmiDocument&) = delete;
+  XmiDocument& operator=(const XmiDocument&) = delete;
+  ~XmiDocument();
+
+  XmiFlavour Flavour() const { return flavour_; }
+  const std::string& Path() const { return path_; }
+  // The root element of the main file (xmi:XMI, XMI, or a uml:Model written without it).
+  pugi::xml_node DocumentElement() const;
+  // The root elements of every loaded file, the main file first, in the order they were loaded.
+  std::vector<pugi::xml_node> FileRoots() const;
+
+  // --- What an element is -----------------------------------------------------------------
+  // The name without its namespace prefix ("uml:Model" -> "Model", "UML:Class" -> "Class"); for
+  // XMI 1.0 long names the last segment that names a metaclass or a property
+  // ("Behavioral_Elements.Use_Cases.UseCase" -> "UseCase",
+  // "Foundation.Core.ModelElement.name" -> "ModelElement.name").
+  static std::string LocalName(pugi::xml_node node);
+  // The local name of xmi:type (else xsi:type): "uml:Interaction" -> "Interaction"; "" if absent.
+  std::string TypeName(pugi::xml_node node) const;
+  // True for an element that names another one (xmi:idref, xmi.idref or href).
+  bool IsReference(pugi::xml_node node) const;
+  // True for xmi:Extension, XMI.extension(s), xmi:Documentation, XMI.header and the like.
+  bool IsXmiStructure(pugi::xml_node node) const;
+  // True when node lies inside an extension subtree (which is never listed as model content).
+  bool InExtension(pugi::xml_node node) const;
+
+  // --- Identity -----------------------------------------------------------------------------
+  // The id as written (xmi:id in any XMI namespace, or xmi.id); "" when the element has none.
+  std::string_view RawId(pugi::xml_node node) const;
+  // The Id under which the element is presented: the raw id in the main file, "<file URI>#<id>"
+  // in another loaded file, "~<n>" (prefixed likewise) for an element without an id, the n-th
+  // such element of its file in document order. Stable across loads of the same files.
+  std::string GraphId(pugi::xml_node node) const;
+  // The Id of a synthetic element that stands for one role of owner ("<owner Id>#<role>").
+  std::string FacadeId(pugi::xml_node owner, std::string_view role) const;
+  // The definition with this id (or uuid) in the main file, or with this "<file URI>#<id>";
+  // empty when none.
+  pugi::xml_node FindById(std::string_view id) const;
+  // The definition with this id (or uuid) in the same file as context; empty when none.
+  pugi::xml_node FindInFileOf(pugi::xml_node context, std::string_view id) const;
+  bool InMainFile(pugi::xml_node node) const;
+  // The URI of the node's file ("file:///abs/path.uml"); the main file's too.
+  const std::string& FileUri(pugi::xml_node node) const;
+
+  // --- Names ------------------------------------------------------------------------------
+  // Attribute name, else the text of a child <name>, <UML:ModelElement.name> or
+  // <Foundation.Core.ModelElement.name>; "" when none.
+  std::string Name(pugi::xml_node node) const;
+  // The names of the enclosing definitions from the top of the node's file down to the node,
+  // joined by "::"; unnamed ones are "(unnamed)". Wrappers and XMI elements are transparent.
+  std::string QualifiedName(pugi::xml_node node) const;
+  // The nearest enclosing definition (skipping wrappers); empty at the top of a file.
+  pugi::xml_node OwnerOf(pugi::xml_node node) const;
+  // Text of a scalar written as attribute or as child (<p>text</p>, <X.p xmi.value="v"/>, or
+  // <X.p>text</X.p>); "" when absent.
+  std::string Scalar(pugi::xml_node node, std::string_view property) const;
+
+  // --- References ---------------------------------------------------------------------------
+  // Every value of a reference property in all written forms, merged in document order of
+  // first occurrence and de-duplicated by target: the attribute property (IDREFS split on white
+  // space), children named property carrying xmi:idref/href or being definitions themselves,
+  // and UML 1.x wrappers <X.property> holding such children. Unresolved values are kept (with
+  // their raw text) so that a mapping can show and record them.
+  std::vector<XmiRef> Values(pugi::xml_node owner, std::string_view property) const;
+  // The first value of a single-valued property (the attribute is not split, so ids with
+  // spaces survive); an empty XmiRef when the property is absent.
+  XmiRef Value(pugi::xml_node owner, std::string_view property) const;
+  // Resolves an id or an href ("file#fragment", "file|fragment", "#fragment") as written in
+  // context's file. Hrefs to known primitive-type libraries fill libraryType.
+  XmiRef Resolve(pugi::xml_node context, std::string_view raw) const;
+
+  // --- What was skipped ---------------------------------------------------------------------
+  // Records one note; the same note twice is kept once.
+  void Note(std::string category, std::string id, std::string detail);
+  const std::vector<LoadNote>& Notes() const { return notes_; }
+
+ private:
+  struct File;
+  // Parses bytes into file.doc; returns the text as decoded to UTF-8.
+  std::string Parse(File& file, std::string_view bytes, bool main);
+  void Index(File& file);
+  void LoadReferencedFiles();
+  File* LoadFile(const std::string& canonicalPath, pugi::xml_node from);
+  const File* FileOf(pugi::xml_node node) const;
+  XmiRef ResolveId(const File& file, std::string_view id) const;
+  XmiRef ResolveHref(const File& file, std::string_view href) const;
+  // The canonical path an href's file part names when it may be followed; "" otherwise, with
+  // why in reason.
+  std::string LocalTarget(const File& from, std::string_view filePart, std::string& reason) const;
+  std::string FindLocalTarget(const File& from, std::string_view filePart,
+                              std::string& reason) const;
+  bool IsXmiAttribute(const pugi::xml_attribute& attribute, std::string_view local) const;
+  pugi::xml_attribute XmiAttribute(pugi::xml_node node, std::string_view local) const;
+  void AppendChildValues(pugi::xml_node child, std::vector<XmiRef>& out) const;
+
+  std::string path_;
+  std::string rootDir_;  // the directory tree that referenced files must lie in
+  XmiFlavour flavour_ = XmiFlavour::Uml2;
+  std::deque<File> files_;
+  std::unordered_map<const void*, std::size_t> fileByRoot_;
+  std::unordered_map<std::string, std::size_t> fileByPath_;
+  std::unordered_map<std::string, std::size_t> fileByUri_;
+  std::set<std::string, std::less<>> xmiPrefixes_;  // prefixes bound to an XMI namespace ("xmi")
+  std::vector<LoadNote> notes_;
+  std::set<std::tuple<std::string, std::string, std::string>> noted_;
+  // LocalTarget's answers by referencing file and file part: the path, or "" and why not.
+  mutable std::unordered_map<std::string, std::pair<std::string, std::string>> localTargets_;
+};
+
+}  // namespace model_tool

@@ -1,0 +1,17 @@
+// The reader of standard XMI models (UML 2.x and UML 1.x flavours), presented through the same
+// graph as the tool's own files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model_tool/graph/model_graph.h"
+
+namespace model_tool {
+
+// Parses text as an XMI document; path names the file in messages and anchors the directory
+// tree from which referenced local files may be loaded. Throws LoadError for a file that is not
+// XML, not XMI or not UML; everything else it skips is recorded in the graph's load notes.
+ModelGraph ReadXmi(std::string_view text, const std::string& path);
+
+}  // namespace model_tool

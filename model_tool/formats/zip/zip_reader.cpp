@@ -1,0 +1,193 @@
+// Reads zipped models: ArgoUML's .zargo archives and zipped XMI. The archive is opened from
+// memory with libzip; the model member is chosen, inflated within a size bound and read as XMI.
+#include "model_tool/formats/zip/zip_reader.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <vector>
+
+#include "model_access/quote.h"
+#include "model_tool/formats/load_error.h"
+#include "model_tool/formats/root_sniffer.h"
+#include "model_tool/formats/xmi/xmi_reader.h"
+
+namespace model_tool {
+
+namespace {
+
+// No member may inflate to more than this, whatever its header declares.
+constexpr zip_uint64_t kMaxMemberSize = zip_uint64_t{512} * 1024 * 1024;
+// How much of a member is read to tell whether it is an XMI document.
+constexpr std::size_t kSniffSize = 64 * 1024;
+
+struct ArchiveCloser {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct MemberCloser {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+using Member = std::unique_ptr<zip_file_t, MemberCloser>;
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(),
+                    text.end() - static_cast<std::ptrdiff_t>(suffix.size()), [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) ==
+                             std::tolower(static_cast<unsigned char>(b));
+                    });
+}
+
+struct Entry {
+  zip_uint64_t index = 0;
+  std::string name;
+};
+
+class ZippedModel {
+ public:
+  ZippedModel(std::string_view bytes, const std::string& path) : path_(path) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (source == nullptr)
+      Fail("cannot read the zip archive: " + std::string(zip_error_strerror(&error)));
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (archive == nullptr) {
+      zip_source_free(source);
+      const std::string reason = zip_error_strerror(&error);
+      zip_error_fini(&error);
+      Fail("not a readable zip archive: " + reason);
+    }
+    zip_error_fini(&error);
+    archive_.reset(archive);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+      const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+      if (name != nullptr) entries_.push_back({static_cast<zip_uint64_t>(i), name});
+    }
+  }
+
+  // The member that holds the model: the one the .argo descriptor names, else the first .xmi
+  // member, else the first member whose root element is an XMI document.
+  const Entry& ModelMember() {
+    if (const Entry* named = MemberNamedByDescriptor()) return *named;
+    for (const Entry& entry : entries_)
+      if (EndsWithNoCase(entry.name, ".xmi")) return entry;
+    for (const Entry& entry : entries_) {
+      if (IsCompanionFile(entry.name) || entry.name.ends_with('/')) continue;
+      const RootName root = SniffRootElement(Read(entry, kSniffSize));
+      if (root.name == "XMI" || root.name.ends_with(":XMI") || root.name == "uml:Model" ||
+          root.name == "uml:Package")
+        return entry;
+    }
+    Fail("the archive holds no model: no .xmi member and no member that is an XMI document");
+  }
+
+  // The member's content; with a limit, only up to that many bytes (enough to tell its root).
+  std::string Read(const Entry& entry, std::optional<std::size_t> limit = std::nullopt) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_.get(), entry.index, 0, &stat) != 0)
+      Fail(MemberText(entry) + " cannot be read: " + zip_strerror(archive_.get()));
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+      Fail(MemberText(entry) + " is encrypted");
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > kMaxMemberSize)
+      Fail(MemberText(entry) + " declares " + std::to_string(stat.size) +
+           " bytes, more than the limit of " + std::to_string(kMaxMemberSize));
+    Member file(zip_fopen_index(archive_.get(), entry.index, 0));
+    if (!file) Fail(MemberText(entry) + " cannot be opened: " + zip_strerror(archive_.get()));
+
+    std::string content;
+    if (stat.valid & ZIP_STAT_SIZE) content.reserve(static_cast<std::size_t>(stat.size));
+    char buffer[64 * 1024];
+    for (;;) {
+      const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
+      if (got < 0) Fail(MemberText(entry) + " is damaged: " + zip_file_strerror(file.get()));
+      if (got == 0) break;
+      content.append(buffer, static_cast<std::size_t>(got));
+      if (limit && content.size() >= *limit) return content;
+      // A member that inflates past the size it declares is lying; it is stopped there, not
+      // at the limit, so that a small archive cannot make the program inflate half a gigabyte.
+      if ((stat.valid & ZIP_STAT_SIZE) && content.size() > stat.size)
+        Fail(MemberText(entry) + " inflates to more than the " + std::to_string(stat.size) +
+             " bytes it declares");
+      if (content.size() > kMaxMemberSize)
+        Fail(MemberText(entry) + " inflates to more than the limit of " +
+             std::to_string(kMaxMemberSize) + " bytes");
+    }
+    if ((stat.valid & ZIP_STAT_SIZE) && content.size() != stat.size)
+      Fail(MemberText(entry) + " inflates to " + std::to_string(content.size()) +
+           " bytes, but declares " + std::to_string(stat.size));
+    return content;
+  }
+
+  [[noreturn]] void Fail(const std::string& message) const {
+    throw LoadError(path_, 0, 0, message);
+  }
+
+ private:
+  static bool IsCompanionFile(std::string_view name) {
+    return EndsWithNoCase(name, ".argo") || EndsWithNoCase(name, ".pgml") ||
+           EndsWithNoCase(name, ".todo");
+  }
+
+  std::string MemberText(const Entry& entry) const {
+    return "member " + model_access::Quote(entry.name);
+  }
+
+  const Entry* FindEntry(std::string_view name) const {
+    for (const Entry& entry : entries_)
+      if (entry.name == name) return &entry;
+    return nullptr;
+  }
+
+  // ArgoUML's descriptor lists its members as <member type="xmi" name="x.xmi"/>; older
+  // versions leave the name out, and then the archive's .xmi member is meant.
+  const Entry* MemberNamedByDescriptor() {
+    for (const Entry& entry : entries_) {
+      if (!EndsWithNoCase(entry.name, ".argo")) continue;
+      const std::string text = Read(entry);
+      pugi::xml_document descriptor;
+      if (!descriptor.load_buffer(text.data(), text.size(), pugi::parse_default,
+                                  pugi::encoding_auto))
+        return nullptr;
+      for (pugi::xml_node member : descriptor.document_element().children("member")) {
+        if (std::string_view(member.attribute("type").value()) != "xmi") continue;
+        const std::string_view name = member.attribute("name").value();
+        if (name.empty()) continue;
+        if (const Entry* found = FindEntry(name)) return found;
+        Fail("the descriptor " + model_access::Quote(entry.name) + " names the model member " +
+             model_access::Quote(std::string(name)) + ", which the archive does not hold");
+      }
+      return nullptr;
+    }
+    return nullptr;
+  }
+
+  std::string path_;
+  Archive archive_;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace
+
+bool LooksZipped(std::string_view bytes) { return bytes.starts_with("PK\x03\x04"); }
+
+ModelGraph ReadZippedModel(std::string_view bytes, const std::string& path) {
+  ZippedModel archive(bytes, path);
+  const Entry& member = archive.ModelMember();
+  const std::string text = archive.Read(member);
+  // The member is named after the archive so that messages point into it; its directory part
+  // is dropped so that references to sibling files resolve next to the archive.
+  const std::size_t slash = member.name.find_last_of('/');
+  const std::string memberName =
+      slash == std::string::npos ? member.name : member.name.substr(slash + 1);
+  return ReadXmi(text, path + "!" + memberName);
+}
+
+}  // namespace model_tool

@@ -1,0 +1,182 @@
+#include "model_tool/graph/model_graph.h"
+
+#include <algorithm>
+
+namespace model_tool {
+
+std::uint32_t ModelGraph::MetaclassIndex(std::string_view metaclass) {
+  std::size_t slot = metaclass.size();
+  if (!metaclass.empty())
+    slot = slot * 7 + static_cast<unsigned char>(metaclass.front()) * 3 +
+           static_cast<unsigned char>(metaclass.back());
+  std::uint32_t& recent = recentMetaclasses_[slot % kRecentMetaclasses];
+  if (recent < metaclasses_.size() && metaclasses_[recent] == metaclass) return recent;
+  auto found = metaclassIndex_.find(metaclass);
+  if (found == metaclassIndex_.end()) {
+    found = metaclassIndex_.emplace(std::string(metaclass), static_cast<std::uint32_t>(metaclasses_.size())).first;
+    metaclasses_.emplace_back(metaclass);
+  }
+  recent = found->second;
+  return recent;
+}
+
+ElementIndex ModelGraph::AddElement(std::string_view metaclass, std::string_view id,
+                                    std::string_view name, std::string_view qualifiedName) {
+  const std::uint32_t metaclassIndex = MetaclassIndex(metaclass);
+  ElementData& data = elements_.emplace_back();
+  data.metaclass = metaclassIndex;
+  data.id = Keep(id);
+  data.name = Keep(name);
+  data.writtenQualifiedName = Keep(qualifiedName);
+  return static_cast<ElementIndex>(elements_.size() - 1);
+}
+
+void ModelGraph::SetTypeName(ElementIndex index, std::string_view typeName) {
+  std::uint32_t& at = elements_[index].typeNameAt;
+  if (at == kNoText) {
+    at = static_cast<std::uint32_t>(typeNames_.size());
+    typeNames_.emplace_back();
+  }
+  typeNames_[at] = Keep(typeName);
+}
+
+ElementIndex ModelGraph::AddElementNamedUnder(std::string_view metaclass, std::string_view id,
+                                              std::string_view name, ElementIndex nameOwner) {
+  const ElementIndex index = AddElement(metaclass, id, name, {});
+  elements_[index].nameOwner = nameOwner;
+  return index;
+}
+
+std::vector<ElementIndex>& ModelGraph::OpenList(ElementIndex owner, ListKind list) {
+  if (owner >= openLists_.size()) openLists_.resize(std::max<std::size_t>(owner + 1, openLists_.size() * 2));
+  OpenLists& lists = openLists_[owner];
+  for (auto& [kind, items] : lists)
+    if (kind == list) return items;
+  return lists.emplace_back(list, std::vector<ElementIndex>{}).second;
+}
+
+void ModelGraph::AppendItem(ElementIndex owner, ListKind list, ElementIndex item) {
+  OpenList(owner, list).push_back(item);
+}
+
+void ModelGraph::TouchList(ElementIndex owner, ListKind list) { OpenList(owner, list); }
+
+void ModelGraph::SetListItem(ElementIndex owner, ListKind list, std::uint32_t position,
+                             ElementIndex item) {
+  if (OpenListsOf(owner)) {
+    OpenList(owner, list)[position] = item;
+    return;
+  }
+  for (const ListRecord& record : ListsOf(owner))
+    if (record.kind == list) listItems_[record.begin + position] = item;
+}
+
+void ModelGraph::SetLists(ElementIndex owner, std::span<const ListShape> lists,
+                          std::span<const ElementIndex> items) {
+  ElementData& data = elements_[owner];
+  data.firstList = static_cast<std::uint32_t>(listRecords_.size());
+  data.listCount = static_cast<std::uint8_t>(lists.size());
+  auto begin = static_cast<std::uint32_t>(listItems_.size());
+  for (const ListShape& list : lists) {
+    listRecords_.push_back({list.kind, begin, list.count});
+    begin += list.count;
+  }
+  listItems_.insert(listItems_.end(), items.begin(), items.end());
+}
+
+void ModelGraph::SetRef(ElementIndex owner, RefKind ref, const RefData& data) {
+  std::uint32_t& at = elements_[owner].refs[static_cast<std::size_t>(ref)];
+  if (at == kNoRef) {
+    at = static_cast<std::uint32_t>(refRecords_.size());
+    refRecords_.emplace_back();
+  }
+  refRecords_[at] = RefRecord{data.kind, Keep(data.text), Keep(data.targetId)};
+}
+
+void ModelGraph::SetRefText(ElementIndex owner, RefKind ref, std::string_view text) {
+  const std::uint32_t at = elements_[owner].refs[static_cast<std::size_t>(ref)];
+  if (at != kNoRef) refRecords_[at].text = Keep(text);
+}
+
+void ModelGraph::SetAction(ElementIndex owner, ElementIndex action) {
+  elements_[owner].action = action;
+}
+
+void ModelGraph::Finish() {
+  for (ElementIndex owner = 0; owner < openLists_.size(); ++owner) {
+    const OpenLists& lists = openLists_[owner];
+    if (lists.empty()) continue;
+    std::vector<ListShape> shapes;
+    std::vector<ElementIndex> items;
+    for (const auto& [kind, listItems] : lists) {
+      shapes.push_back({kind, static_cast<std::uint32_t>(listItems.size())});
+      items.insert(items.end(), listItems.begin(), listItems.end());
+    }
+    SetLists(owner, shapes, items);
+  }
+  openLists_ = {};
+  idIndex_.Build(static_cast<std::uint32_t>(elements_.size()),
+                 [this](std::uint32_t i) { return std::string_view(elements_[i].id); });
+}
+
+std::optional<ElementIndex> ModelGraph::FindById(std::string_view id) const {
+  return idIndex_.Find(id, [this](std::uint32_t i) { return std::string_view(elements_[i].id); });
+}
+
+std::span<const ElementIndex> ModelGraph::List(ElementIndex owner, ListKind list) const {
+  if (const OpenLists* open = OpenListsOf(owner)) {
+    for (const auto& [kind, items] : *open)
+      if (kind == list) return items;
+    return {};
+  }
+  for (const ListRecord& record : ListsOf(owner))
+    if (record.kind == list) return Items(record);
+  return {};
+}
+
+bool ModelGraph::HasList(ElementIndex owner, ListKind list) const {
+  if (const OpenLists* open = OpenListsOf(owner)) {
+    for (const auto& entry : *open)
+      if (entry.first == list) return true;
+    return false;
+  }
+  for (const ListRecord& record : ListsOf(owner))
+    if (record.kind == list) return true;
+  return false;
+}
+
+std::string ModelGraph::QualifiedName(ElementIndex index) const {
+  // Up the owners to the nearest element whose name is written out, measuring; then the name is
+  // written from its end, up the same way: one allocation, whatever the depth.
+  std::size_t length = 0;
+  ElementIndex at = index;
+  while (elements_[at].nameOwner) {
+    length += elements_[at].name.size() + 2;
+    at = *elements_[at].nameOwner;
+  }
+  const std::string_view written = elements_[at].writtenQualifiedName;
+  std::string name(written.size() + length, '\0');
+  char* end = name.data() + name.size();
+  for (at = index; elements_[at].nameOwner; at = *elements_[at].nameOwner) {
+    const std::string_view part = elements_[at].name;
+    end -= part.size();
+    part.copy(end, part.size());
+    end -= 2;
+    end[0] = ':';
+    end[1] = ':';
+  }
+  written.copy(name.data(), written.size());
+  return name;
+}
+
+std::string ModelGraph::RelativeQualifiedName(ElementIndex index) const {
+  if (index == root_) return std::string();
+  std::string name = QualifiedName(index);
+  const std::string rootName = QualifiedName(root_);
+  if (name.size() >= rootName.size() + 2 && name.compare(0, rootName.size(), rootName) == 0 &&
+      name.compare(rootName.size(), 2, "::") == 0)
+    name.erase(0, rootName.size() + 2);
+  return name;
+}
+
+}  // namespace model_tool

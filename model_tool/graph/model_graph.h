@@ -1,0 +1,237 @@
+// The in-memory model that the stand-in tool serves: elements with their metaclass, texts,
+// lists and references, built by a file reader (.cvm, XMI) and then frozen by Finish().
+// Readers only build; the tool's object kinds (stored_objects.h) read it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model_tool/graph/chunked_vector.h"
+#include "model_tool/graph/id_index.h"
+#include "model_tool/graph/load_note.h"
+#include "model_tool/graph/text_arena.h"
+
+namespace model_tool {
+
+using ElementIndex = std::uint32_t;
+
+// The lists an element can hold, as named in the tool's interface.
+enum class ListKind : std::uint8_t {
+  OwnedElements,
+  Packages,
+  Behaviours,
+  Operations,
+  Roles,
+  Interactions,
+  Lanes,
+  Nodes,
+  Steps,
+  Messages,
+  Parameters,
+};
+inline constexpr int kListKindCount = 11;
+
+// The references an element can hold: Role.Base, Lane.Subject, CallAction.Operation.
+enum class RefKind : std::uint8_t { Base, Subject, Call };
+inline constexpr int kRefKindCount = 3;
+
+// A reference as a reader gives it to the graph.
+struct RefData {
+  std::int32_t kind = 0;
+  std::string text;
+  std::string targetId;
+};
+
+// A reference as the graph keeps it.
+struct RefRecord {
+  std::int32_t kind = 0;
+  StoredText text;
+  StoredText targetId;
+};
+inline constexpr std::uint32_t kNoRef = UINT32_MAX;
+inline constexpr std::uint32_t kNoText = UINT32_MAX;
+
+// One written list of an element: the items it holds, in order, are a span of the graph's items.
+struct ListRecord {
+  ListKind kind;
+  std::uint32_t begin;
+  std::uint32_t count;
+};
+
+// An element index or none, used like std::optional<ElementIndex> in half its size: every element
+// keeps two, and a million elements are read into memory at once.
+class OptionalIndex {
+ public:
+  constexpr OptionalIndex() = default;
+  constexpr OptionalIndex(std::nullopt_t) {}                     // NOLINT: as std::optional
+  constexpr OptionalIndex(ElementIndex index) : value_(index) {}  // NOLINT: as std::optional
+  constexpr explicit operator bool() const { return value_ != kNone; }
+  constexpr bool has_value() const { return value_ != kNone; }
+  constexpr ElementIndex operator*() const { return value_; }
+  friend constexpr bool operator==(OptionalIndex, OptionalIndex) = default;
+
+ private:
+  // No file within the size limit holds this many elements.
+  static constexpr ElementIndex kNone = UINT32_MAX;
+  ElementIndex value_ = kNone;
+};
+
+// Texts are kept in the graph's arena and lists in the graph's flat arrays; set both through
+// the graph.
+struct ElementData {
+  std::uint32_t metaclass = 0;  // index into the graph's metaclass names
+  std::int32_t parameterKind = 0;
+  std::uint32_t firstList = 0;  // the element's written lists: ListRecords firstList.. in order
+  std::uint8_t listCount = 0;
+  StoredText id;
+  StoredText name;
+  // The qualified name (with the root's name) is either written out here, or, when nameOwner is
+  // set, derived when asked: the owner's qualified name, "::" and this element's name. Deriving
+  // keeps deep nesting linear in memory. Read it through ModelGraph::QualifiedName.
+  StoredText writtenQualifiedName;
+  OptionalIndex nameOwner;
+  OptionalIndex action;
+  // Where the graph keeps the type name, which only parameters have: read it through
+  // ModelGraph::TypeName.
+  std::uint32_t typeNameAt = kNoText;
+  // The written references, by RefKind, as places among the graph's references (most elements
+  // have none). Read them through ModelGraph::Ref.
+  std::array<std::uint32_t, kRefKindCount> refs{kNoRef, kNoRef, kNoRef};
+};
+
+class ModelGraph {
+ public:
+  ModelGraph() = default;
+  // Move-only: the elements' texts point into this graph's arena.
+  ModelGraph(ModelGraph&&) noexcept = default;
+  ModelGraph& operator=(ModelGraph&&) noexcept = default;
+
+  // --- Building -------------------------------------------------------------------------
+  // Adds an element and returns its index. Ids must be unique; readers check that before.
+  // References to elements already added stay valid.
+  ElementIndex AddElement(std::string_view metaclass, std::string_view id, std::string_view name,
+                          std::string_view qualifiedName);
+  // Adds an element whose qualified name is nameOwner's, "::" and its name.
+  ElementIndex AddElementNamedUnder(std::string_view metaclass, std::string_view id,
+                                    std::string_view name, ElementIndex nameOwner);
+  void SetTypeName(ElementIndex index, std::string_view typeName);
+  ElementData& Data(ElementIndex index) { return elements_[index]; }
+  // Appends item to one of owner's lists (creating the list on first use), in any order of
+  // owners and lists.
+  void AppendItem(ElementIndex owner, ListKind list, ElementIndex item);
+  // Marks a list as written even while it stays empty.
+  void TouchList(ElementIndex owner, ListKind list);
+  // Replaces the item at position (0-based) of a list written before; also once finished.
+  void SetListItem(ElementIndex owner, ListKind list, std::uint32_t position, ElementIndex item);
+  // Gives all of owner's lists at once, for readers that know an element's lists whole: their
+  // kinds in order, each with its count of items, and all their items one list after another.
+  // Not for an owner that AppendItem or TouchList has written to.
+  struct ListShape {
+    ListKind kind;
+    std::uint32_t count;
+  };
+  void SetLists(ElementIndex owner, std::span<const ListShape> lists,
+                std::span<const ElementIndex> items);
+  // Writes or replaces a reference.
+  void SetRef(ElementIndex owner, RefKind ref, const RefData& data);
+  void SetRefText(ElementIndex owner, RefKind ref, std::string_view text);
+  void SetAction(ElementIndex owner, ElementIndex action);
+  void SetRoot(ElementIndex root) { root_ = root; }
+  void SetDocumentName(std::string name) { documentName_ = std::move(name); }
+  // Indexes the ids. Call once, last: the id index refers into the elements, so nothing may be
+  // added afterwards.
+  void Finish();
+
+  // --- Reading --------------------------------------------------------------------------
+  const std::string& DocumentName() const { return documentName_; }
+  ElementIndex Root() const { return root_; }
+  std::size_t Size() const { return elements_.size(); }
+  const ElementData& Data(ElementIndex index) const { return elements_[index]; }
+  // The type name of a parameter; empty for other elements.
+  std::string_view TypeName(ElementIndex index) const {
+    const std::uint32_t at = elements_[index].typeNameAt;
+    return at == kNoText ? std::string_view() : std::string_view(typeNames_[at]);
+  }
+  const std::string& MetaclassName(std::uint32_t metaclass) const { return metaclasses_[metaclass]; }
+  std::uint32_t MetaclassCount() const { return static_cast<std::uint32_t>(metaclasses_.size()); }
+  std::optional<ElementIndex> FindById(std::string_view id) const;
+  // Every element whose id an earlier element has already, as (earlier, later), in element
+  // order; readers that must refuse them check this after Finish.
+  const std::vector<std::pair<ElementIndex, ElementIndex>>& DuplicateIds() const {
+    return idIndex_.Duplicates();
+  }
+  // The items of one list of an element; empty when the list was not written. Valid until the
+  // graph next changes.
+  std::span<const ElementIndex> List(ElementIndex owner, ListKind list) const;
+  bool HasList(ElementIndex owner, ListKind list) const;
+  // A written reference, or null.
+  const RefRecord* Ref(ElementIndex owner, RefKind ref) const {
+    const std::uint32_t at = elements_[owner].refs[static_cast<std::size_t>(ref)];
+    return at == kNoRef ? nullptr : &refRecords_[at];
+  }
+  // The written lists of a finished graph's element, in the order written, and their items.
+  std::span<const ListRecord> ListsOf(ElementIndex owner) const {
+    const ElementData& data = elements_[owner];
+    return {listRecords_.data() + data.firstList, data.listCount};
+  }
+  // Every written list of a finished graph, and the number of written references: the places
+  // that ElementData::firstList and ElementData::refs count in.
+  std::span<const ListRecord> AllLists() const { return listRecords_; }
+  std::size_t RefCount() const { return refRecords_.size(); }
+  std::span<const ElementIndex> Items(const ListRecord& list) const {
+    return {listItems_.data() + list.begin, list.count};
+  }
+  // The qualified name with the root's name.
+  std::string QualifiedName(ElementIndex index) const;
+  // The same without the root's name and the "::" after it (the root itself: empty; a name
+  // that does not begin with the root's is given whole).
+  std::string RelativeQualifiedName(ElementIndex index) const;
+  const std::vector<LoadNote>& Notes() const { return notes_; }
+  void AddNote(LoadNote note) { notes_.push_back(std::move(note)); }
+
+ private:
+  // In chunks: adding never moves the elements, so a reader may hold a reference to one while it
+  // adds others, and growing a large model copies nothing.
+  ChunkedVector<ElementData> elements_;
+  std::vector<StoredText> typeNames_;
+  TextArena texts_;
+  StoredText Keep(std::string_view text) { return StoredText::Of(text, texts_); }
+  using OpenLists = std::vector<std::pair<ListKind, std::vector<ElementIndex>>>;
+  std::vector<ElementIndex>& OpenList(ElementIndex owner, ListKind list);
+  const OpenLists* OpenListsOf(ElementIndex owner) const {
+    return owner < openLists_.size() && !openLists_[owner].empty() ? &openLists_[owner] : nullptr;
+  }
+
+  // Lists of all elements in two flat arrays: a large model's lists then cost their items and
+  // not two allocations each.
+  std::vector<ListRecord> listRecords_;
+  std::vector<ElementIndex> listItems_;
+  std::vector<RefRecord> refRecords_;
+  // Lists written item by item, by owner; Finish moves them into the flat arrays.
+  std::vector<OpenLists> openLists_;
+
+  std::vector<std::string> metaclasses_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> metaclassIndex_;
+  // A model has a few dozen metaclasses and a million elements: a small table, indexed by the
+  // length and the ends of a name, answers most look-ups before the hash table.
+  static constexpr std::size_t kRecentMetaclasses = 32;
+  std::array<std::uint32_t, kRecentMetaclasses> recentMetaclasses_{};
+  std::uint32_t MetaclassIndex(std::string_view metaclass);
+  IdIndex idIndex_;
+  ElementIndex root_ = 0;
+  std::string documentName_;
+  std::vector<LoadNote> notes_;
+};
+
+}  // namespace model_tool

@@ -1,0 +1,94 @@
+// OpenedModel: the model document over a finished graph, and the handles to its objects.
+#include "model_tool/server/opened_model.h"
+
+#include <utility>
+
+#include "model_access/quote.h"
+#include "model_tool/server/element_pool.h"
+
+namespace model_tool {
+
+using model_access::Quote;
+using model_access::ToolError;
+
+std::shared_ptr<OpenedModel> OpenedModel::Create(ModelGraph graph, std::string path) {
+  return std::shared_ptr<OpenedModel>(new OpenedModel(std::move(graph), std::move(path)));
+}
+
+OpenedModel::OpenedModel(ModelGraph graph, std::string path)
+    : ServedModel(std::move(graph), std::move(path)),
+      pool_(ElementPool::Create()),
+      emptyList_(this, {}) {
+  const ModelGraph& held = Graph();  // the parameter is moved from
+  lists_.reserve(held.AllLists().size());
+  for (const ListRecord& list : held.AllLists()) lists_.emplace_back(this, held.Items(list));
+  refs_.resize(held.RefCount());
+  std::vector<std::uint32_t> metaclassOf(held.Size());
+  for (ElementIndex i = 0; i < held.Size(); ++i) {
+    const ElementData& data = held.Data(i);
+    metaclassOf[i] = data.metaclass;
+    for (int r = 0; r < kRefKindCount; ++r)
+      if (const std::uint32_t at = data.refs[static_cast<std::size_t>(r)]; at != kNoRef)
+        refs_[at] = StoredRef(this, i, held.Ref(i, static_cast<RefKind>(r)));
+  }
+  SetMetaclassOf(std::move(metaclassOf));
+  metaclasses_.reserve(held.MetaclassCount());
+  for (std::uint32_t m = 0; m < held.MetaclassCount(); ++m) metaclasses_.emplace_back(this, m);
+}
+
+OpenedModel::~OpenedModel() { pool_->Release(); }
+
+std::string OpenedModel::Name() const {
+  CheckOpen();
+  return Graph().DocumentName();
+}
+
+model_access::ObjectPtr OpenedModel::Root() const {
+  CheckOpen();
+  if (Graph().Size() == 0) throw ToolError("the model " + Quote(Path()) + " has no root element");
+  return ElementHandle(Graph().Root());
+}
+
+model_access::ObjectPtr OpenedModel::FindElementById(const std::string& id) const {
+  CheckOpen();
+  std::optional<ElementIndex> index = Graph().FindById(id);
+  if (!index) throw ToolError("no element of " + Quote(Path()) + " has the Id " + Quote(id));
+  return ElementHandle(*index);
+}
+
+// An element's object is handed out for each request and lives as long as a handle to it; it
+// keeps the model alive. Objects for every element touched would take more memory than the graph.
+model_access::ObjectPtr OpenedModel::ElementHandle(ElementIndex index) const {
+  return pool_->Handle(*this, index);
+}
+
+// List, reference and metaclass handles share ownership of the whole model (the aliasing
+// constructor): no allocation per handle. They are asked for through an element, so the pool
+// holds the model then, and its reference is the cheapest to share.
+template <class T>
+std::shared_ptr<T> OpenedModel::Share(const T* object) const {
+  T* const shared = const_cast<T*>(object);
+  if (const std::shared_ptr<const ServedModel>& model = pool_->Model()) return {model, shared};
+  return {shared_from_this(), shared};
+}
+
+model_access::ListPtr OpenedModel::ListHandle(ElementIndex owner, ListKind list) const {
+  const ElementData& data = Graph().Data(owner);
+  const std::span<const ListRecord> lists = Graph().ListsOf(owner);
+  const StoredList* found = &emptyList_;
+  for (std::size_t p = 0; p < lists.size(); ++p)
+    if (lists[p].kind == list) found = &lists_[data.firstList + p];
+  return Share<model_access::ElementList>(found);
+}
+
+model_access::RefPtr OpenedModel::RefHandle(ElementIndex owner, RefKind ref) const {
+  const std::uint32_t at = Graph().Data(owner).refs[static_cast<std::size_t>(ref)];
+  if (at == kNoRef) return nullptr;
+  return Share<model_access::ElementRef>(&refs_[at]);
+}
+
+std::shared_ptr<model_access::Metaclass> OpenedModel::MetaclassHandle(std::uint32_t metaclass) const {
+  return Share<model_access::Metaclass>(&metaclasses_[metaclass]);
+}
+
+}  // namespace model_tool

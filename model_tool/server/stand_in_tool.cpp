@@ -1,0 +1,65 @@
+// The drivers' view of the stand-in tool, answered from the model its application opened last.
+#include "model_tool/stand_in_tool.h"
+
+#include <algorithm>
+
+#include "model_tool/formats/cvm/cvm_writer.h"
+#include "model_tool/formats/xmi/load_notes.h"
+#include "model_tool/server/opened_model.h"
+#include "model_tool/server/tool_session.h"
+
+namespace model_tool {
+
+model_access::LauncherFactory StandInLauncherFactory() {
+  return [] { return std::make_shared<ToolLauncher>(); };
+}
+
+model_access::LauncherFactory StandInTool::LauncherFactory() {
+  return [this] {
+    launcher_ = std::make_shared<ToolLauncher>();
+    return launcher_;
+  };
+}
+
+const OpenedModel& StandInTool::Opened() const {
+  std::shared_ptr<OpenedModel> model;
+  if (launcher_) {
+    auto application = std::dynamic_pointer_cast<ToolApplication>(launcher_->GetApplication());
+    if (application) model = application->LastOpenedModel();
+  }
+  if (!model) throw model_access::ToolError("no model is open in the tool");
+  // Held here too, so that what the answers refer to lives as long as this object.
+  model_ = std::move(model);
+  return *model_;
+}
+
+const model_access::ModelDocument& StandInTool::Model() const { return Opened(); }
+
+const std::string& StandInTool::ModelPath() const { return Opened().Path(); }
+
+const std::vector<LoadNote>& StandInTool::ReaderNotes() const { return Opened().Graph().Notes(); }
+
+std::vector<std::string> StandInTool::OperationIdsNamed(std::string_view qualifiedName) const {
+  const ModelGraph& graph = Opened().Graph();
+  std::vector<ElementIndex> operations;
+  for (ElementIndex i = 0; i < graph.Size(); ++i) {
+    for (ElementIndex item : graph.List(i, ListKind::Operations)) {
+      if (graph.QualifiedName(item) != qualifiedName) continue;
+      if (std::find(operations.begin(), operations.end(), item) == operations.end())
+        operations.push_back(item);
+    }
+  }
+  std::vector<std::string> ids;
+  for (ElementIndex index : operations) ids.emplace_back(graph.Data(index).id);
+  return ids;
+}
+
+std::string StandInTool::ModelAsCvm() const { return WriteCvm(Opened().Graph()); }
+
+std::string StandInTool::NotesSummary() const { return SummarizeNotes(ReaderNotes()); }
+
+std::string StandInTool::NotesWarning() const { return model_tool::NotesWarning(ReaderNotes()); }
+
+std::string StandInTool::NoteLine(const LoadNote& note) { return FormatNote(note); }
+
+}  // namespace model_tool
