@@ -1,3 +1,5 @@
+// Callers of an operation: the calling messages and steps of each listed use case, and the
+// participants the report lists the operation under, both found by the engine's walk.
 #include "analysis/callers.h"
 
 #include <algorithm>

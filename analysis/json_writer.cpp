@@ -1,3 +1,4 @@
+// The pretty-printing JSON writer and its string escaping.
 #include "analysis/json_writer.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// Loose ends: the engine's walks again, this time noting what they pass over.
 #include "analysis/loose_ends.h"
 
 #include <cctype>

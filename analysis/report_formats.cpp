@@ -1,3 +1,4 @@
+// The report as JSON, Markdown and CSV.
 #include "analysis/report_formats.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The structured report, collected from the engine's own walk, and the text it stands for.
 #include "analysis/structured_report.h"
 
 #include <algorithm>

@@ -29,7 +29,8 @@ inline bool IsCallActionName(std::string_view metaclass) { return metaclass == "
 // read as a Behaviour: its lanes' subjects, and its nodes' steps.
 class BehaviourShape {
  public:
-  explicit BehaviourShape(bool collaboration) : collaboration_(collaboration) {}
+  static BehaviourShape OfCollaboration() { return BehaviourShape(true); }
+  static BehaviourShape OfOtherBehaviour() { return BehaviourShape(false); }
   // Asks the behaviour's metaclass name.
   static BehaviourShape Of(const model_access::ObjectPtr& behaviour) {
     return BehaviourShape(MetaclassNameOf(behaviour) == "Collaboration");
@@ -68,6 +69,7 @@ class BehaviourShape {
   }
 
  private:
+  explicit BehaviourShape(bool collaboration) : collaboration_(collaboration) {}
   bool collaboration_;
 };
 

@@ -1,3 +1,5 @@
+// The report engine's procedures: opening and closing the model, the use-case list and the
+// participants report, written over the walk layer (use_case_walk.h, behaviour_walk.h).
 #include "report/print_model_report_module.h"
 
 #include <string_view>
@@ -242,12 +244,12 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
 // Both searches look at every step or message, not only up to the first match.
 bool PrintModelReportModule::IsCalledInBehaviour(const SearchedOperation& operation,
                                                  const ObjectPtr& behaviour) {
-  return IsCalledIn(operation, behaviour, BehaviourShape(false));
+  return IsCalledIn(operation, behaviour, BehaviourShape::OfOtherBehaviour());
 }
 
 bool PrintModelReportModule::IsCalledInCollaboration(const SearchedOperation& operation,
                                                      const ObjectPtr& collaboration) {
-  return IsCalledIn(operation, collaboration, BehaviourShape(true));
+  return IsCalledIn(operation, collaboration, BehaviourShape::OfCollaboration());
 }
 
 bool PrintModelReportModule::IsCalledIn(const SearchedOperation& operation,
