@@ -13,7 +13,7 @@
 
 #include "model_access/quote.h"
 #include "model_tool/formats/cvm/cvm_one_pass_reader.h"
-#include "model_tool/formats/cvm/cvm_reader.h"
+#include "model_tool/formats/cvm/cvm_tree_reader.h"
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/root_sniffer.h"
 #include "model_tool/formats/xmi/xmi_reader.h"

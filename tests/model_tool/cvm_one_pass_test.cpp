@@ -15,7 +15,7 @@
 
 #include "graph_difference.h"
 #include "model_tool/formats/cvm/cvm_one_pass_reader.h"
-#include "model_tool/formats/cvm/cvm_reader.h"
+#include "model_tool/formats/cvm/cvm_tree_reader.h"
 #include "model_tool/formats/model_loader.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Reads .cvm model files, version 1, into a ModelGraph. The one-pass reader takes the files of
 // the usual shape; the reader here takes every file: pugixml parses, this file checks every rule
 // of the format, says where a file breaks one, and builds the graph in document order.
-#include "model_tool/formats/cvm/cvm_reader.h"
+#include "model_tool/formats/cvm/cvm_tree_reader.h"
 
 #include <array>
 #include <filesystem>
