@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model_tool/formats/cvm/cvm_one_pass_reader.h"
-#include "model_tool/formats/cvm/cvm_tree_reader.h"
+#include "model_tool/formats/cvm/cvm_reader.h"
 #include "model_tool/formats/load_error.h"
 
 namespace {

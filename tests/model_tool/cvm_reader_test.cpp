@@ -1,6 +1,6 @@
 // What the .cvm reader builds from well-formed files, seen through the tool's object interface:
 // defaults, document order, references between lists, texts kept as written, deep nesting.
-#include "model_tool/formats/cvm/cvm_tree_reader.h"
+#include "model_tool/formats/cvm/cvm_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// Reads .cvm model files, version 1, into a ModelGraph. The one-pass reader takes the files of
-// the usual shape; the reader here takes every file: pugixml parses, this file checks every rule
-// of the format, says where a file breaks one, and builds the graph in document order.
+// Reads .cvm model files, version 1, into a ModelGraph, for every file: pugixml parses, this file
+// checks every rule of the format, says where a file breaks one, and builds the graph in document
+// order.
 #include "model_tool/formats/cvm/cvm_tree_reader.h"
 
 #include <array>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "model_access/quote.h"
-#include "model_tool/formats/cvm/cvm_one_pass_reader.h"
 #include "model_tool/formats/cvm/cvm_source.h"
 #include "model_tool/formats/cvm/cvm_syntax.h"
 #include "model_tool/formats/cvm/cvm_xml_check.h"
@@ -442,11 +441,6 @@ class CvmReader {
 
 ModelGraph ReadCvmWithDocumentTree(std::string_view text, const std::string& fileName) {
   return CvmReader(text, fileName).Read();
-}
-
-ModelGraph ReadCvm(std::string_view text, const std::string& fileName) {
-  if (std::optional<ModelGraph> graph = TryReadCvmInOnePass(text, fileName)) return std::move(*graph);
-  return ReadCvmWithDocumentTree(text, fileName);
 }
 
 }  // namespace model_tool
