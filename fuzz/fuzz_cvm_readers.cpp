@@ -12,7 +12,7 @@
 
 #include "graph_difference.h"
 #include "model_tool/formats/cvm/cvm_one_pass_reader.h"
-#include "model_tool/formats/cvm/cvm_reader.h"
+#include "model_tool/formats/cvm/cvm_tree_reader.h"
 #include "model_tool/formats/load_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -12,7 +12,6 @@
 #include <optional>
 
 #include "model_access/quote.h"
-#include "model_tool/formats/cvm/cvm_one_pass_reader.h"
 #include "model_tool/formats/cvm/cvm_reader.h"
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/root_sniffer.h"
@@ -113,14 +112,17 @@ ModelGraph LoadModelFile(const std::string& path) {
   const std::unique_ptr<FileDescriptor> file = OpenModelFile(path, size);
   std::string text;
   ReadOn(*file, path, size, text, kHeadBytes);
-  if (LooksZipped(text) || SniffRootElement(text).name != "cvm") {
+  // A root name that runs to the end of the start may go on beyond it ("<cvmx"): only the whole
+  // text tells then.
+  const bool nameMayGoOn = text.size() == kHeadBytes && text.ends_with("<cvm");
+  if (LooksZipped(text) || SniffRootElement(text).name != "cvm" || nameMayGoOn) {
     // Anything but a .cvm file is read whole and told by its content.
     ReadOn(*file, path, size, text);
     return LoadModelText(text, path);
   }
   // A .cvm file, the common case for large models, is read as it comes in, its start first, and
   // its text never held whole. One the one-pass reader declines, or that fails to read on, is
-  // read again, whole: that reading gives the exact message.
+  // read again, whole, by the reader that gives the exact message.
   std::size_t served = 0;
   std::uint64_t total = text.size();
   const TextPieces pieces = [&](char* into, std::size_t room) -> std::optional<std::size_t> {
@@ -137,8 +139,7 @@ ModelGraph LoadModelFile(const std::string& path) {
   };
   // A small file needs no more window than itself (and the read that finds its end).
   const std::size_t window = std::min(kDefaultReadWindowBytes, size + 4096);
-  if (std::optional<ModelGraph> graph = TryReadCvmInOnePass(pieces, path, window)) return std::move(*graph);
-  return LoadModelText(ReadModelFileBytes(path), path);
+  return ReadCvm(pieces, window, [&path] { return ReadModelFileBytes(path); }, path);
 }
 
 ModelGraph LoadModelText(std::string_view text, const std::string& fileName) {

@@ -16,6 +16,7 @@
 #include "graph_difference.h"
 #include "model_tool/formats/cvm/cvm_one_pass_reader.h"
 #include "model_tool/formats/cvm/cvm_reader.h"
+#include "model_tool/formats/cvm/cvm_tree_reader.h"
 #include "model_tool/formats/model_loader.h"
 
 namespace {
@@ -227,5 +228,52 @@ TEST_P(CvmOnePassDeclines, AndTheTreeReadsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CvmOnePassDeclines, testing::ValuesIn(kDeclined),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ReadCvm over the pieces of a file: the whole text is asked for once when the one-pass reader
+// declines and never when it takes the file; either way the result is the tree reader's.
+struct PiecesCase {
+  const char* name;
+  std::string text;
+  int wholeReads;
+};
+
+const PiecesCase kPiecesCases[] = {
+    {"PlainShape", LongDocument(), 0},
+    {"DeclinedShape", Document("<element metaclass=\"R\"><base><![CDATA[<x>]]></base></element>"), 1},
+    {"TooLongForTheWindow", Document("<element metaclass=\"R\" name=\"" + std::string(5000, 'x') + "\"/>"), 1},
+    {"Faulty", Document("<element/>"), 1},
+};
+
+TEST(CvmReadInPieces, ReadsTheWholeTextOnlyWhenTheOnePassReaderDeclines) {
+  for (const PiecesCase& test : kPiecesCases) {
+    SCOPED_TRACE(test.name);
+    std::size_t at = 0;
+    const model_tool::TextPieces pieces = [&](char* into, std::size_t room) -> std::optional<std::size_t> {
+      const std::size_t size = test.text.copy(into, std::min<std::size_t>(room, 1000), at);
+      at += size;
+      return size;
+    };
+    int wholeReads = 0;
+    const auto wholeText = [&] {
+      ++wholeReads;
+      return test.text;
+    };
+    std::string treeMessage;
+    std::optional<model_tool::ModelGraph> tree;
+    try {
+      tree = ReadCvmWithDocumentTree(test.text, "dir/pieces.cvm");
+    } catch (const std::exception& error) {
+      treeMessage = error.what();
+    }
+    try {
+      const model_tool::ModelGraph read = model_tool::ReadCvm(pieces, 4096, wholeText, "dir/pieces.cvm");
+      ASSERT_TRUE(tree.has_value()) << "read what the tree reader refuses: " << treeMessage;
+      EXPECT_EQ(GraphDifference(read, *tree), "");
+    } catch (const std::exception& error) {
+      EXPECT_EQ(error.what(), treeMessage);
+    }
+    EXPECT_EQ(wholeReads, test.wholeReads);
+  }
+}
 
 }  // namespace

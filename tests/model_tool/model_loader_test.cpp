@@ -66,6 +66,30 @@ TEST_F(ModelLoaderFiles, RefusesADirectoryAndAMissingFile) {
   EXPECT_EQ(MessageOf(missing), missing + ": no such file");
 }
 
+// The loader tells a .cvm file by the start it reads first and reads the rest as it comes in;
+// wherever the root's name falls against the end of that start, a file loads as its text does.
+TEST_F(ModelLoaderFiles, LoadsAFileAsItsTextWhereverTheRootNameFalls) {
+  constexpr std::size_t kStart = std::size_t{64} << 10;  // what the loader reads first
+  const auto outcome = [](const auto& load) -> std::string {
+    try {
+      const model_tool::ModelGraph graph = load();
+      return "loaded " + std::string(graph.Data(graph.Root()).name);
+    } catch (const model_tool::LoadError& error) {
+      return error.what();
+    }
+  };
+  for (const std::string root : {"<cvm version=\"1\"><element metaclass=\"Model\" name=\"M\"/></cvm>",
+                                 "<cvmx version=\"1\"/>"}) {
+    for (std::size_t before = kStart - 8; before <= kStart; ++before) {
+      const std::string text = "<!--" + std::string(before - 7, 'x') + "-->" + root;
+      const std::string path = Write("start.cvm", text);
+      EXPECT_EQ(outcome([&] { return model_tool::LoadModelFile(path); }),
+                outcome([&] { return model_tool::LoadModelText(text, path); }))
+          << root << " after " << before << " bytes";
+    }
+  }
+}
+
 TEST_F(ModelLoaderFiles, RefusesAFileWithoutRootElement) {
   const std::string path = Write("empty.cvm", "  \n");
   EXPECT_EQ(MessageOf(path), path + ":2:1: no root element: this is not a model file");
