@@ -84,13 +84,14 @@ void ModelGraph::SetLists(ElementIndex owner, std::span<const ListShape> lists,
   listItems_.insert(listItems_.end(), items.begin(), items.end());
 }
 
-void ModelGraph::SetRef(ElementIndex owner, RefKind ref, const RefData& data) {
+void ModelGraph::SetRef(ElementIndex owner, RefKind ref, std::int32_t kind, std::string_view text,
+                        std::string_view targetId) {
   std::uint32_t& at = elements_[owner].refs[static_cast<std::size_t>(ref)];
   if (at == kNoRef) {
     at = static_cast<std::uint32_t>(refRecords_.size());
     refRecords_.emplace_back();
   }
-  refRecords_[at] = RefRecord{data.kind, Keep(data.text), Keep(data.targetId)};
+  refRecords_[at] = RefRecord{kind, Keep(text), Keep(targetId)};
 }
 
 void ModelGraph::SetRefText(ElementIndex owner, RefKind ref, std::string_view text) {

@@ -140,7 +140,12 @@ class ModelGraph {
   void SetLists(ElementIndex owner, std::span<const ListShape> lists,
                 std::span<const ElementIndex> items);
   // Writes or replaces a reference.
-  void SetRef(ElementIndex owner, RefKind ref, const RefData& data);
+  void SetRef(ElementIndex owner, RefKind ref, const RefData& data) {
+    SetRef(owner, ref, data.kind, data.text, data.targetId);
+  }
+  // The same from texts that the graph copies: no RefData to fill for each reference.
+  void SetRef(ElementIndex owner, RefKind ref, std::int32_t kind, std::string_view text,
+              std::string_view targetId);
   void SetRefText(ElementIndex owner, RefKind ref, std::string_view text);
   void SetAction(ElementIndex owner, ElementIndex action);
   void SetRoot(ElementIndex root) { root_ = root; }

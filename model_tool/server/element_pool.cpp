@@ -31,6 +31,8 @@ class ControlBlockAllocator {
   ElementPool* pool_;
 };
 
+ElementPool* ElementPool::Create() { return new ElementPool(); }
+
 ElementPool::~ElementPool() = default;
 
 void ElementPool::MakeIdleObject() {

@@ -25,7 +25,7 @@ class StoredElement;
 class ElementPool {
  public:
   // The owner gives the pool up through Release, never by delete.
-  static ElementPool* Create() { return new ElementPool(); }
+  static ElementPool* Create();
   ElementPool(const ElementPool&) = delete;
   ElementPool& operator=(const ElementPool&) = delete;
 

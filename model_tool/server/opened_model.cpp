@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "model_access/quote.h"
-#include "model_tool/server/element_pool.h"
 
 namespace model_tool {
 
@@ -16,9 +15,7 @@ std::shared_ptr<OpenedModel> OpenedModel::Create(ModelGraph graph, std::string p
 }
 
 OpenedModel::OpenedModel(ModelGraph graph, std::string path)
-    : ServedModel(std::move(graph), std::move(path)),
-      pool_(ElementPool::Create()),
-      emptyList_(this, {}) {
+    : ServedModel(std::move(graph), std::move(path)), emptyList_(this, {}) {
   const ModelGraph& held = Graph();  // the parameter is moved from
   lists_.reserve(held.AllLists().size());
   for (const ListRecord& list : held.AllLists()) lists_.emplace_back(this, held.Items(list));
@@ -36,7 +33,7 @@ OpenedModel::OpenedModel(ModelGraph graph, std::string path)
   for (std::uint32_t m = 0; m < held.MetaclassCount(); ++m) metaclasses_.emplace_back(this, m);
 }
 
-OpenedModel::~OpenedModel() { pool_->Release(); }
+OpenedModel::~OpenedModel() = default;
 
 std::string OpenedModel::Name() const {
   CheckOpen();
@@ -56,19 +53,13 @@ model_access::ObjectPtr OpenedModel::FindElementById(const std::string& id) cons
   return ElementHandle(*index);
 }
 
-// An element's object is handed out for each request and lives as long as a handle to it; it
-// keeps the model alive. Objects for every element touched would take more memory than the graph.
-model_access::ObjectPtr OpenedModel::ElementHandle(ElementIndex index) const {
-  return pool_->Handle(*this, index);
-}
-
 // List, reference and metaclass handles share ownership of the whole model (the aliasing
 // constructor): no allocation per handle. They are asked for through an element, so the pool
 // holds the model then, and its reference is the cheapest to share.
 template <class T>
 std::shared_ptr<T> OpenedModel::Share(const T* object) const {
   T* const shared = const_cast<T*>(object);
-  if (const std::shared_ptr<const ServedModel>& model = pool_->Model()) return {model, shared};
+  if (const std::shared_ptr<const ServedModel>& model = Pool().Model()) return {model, shared};
   return {shared_from_this(), shared};
 }
 

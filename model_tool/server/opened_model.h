@@ -15,8 +15,6 @@
 
 namespace model_tool {
 
-class ElementPool;
-
 // ServedModel comes first so that its calls, which the objects make all the time, need no
 // adjustment of this.
 class OpenedModel final : public ServedModel, public model_access::ModelDocument {
@@ -33,7 +31,6 @@ class OpenedModel final : public ServedModel, public model_access::ModelDocument
 
   void Close() { MarkClosed(); }
 
-  model_access::ObjectPtr ElementHandle(ElementIndex index) const override;
   model_access::ListPtr ListHandle(ElementIndex owner, ListKind list) const override;
   model_access::RefPtr RefHandle(ElementIndex owner, RefKind ref) const override;
   std::shared_ptr<model_access::Metaclass> MetaclassHandle(std::uint32_t metaclass) const override;
@@ -44,9 +41,8 @@ class OpenedModel final : public ServedModel, public model_access::ModelDocument
   template <class T>
   std::shared_ptr<T> Share(const T* object) const;
 
-  // Element objects are handed out for each request, from this pool; the objects of lists and
-  // references, far fewer, are made once, in the graph's order of them.
-  ElementPool* pool_;
+  // The objects of lists and references, far fewer than elements, are made once, in the graph's
+  // order of them.
   std::vector<StoredList> lists_;
   std::vector<StoredRef> refs_;
   std::vector<StoredMetaclass> metaclasses_;

@@ -1,15 +1,15 @@
 // One pass over a .cvm text: a scanner of the plain shape of XML that the format's files take,
-// and the builder of the graph, both driven by a stack of the open tags. Any doubt means
+// driven by a stack of the open tags, that tells the graph builder what it finds. Any doubt means
 // "decline": the reader with the document tree is always there to read the file instead.
 #include "model_tool/formats/cvm/cvm_one_pass_reader.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "model_tool/formats/cvm/cvm_graph_builder.h"
 #include "model_tool/formats/cvm/cvm_syntax.h"
 #include "model_tool/formats/cvm/cvm_xml_check.h"
 
@@ -17,10 +17,11 @@ namespace model_tool {
 
 namespace {
 
+using cvm::ElementAttributes;
+using cvm::ElementFault;
 using cvm::kActionSlot;
 using cvm::kListTags;
-
-constexpr ElementIndex kNoOwner = UINT32_MAX;
+using cvm::kNoOwner;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -148,30 +149,20 @@ struct Frame {
   std::uint32_t pending = 0;
 };
 
-// A <ref> item, resolved once every id is known.
-struct PendingRef {
-  ElementIndex owner;
-  bool inAction;
-  ListKind list;
-  std::uint32_t item;
-  std::string id;
-};
-
 class OnePassReader {
  public:
   OnePassReader(std::string_view text, const std::string& fileName)
-      : p_(text.data()), end_(text.data() + text.size()), fileName_(fileName) {}
+      : p_(text.data()), end_(text.data() + text.size()), builder_(fileName) {}
   OnePassReader(const TextPieces& pieces, const std::string& fileName, std::size_t windowBytes)
-      : fileName_(fileName), pieces_(&pieces), window_(windowBytes, '\0'), ahead_(windowBytes / 4) {
+      : pieces_(&pieces), window_(windowBytes, '\0'), ahead_(windowBytes / 4), builder_(fileName) {
     p_ = end_ = window_.data();
   }
 
   std::optional<ModelGraph> Read() {
     if (!Refill() || !Prolog() || !Body() || !Epilogue()) return std::nullopt;
-    graph_.Finish();
     // A repeated id is a fault to explain; references are resolved against unique ids only.
-    if (!graph_.DuplicateIds().empty() || !ResolveRefs()) return std::nullopt;
-    return std::move(graph_);
+    if (builder_.Finish() || builder_.ResolveRefs()) return std::nullopt;
+    return builder_.Take();
   }
 
  private:
@@ -472,8 +463,7 @@ class OnePassReader {
     std::array<int, 2> found{};
     if (!Attributes<2>({"version", "name"}, found) || found[0] < 0 || Value(found[0]) != "1")
       return false;
-    graph_.SetDocumentName(found[1] >= 0 ? std::string(Value(found[1]))
-                                         : std::filesystem::path(fileName_).stem().string());
+    builder_.SetDocumentName(found[1] >= 0 ? std::optional(Value(found[1])) : std::nullopt);
     frames_.push_back(Frame{});
     while (!frames_.empty()) {
       if (!Refill() || !SkipLayout() || p_ >= end_ || *p_ != '<') return false;
@@ -507,24 +497,10 @@ class OnePassReader {
     // <cvm> holds exactly one element, an <action> exactly one item.
     if ((frame.kind == FrameKind::Cvm || frame.kind == FrameKind::Action) && frame.items != 1)
       return false;
-    if (frame.kind == FrameKind::Element) CloseLists(frame);
+    // An element's lists are complete when it closes.
+    if (frame.kind == FrameKind::Element) builder_.CloseLists(frame.element, frame.pending);
     frames_.pop_back();
     return true;
-  }
-
-  // An element's lists are complete when it closes: its pending lists are the last ones, and
-  // their items the last pending items (its descendants have closed and taken theirs).
-  void CloseLists(const Frame& element) {
-    const std::size_t first = element.pending;
-    if (first == pendingLists_.size()) return;
-    std::size_t itemCount = 0;
-    for (std::size_t l = first; l < pendingLists_.size(); ++l) itemCount += pendingLists_[l].count;
-    const std::size_t firstItem = pendingItems_.size() - itemCount;
-    graph_.SetLists(element.element,
-                    std::span(pendingLists_).subspan(first),
-                    std::span(pendingItems_).subspan(firstItem));
-    pendingLists_.resize(first);
-    pendingItems_.resize(firstItem);
   }
 
   bool Open() {
@@ -557,44 +533,25 @@ class OnePassReader {
     if (!Attributes<6>({"metaclass", "id", "name", "qualifiedName", "kind", "type"}, found) ||
         found[0] < 0)
       return false;
-    const auto index = static_cast<ElementIndex>(graph_.Size());
-    std::string_view id;
-    if (found[1] >= 0) {
-      id = Value(found[1]);
-      if (id.starts_with('#')) return false;  // kept for assigned ids
-    } else {
-      assignedId_ = "#" + std::to_string(index + 1);
-      id = assignedId_;
-    }
-    std::int32_t kind = 0;
-    if (found[4] >= 0) {
-      const std::optional<std::int32_t> parsed = cvm::ParseKind(Value(found[4]));
-      if (!parsed) return false;
-      kind = *parsed;
-    }
-    const std::string_view metaclass = Value(found[0]);
-    const std::string_view name = ValueOr(found[2], {});
-    if (found[3] >= 0) {
-      graph_.AddElement(metaclass, id, name, Value(found[3]));
-    } else if (owner == kNoOwner) {
-      graph_.AddElement(metaclass, id, name, name);
-    } else {
-      graph_.AddElementNamedUnder(metaclass, id, name, owner);
-    }
-    graph_.Data(index).parameterKind = kind;
-    if (found[5] >= 0) graph_.SetTypeName(index, Value(found[5]));
-    if (!holder) {
-      graph_.SetRoot(index);
-    } else if (holder->kind == FrameKind::Action) {
-      graph_.SetAction(owner, index);
-    } else {
-      AddPendingItem(*holder, index);
+    ElementAttributes element;
+    element.metaclass = Value(found[0]);
+    if (found[1] >= 0) element.id = Value(found[1]);
+    element.name = ValueOr(found[2], {});
+    if (found[3] >= 0) element.qualifiedName = Value(found[3]);
+    if (found[4] >= 0) element.kind = Value(found[4]);
+    if (found[5] >= 0) element.type = Value(found[5]);
+    ElementIndex index = 0;
+    if (builder_.AddElement(element, owner, index) != ElementFault::None) return false;
+    if (holder && holder->kind == FrameKind::Action) {
+      builder_.Place({owner, true}, index);
+    } else if (holder) {
+      builder_.AppendItem(holder->pending, index);
     }
     if (!empty) {
       Frame frame;
       frame.kind = FrameKind::Element;
       frame.element = index;
-      frame.pending = static_cast<std::uint32_t>(pendingLists_.size());
+      frame.pending = builder_.ListsMark();
       frames_.push_back(frame);
     }
     return true;
@@ -608,12 +565,12 @@ class OnePassReader {
     if (slot < kListKindCount) {
       if (attributeCount_ != 0) return false;
       const ListKind list = kListTags[static_cast<std::size_t>(slot)].kind;
-      pendingLists_.push_back({list, 0});  // written, even while empty
+      const std::uint32_t pending = builder_.OpenList(list);  // written, even while empty
       if (empty) return true;
       Frame opened;
       opened.kind = FrameKind::List;
       opened.list = list;
-      opened.pending = static_cast<std::uint32_t>(pendingLists_.size() - 1);
+      opened.pending = pending;
       opened.element = owner;
       frames_.push_back(opened);  // frame is not used after this
       return true;
@@ -631,18 +588,19 @@ class OnePassReader {
   bool Reference(ElementIndex owner, RefKind ref, bool empty) {
     std::array<int, 2> found{};
     if (!Attributes<2>({"kind", "target"}, found)) return false;
-    RefData data;
+    std::int32_t kind = 0;
     if (found[0] >= 0) {
-      const std::optional<std::int32_t> kind = cvm::ParseKind(Value(found[0]));
-      if (!kind) return false;
-      data.kind = *kind;
+      const std::optional<std::int32_t> parsed = cvm::ParseKind(Value(found[0]));
+      if (!parsed) return false;
+      kind = *parsed;
     }
-    data.targetId = ValueOr(found[1], {});
+    const std::string_view target = ValueOr(found[1], {});
+    referenceText_.clear();
     if (!empty) {
-      if (!ReferenceText(data.text)) return false;
+      if (!ReferenceText(referenceText_)) return false;
       if (!EndTag(cvm::kRefTags[static_cast<std::size_t>(ref)])) return false;
     }
-    graph_.SetRef(owner, ref, std::move(data));
+    builder_.SetReference(owner, ref, kind, target, referenceText_);
     return true;
   }
 
@@ -651,49 +609,25 @@ class OnePassReader {
     std::array<int, 1> found{};
     if (!Attributes<1>({"id"}, found) || found[0] < 0) return false;
     const bool inAction = holder.kind == FrameKind::Action;
-    pendingRefs_.push_back(
-        {holder.element, inAction, holder.list, holder.items - 1, std::string(Value(found[0]))});
-    if (!inAction) AddPendingItem(holder, 0);  // filled once resolved
+    builder_.AddRefItem({holder.element, inAction, holder.list, holder.items - 1}, Value(found[0]));
+    if (!inAction) builder_.AppendItem(holder.pending, 0);  // filled once resolved
     if (empty) return true;
     return SkipLayout() && EndTag("ref");
   }
 
-  void AddPendingItem(const Frame& list, ElementIndex item) {
-    pendingItems_.push_back(item);
-    ++pendingLists_[list.pending].count;
-  }
-
-  bool ResolveRefs() {
-    for (const PendingRef& ref : pendingRefs_) {
-      const std::optional<ElementIndex> target = graph_.FindById(ref.id);
-      if (!target) return false;
-      if (ref.inAction) {
-        graph_.SetAction(ref.owner, *target);
-      } else {
-        graph_.SetListItem(ref.owner, ref.list, ref.item, *target);
-      }
-    }
-    return true;
-  }
-
   const char* p_;
   const char* end_;
-  const std::string& fileName_;
   // Set when the text comes in pieces, through the window.
   const TextPieces* pieces_ = nullptr;
   std::string window_;
   std::size_t ahead_ = 0;
   bool atEnd_ = false;
-  ModelGraph graph_;
+  cvm::GraphBuilder builder_;
   std::vector<Frame> frames_;
-  std::vector<PendingRef> pendingRefs_;
-  // The lists of the open elements, and their items, until each element closes.
-  std::vector<ModelGraph::ListShape> pendingLists_;
-  std::vector<ElementIndex> pendingItems_;
   std::array<RawAttribute, 8> attributes_{};
   std::size_t attributeCount_ = 0;
   std::array<std::string, 8> decoded_;
-  std::string assignedId_;
+  std::string referenceText_;
 };
 
 }  // namespace

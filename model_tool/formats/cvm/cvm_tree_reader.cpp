@@ -1,15 +1,15 @@
 // Reads .cvm model files, version 1, into a ModelGraph, for every file: pugixml parses, this file
-// checks every rule of the format, says where a file breaks one, and builds the graph in document
-// order.
+// checks every rule of the format, says where a file breaks one, and tells the graph builder the
+// elements in document order.
 #include "model_tool/formats/cvm/cvm_tree_reader.h"
 
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <pugixml.hpp>
 #include <vector>
 
 #include "model_access/quote.h"
+#include "model_tool/formats/cvm/cvm_graph_builder.h"
 #include "model_tool/formats/cvm/cvm_source.h"
 #include "model_tool/formats/cvm/cvm_syntax.h"
 #include "model_tool/formats/cvm/cvm_xml_check.h"
@@ -19,9 +19,14 @@ namespace model_tool {
 
 using model_access::Quote;
 using cvm::ChildSlot;
+using cvm::ElementAttributes;
+using cvm::ElementFault;
+using cvm::GraphBuilder;
 using cvm::kActionSlot;
 using cvm::kChildSlotCount;
 using cvm::kListTags;
+using cvm::kNoOwner;
+using cvm::Slot;
 
 namespace {
 
@@ -42,41 +47,25 @@ bool IsBlank(const char* text) {
 
 std::string Tag(std::string_view name) { return "<" + std::string(name) + ">"; }
 
-constexpr ElementIndex kNoOwner = UINT32_MAX;
-
-// Where an element or a <ref> item goes once its index is known: a slot of a list of its owner
-// (filled with a placeholder in document order), or the owner's action.
-struct Slot {
-  ElementIndex owner = kNoOwner;
-  bool inAction = false;
-  ListKind list = ListKind::OwnedElements;  // when not in the action
-  std::uint32_t item = 0;
-};
-
+// An element item, read once the element that holds it is read: its slot is filled then (a list
+// item holds a placeholder until then).
 struct PendingElement {
   pugi::xml_node node;
-  Slot slot;
-};
-
-struct PendingRef {
-  pugi::xml_node node;
-  const char* id;
   Slot slot;
 };
 
 class CvmReader {
  public:
   CvmReader(std::string_view text, const std::string& fileName)
-      : text_(text), fileName_(fileName) {}
+      : text_(text), fileName_(fileName), builder_(fileName) {}
 
   ModelGraph Read() {
     const pugi::xml_node root = ParseDocument();
     const pugi::xml_node model = ReadCvmRoot(root);
     ReadElements(model);
-    graph_.Finish();
     CheckUniqueIds();
     ResolveRefs();
-    return std::move(graph_);
+    return builder_.Take();
   }
 
  private:
@@ -151,8 +140,7 @@ class CvmReader {
   std::int32_t Kind(pugi::xml_node node, pugi::xml_attribute kind) const {
     if (!kind) return 0;
     const std::optional<std::int32_t> value = cvm::ParseKind(kind.value());
-    if (!value)
-      Fail(AttributeAt(node, "kind"), "kind " + Quote(kind.value()) + " is not a 32-bit integer");
+    if (!value) Fail(AttributeAt(node, "kind"), GraphBuilder::KindMessage(kind.value()));
     return *value;
   }
 
@@ -221,8 +209,7 @@ class CvmReader {
     if (std::string_view(version.value()) != "1")
       Fail(AttributeAt(cvm, "version"),
            "version " + Quote(version.value()) + " is not supported (this tool reads version 1)");
-    graph_.SetDocumentName(name ? std::string(name.value())
-                                : std::filesystem::path(fileName_).stem().string());
+    builder_.SetDocumentName(name ? std::optional<std::string_view>(name.value()) : std::nullopt);
     pugi::xml_node model;
     for (pugi::xml_node child : cvm.children()) {
       if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
@@ -256,51 +243,28 @@ class CvmReader {
     const auto [metaclass, id, name, qualifiedName, kind, type] =
         Attributes<6>(node, {"metaclass", "id", "name", "qualifiedName", "kind", "type"});
     if (!metaclass) Fail(Offset(node), "<element> without metaclass");
-    const ElementIndex index = static_cast<ElementIndex>(graph_.Size());
-    std::string elementId;
-    if (id) {
-      elementId = id.value();
-      if (elementId.starts_with('#'))
-        Fail(AttributeAt(node, "id"),
-             "the id " + Quote(elementId) +
-                 " begins with '#', which is kept for ids the tool assigns");
-    } else {
-      elementId = "#" + std::to_string(index + 1);
-    }
+    ElementAttributes element;
+    element.metaclass = metaclass.value();
+    if (id) element.id = id.value();
+    element.name = name.value();
+    if (qualifiedName) element.qualifiedName = qualifiedName.value();
+    if (kind) element.kind = kind.value();
+    if (type) element.type = type.value();
     const Slot& slot = pending.slot;
-    std::string elementName = name.value();
-    if (qualifiedName) {
-      graph_.AddElement(metaclass.value(), std::move(elementId), std::move(elementName),
-                        qualifiedName.value());
-    } else if (slot.owner == kNoOwner) {
-      std::string rootName = elementName;
-      graph_.AddElement(metaclass.value(), std::move(elementId), std::move(elementName),
-                        std::move(rootName));
-    } else {
-      graph_.AddElementNamedUnder(metaclass.value(), std::move(elementId), std::move(elementName),
-                                  slot.owner);
-    }
+    ElementIndex index = 0;
+    if (const ElementFault fault = builder_.AddElement(element, slot.owner, index);
+        fault != ElementFault::None)
+      Fail(AttributeAt(node, fault == ElementFault::AssignedId ? "id" : "kind"),
+           GraphBuilder::Message(fault, element));
     nodes_.push_back(node);
-    ElementData& data = graph_.Data(index);
-    data.parameterKind = Kind(node, kind);
-    graph_.SetTypeName(index, type.value());
-    if (slot.owner == kNoOwner) {
-      graph_.SetRoot(index);
-    } else {
-      Place(slot, index);
-    }
+    if (slot.owner != kNoOwner) builder_.Place(slot, index);
     ReadElementChildren(node, index);
   }
 
-  void Place(const Slot& slot, ElementIndex item) {
-    if (slot.inAction) {
-      graph_.SetAction(slot.owner, item);
-      return;
-    }
-    graph_.SetListItem(slot.owner, slot.list, slot.item, item);
-  }
-
+  // The element's lists are given whole once its children are read, with placeholders for the
+  // items that are filled later: element items as they are read, <ref> items once all are.
   void ReadElementChildren(pugi::xml_node node, ElementIndex index) {
+    const std::uint32_t lists = builder_.ListsMark();
     std::array<pugi::xml_node, kChildSlotCount> seen{};
     for (pugi::xml_node child : node.children()) {
       if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
@@ -320,11 +284,12 @@ class CvmReader {
         ReadAction(child, index);
       }
     }
+    builder_.CloseLists(index, lists);
   }
 
   void ReadList(pugi::xml_node list, ElementIndex owner, ListKind kind) {
     Attributes<0>(list, {});
-    graph_.TouchList(owner, kind);
+    const std::uint32_t pending = builder_.OpenList(kind);
     std::uint32_t item = 0;
     for (pugi::xml_node child : list.children()) {
       if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
@@ -333,7 +298,7 @@ class CvmReader {
       if (child.type() != pugi::node_element) continue;
       const Slot slot{owner, false, kind, item++};
       AddItem(child, slot, list.name());
-      graph_.AppendItem(owner, kind, 0);  // a placeholder, filled once the item is read
+      builder_.AppendItem(pending, 0);  // a placeholder, filled once the item is read
     }
   }
 
@@ -353,16 +318,14 @@ class CvmReader {
       if (child.type() == pugi::node_element)
         Fail(Offset(child), "unknown child " + Quote(child.name()) + " of <ref>");
     }
-    refs_.push_back({item, id.value(), slot});
+    builder_.AddRefItem(slot, id.value());
+    refNodes_.push_back(item);
   }
 
   void ReadReference(pugi::xml_node reference, ElementIndex owner, RefKind ref) {
     const auto [kind, target] = Attributes<2>(reference, {"kind", "target"});
-    RefData data;
-    data.kind = Kind(reference, kind);
-    data.targetId = target.value();
-    data.text = ReferenceText(reference);
-    graph_.SetRef(owner, ref, std::move(data));
+    const std::int32_t refKind = Kind(reference, kind);
+    builder_.SetReference(owner, ref, refKind, target.value(), ReferenceText(reference));
   }
 
   // The text of a reference exactly as written. pugixml drops white space that stands next to
@@ -406,35 +369,26 @@ class CvmReader {
   }
 
   // --- After the whole file is read -----------------------------------------------------
-  // The id index keeps the first element of each id and records every later one. Assigned ids
-  // ('#' and the position) are unique by their making.
-  void CheckUniqueIds() const {
-    for (const auto& [first, later] : graph_.DuplicateIds()) {
-      if (graph_.Data(later).id.starts_with('#')) continue;
-      Fail(AttributeAt(nodes_[later], "id"), "the id " + Quote(graph_.Data(later).id) +
-                                                 " is written twice; first at " +
-                                                 PlaceText(AttributeAt(nodes_[first], "id")));
+  void CheckUniqueIds() {
+    if (const auto duplicate = builder_.Finish()) {
+      const auto [first, later] = *duplicate;
+      Fail(AttributeAt(nodes_[later], "id"),
+           builder_.DuplicateIdMessage(later, PlaceText(AttributeAt(nodes_[first], "id"))));
     }
   }
 
-  // Filling list slots and actions changes no id, so the finished id index stays valid.
   void ResolveRefs() {
-    for (const PendingRef& ref : refs_) {
-      const std::optional<ElementIndex> target = graph_.FindById(ref.id);
-      if (!target)
-        Fail(AttributeAt(ref.node, "id"),
-             "<ref> to " + Quote(ref.id) + ", but no element has that id");
-      Place(ref.slot, *target);
-    }
+    if (const std::optional<std::size_t> unresolved = builder_.ResolveRefs())
+      Fail(AttributeAt(refNodes_[*unresolved], "id"), builder_.UnresolvedRefMessage(*unresolved));
   }
 
   std::string_view text_;
   const std::string& fileName_;
   pugi::xml_document document_;
-  ModelGraph graph_;
+  GraphBuilder builder_;
   std::vector<pugi::xml_node> nodes_;     // per element, for messages
   std::vector<PendingElement> children_;  // the element items of the element being read
-  std::vector<PendingRef> refs_;          // every <ref>, in document order
+  std::vector<pugi::xml_node> refNodes_;  // every <ref>, in document order, for messages
 };
 
 }  // namespace
