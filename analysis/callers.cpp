@@ -47,19 +47,22 @@ std::vector<ParticipantEntry> ParticipantsOwning(const ObjectPtr& useCase,
   std::vector<ParticipantEntry> owners;
   std::unordered_set<std::string> met;
   auto isFirst = [&met](const std::string& id, Element&) { return met.insert(id).second; };
-  report::ForEachParticipant(AsRef<Classifier>(useCase), isFirst,
-                             [&](const report::ParticipantVisit& visit) {
-    ListPtr operations = AsRef<Classifier>(visit.target).Operations();
-    const std::int32_t count = operations->Count();
-    bool owns = false;
-    for (std::int32_t o = 1; o <= count && !owns; ++o)
-      owns = AsRef<Element>(operations->Item(o)).Id() == operationId;
-    if (!owns) return;
-    owners.push_back({visit.reference.Text(), visit.participant.Metaclass()->Name(), visit.id,
-                      visit.participant.Name(), visit.participant.QualifiedName(true),
-                      {SummarizeElement(visit.behaviour), SummarizeElement(visit.holder)},
-                      {}});
-  });
+  report::ForEachParticipant(
+      AsRef<Classifier>(useCase), isFirst, [&](const report::ParticipantVisit& visit) {
+        ListPtr operations = AsRef<Classifier>(visit.target).Operations();
+        const std::int32_t count = operations->Count();
+        bool owns = false;
+        for (std::int32_t o = 1; o <= count && !owns; ++o)
+          owns = AsRef<Element>(operations->Item(o)).Id() == operationId;
+        if (!owns) return;
+        owners.push_back({visit.reference.Text(),
+                          visit.participant.Metaclass()->Name(),
+                          visit.id,
+                          visit.participant.Name(),
+                          visit.participant.QualifiedName(true),
+                          {SummarizeElement(visit.behaviour), SummarizeElement(visit.holder)},
+                          {}});
+      });
   return owners;
 }
 
@@ -80,8 +83,8 @@ CallersReport FindCallers(const report::PrintModelReportModule& engine,
 }
 
 std::string CallersText(const CallersReport& report) {
-  std::string text = "Callers of " + Described(report.operation) + " in " +
-                     Quote(report.modelName) + "\n";
+  std::string text =
+      "Callers of " + Described(report.operation) + " in " + Quote(report.modelName) + "\n";
   if (report.useCases.empty()) text += "\nNo listed use case calls it.\n";
   for (const CallingUseCase& useCase : report.useCases) {
     text += "\nUse case " + Quote(useCase.label) + " (Id " + Quote(useCase.id) + "):\n";

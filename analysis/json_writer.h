@@ -21,7 +21,10 @@ class JsonWriter {
   void Number(std::int64_t number);
   void Bool(bool value);
   // Key and value at once.
-  void Member(std::string_view key, std::string_view text) { Key(key); String(text); }
+  void Member(std::string_view key, std::string_view text) {
+    Key(key);
+    String(text);
+  }
 
   // The document, ending in one LF.
   std::string Take();

@@ -237,7 +237,8 @@ std::string ReportCsv(const StructuredReport& report) {
     csv += '\n';
   };
   for (const UseCaseEntry& useCase : report.useCases) {
-    if (useCase.participants.empty()) row({useCase.label, useCase.id, "", "", "", "", "", "", "", ""});
+    if (useCase.participants.empty())
+      row({useCase.label, useCase.id, "", "", "", "", "", "", "", ""});
     for (const ParticipantEntry& participant : useCase.participants) {
       const std::string& behaviour = participant.broughtInBy.behaviour.qualifiedName;
       if (participant.operations.empty())

@@ -34,8 +34,13 @@ void ReportCollector::ParticipantReported(const ObjectPtr& participant, const st
                                           const ObjectPtr& behaviour, const ObjectPtr& holder) {
   if (report_.useCases.empty()) return;
   std::shared_ptr<Element> element = As<Element>(participant);
-  ParticipantEntry entry{text, metaclass, id, element->Name(), element->QualifiedName(true),
-                         {SummarizeElement(behaviour), SummarizeElement(holder)}, {}};
+  ParticipantEntry entry{text,
+                         metaclass,
+                         id,
+                         element->Name(),
+                         element->QualifiedName(true),
+                         {SummarizeElement(behaviour), SummarizeElement(holder)},
+                         {}};
   report_.useCases.back().participants.push_back(std::move(entry));
   pendingOperationId_.clear();
   pendingCalls_.clear();

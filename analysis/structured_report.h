@@ -84,8 +84,7 @@ class ReportCollector final : public report::ReportObserver {
                        const std::string& name) override;
   void ParameterListed(const model_access::ObjectPtr& parameter, const std::string& name,
                        std::int32_t kind, const std::string& typeName) override;
-  void CallFound(const model_access::ObjectPtr& operation,
-                 const model_access::ObjectPtr& behaviour,
+  void CallFound(const model_access::ObjectPtr& operation, const model_access::ObjectPtr& behaviour,
                  const model_access::ObjectPtr& messageOrStep) override;
 
  private:

@@ -10,7 +10,8 @@ namespace {
 // A small deterministic generator (64-bit LCG), so that every run writes the same model.
 class Random {
  public:
-  explicit Random(std::uint32_t seed) : state_(seed * 6364136223846793005ULL + 1442695040888963407ULL) {}
+  explicit Random(std::uint32_t seed)
+      : state_(seed * 6364136223846793005ULL + 1442695040888963407ULL) {}
   std::uint32_t Below(std::uint32_t bound) {
     state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
     return static_cast<std::uint32_t>((state_ >> 33) % bound);
@@ -20,11 +21,11 @@ class Random {
   std::uint64_t state_;
 };
 
-const char* const kNouns[] = {"Order", "Customer", "Invoice", "Account", "Payment", "Shipment",
-                              "Product", "Catalog", "Basket", "Ledger", "Report", "Session"};
+const char* const kNouns[] = {"Order",   "Customer", "Invoice", "Account", "Payment", "Shipment",
+                              "Product", "Catalog",  "Basket",  "Ledger",  "Report",  "Session"};
 const char* const kRoles[] = {"Service", "Manager", "Controller", "Gateway", "Repository", "View"};
-const char* const kVerbs[] = {"create", "find", "update", "cancel", "approve", "list", "send",
-                              "check", "compute", "notify"};
+const char* const kVerbs[] = {"create", "find", "update", "cancel",  "approve",
+                              "list",   "send", "check",  "compute", "notify"};
 const char* const kTypes[] = {"String", "Integer", "Boolean", "Money", "Date", "Identifier"};
 
 struct ClassInfo {
@@ -63,21 +64,25 @@ class Writer {
     out_ << text << '\n';
   }
   std::string NextId(const char* prefix) { return prefix + std::to_string(++elements_); }
-  std::string Open(int depth, const char* metaclass, const std::string& name, const char* prefix = "e") {
+  std::string Open(int depth, const char* metaclass, const std::string& name,
+                   const char* prefix = "e") {
     std::string id = NextId(prefix);
     Indent(depth);
-    out_ << "<element metaclass=\"" << metaclass << "\" id=\"" << id << "\" name=\"" << name << "\">\n";
+    out_ << "<element metaclass=\"" << metaclass << "\" id=\"" << id << "\" name=\"" << name
+         << "\">\n";
     return id;
   }
   void Close(int depth) { Line(depth, "</element>"); }
 
   // A package of the tree: inner levels nest packages, the last level holds the content.
   void Branch(int depth, int level, std::uint32_t branching, std::uint32_t index) {
-    const std::string name = std::string(kNouns[(index + level) % 12]) + " Area " + std::to_string(level) + "." + std::to_string(index);
+    const std::string name = std::string(kNouns[(index + level) % 12]) + " Area " +
+                             std::to_string(level) + "." + std::to_string(index);
     Open(depth, "Package", name);
     if (level < 3) {
       Line(depth + 1, "<packages>");
-      for (std::uint32_t i = 0; i < branching && leavesLeft_ > 0; ++i) Branch(depth + 2, level + 1, branching, i);
+      for (std::uint32_t i = 0; i < branching && leavesLeft_ > 0; ++i)
+        Branch(depth + 2, level + 1, branching, i);
       Line(depth + 1, "</packages>");
     } else {
       Line(depth + 1, "<ownedElements>");
@@ -143,7 +148,10 @@ class Writer {
 
   void UseCase(int depth, const std::vector<ClassInfo>& classes, int index) {
     ++useCases_;
-    Open(depth, "UseCase", std::string(kVerbs[random_.Below(10)]) + " " + kNouns[random_.Below(12)] + " " + std::to_string(index), "uc");
+    Open(depth, "UseCase",
+         std::string(kVerbs[random_.Below(10)]) + " " + kNouns[random_.Below(12)] + " " +
+             std::to_string(index),
+         "uc");
     Line(depth + 1, "<behaviours>");
     const int behaviours = 1 + static_cast<int>(random_.Below(3));
     for (int b = 0; b < behaviours; ++b) Behaviour(depth + 2, classes, b % 2 == 0);
@@ -152,7 +160,8 @@ class Writer {
   }
 
   void Behaviour(int depth, const std::vector<ClassInfo>& classes, bool collaboration) {
-    Open(depth, collaboration ? "Collaboration" : "Activity", collaboration ? "realisation" : "flow", "b");
+    Open(depth, collaboration ? "Collaboration" : "Activity",
+         collaboration ? "realisation" : "flow", "b");
     const int participants = 3 + static_cast<int>(random_.Below(6));
     std::vector<const ClassInfo*> chosen;
     for (int p = 0; p < participants; ++p) chosen.push_back(&classes[random_.Below(8)]);
@@ -161,8 +170,8 @@ class Writer {
     Line(depth + 1, std::string("<") + list + ">");
     for (const ClassInfo* c : chosen) {
       Indent(depth + 2);
-      out_ << "<element metaclass=\"" << (collaboration ? "ClassifierRole" : "Partition") << "\" id=\""
-           << NextId("r") << "\" name=\"" << c->name << "\"><" << ref << " kind=\""
+      out_ << "<element metaclass=\"" << (collaboration ? "ClassifierRole" : "Partition")
+           << "\" id=\"" << NextId("r") << "\" name=\"" << c->name << "\"><" << ref << " kind=\""
            << (random_.Below(20) == 0 ? 0 : 1) << "\" target=\"" << c->id << "\">" << c->name
            << "</" << ref << "></element>\n";
     }
@@ -173,11 +182,14 @@ class Writer {
     const int calls = 4 + static_cast<int>(random_.Below(4));
     for (int m = 0; m < calls; ++m) {
       const ClassInfo* callee = chosen[random_.Below(static_cast<std::uint32_t>(chosen.size()))];
-      const std::string& operation = callee->operationIds[random_.Below(static_cast<std::uint32_t>(callee->operationIds.size()))];
+      const std::string& operation = callee->operationIds[random_.Below(
+          static_cast<std::uint32_t>(callee->operationIds.size()))];
       Indent(depth + 4);
       out_ << "<element metaclass=\"" << (collaboration ? "Message" : "Step") << "\" id=\""
-           << NextId("m") << "\" name=\"" << m + 1 << "\"><action><element metaclass=\"CallAction\" id=\""
-           << NextId("a") << "\"><call kind=\"1\" target=\"" << operation << "\">call</call></element></action></element>\n";
+           << NextId("m") << "\" name=\"" << m + 1
+           << "\"><action><element metaclass=\"CallAction\" id=\"" << NextId("a")
+           << "\"><call kind=\"1\" target=\"" << operation
+           << "\">call</call></element></action></element>\n";
     }
     Line(depth + 3, collaboration ? "</messages>" : "</steps>");
     Close(depth + 2);

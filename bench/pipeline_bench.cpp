@@ -2,8 +2,8 @@
 // measures, each in a process of its own so that peak memory is its own: pugixml's bare parse of
 // the file (the floor), opening the model through the engine (parse and build), listing the use
 // cases, reporting every use case, and peak memory (the lowest of nine runs each); then the
-// cost of one report with an empty report area and with a million lines in it. Prints each figure, its ratio to the floor, and
-// the ratio between consecutive sizes.
+// cost of one report with an empty report area and with a million lines in it. Prints each figure,
+// its ratio to the floor, and the ratio between consecutive sizes.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,7 +105,9 @@ Figures Pipeline(const std::string& path) {
   for (std::string_view label : engine.UseCaseLabelList()) engine.ReportUseCase(label);
   const double reports = Seconds(start);
   const double lines = static_cast<double>(window.Text().Size());
-  return {open, list, reports, PeakMegabytes(), static_cast<double>(engine.UseCaseLabelList().size()), lines};
+  return {
+      open, list, reports, PeakMegabytes(), static_cast<double>(engine.UseCaseLabelList().size()),
+      lines};
 }
 
 // One use case's report with an empty report area, then with a million lines already in it.
@@ -148,14 +150,16 @@ int main(int argc, char** argv) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "ucp-bench";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
-    if (flag == "--sizes") sizes = ParseSizes(argv[i + 1]);
-    else if (flag == "--dir") dir = argv[i + 1];
+    if (flag == "--sizes")
+      sizes = ParseSizes(argv[i + 1]);
+    else if (flag == "--dir")
+      dir = argv[i + 1];
   }
   std::filesystem::create_directories(dir);
 
-  std::printf("%-9s %9s %8s | %8s %8s | %8s %6s | %8s | %8s %6s | %9s %6s %9s\n", "size", "elements",
-              "file MB", "floor s", "floor MB", "open s", "x flr", "list s", "reports s", "x flr",
-              "peak MB", "x file", "use cases");
+  std::printf("%-9s %9s %8s | %8s %8s | %8s %6s | %8s | %8s %6s | %9s %6s %9s\n", "size",
+              "elements", "file MB", "floor s", "floor MB", "open s", "x flr", "list s",
+              "reports s", "x flr", "peak MB", "x file", "use cases");
   struct Row {
     double open, list, reports;
   };
@@ -172,24 +176,27 @@ int main(int argc, char** argv) {
     const Figures floor = BestOf(kRuns, [&] { return Floor(path); });
     const Figures run = BestOf(kRuns, [&] { return Pipeline(path); });
     rows.push_back({run[0], run[1], run[2]});
-    std::printf("%-9llu %9llu %8.1f | %8.3f %8.1f | %8.3f %6.2f | %8.4f | %8.3f %6.2f | %9.1f %6.2f %9.0f\n",
-                static_cast<unsigned long long>(size), static_cast<unsigned long long>(generated.elements),
-                fileMb, floor[0], floor[1], run[0], run[0] / floor[0], run[1], run[2], run[2] / floor[0],
-                run[3], run[3] / fileMb, run[4]);
+    std::printf(
+        "%-9llu %9llu %8.1f | %8.3f %8.1f | %8.3f %6.2f | %8.4f | %8.3f %6.2f | %9.1f %6.2f "
+        "%9.0f\n",
+        static_cast<unsigned long long>(size), static_cast<unsigned long long>(generated.elements),
+        fileMb, floor[0], floor[1], run[0], run[0] / floor[0], run[1], run[2], run[2] / floor[0],
+        run[3], run[3] / fileMb, run[4]);
     std::fflush(stdout);
     lastPath = path;
   }
   for (std::size_t i = 1; i < rows.size(); ++i) {
     std::printf("growth %llu -> %llu: open x%.2f, list x%.2f, reports x%.2f\n",
-                static_cast<unsigned long long>(sizes[i - 1]), static_cast<unsigned long long>(sizes[i]),
-                rows[i].open / rows[i - 1].open, rows[i].list / rows[i - 1].list,
-                rows[i].reports / rows[i - 1].reports);
+                static_cast<unsigned long long>(sizes[i - 1]),
+                static_cast<unsigned long long>(sizes[i]), rows[i].open / rows[i - 1].open,
+                rows[i].list / rows[i - 1].list, rows[i].reports / rows[i - 1].reports);
   }
   if (!sizes.empty()) {
     const std::string small = (dir / ("model-" + std::to_string(sizes.front()) + ".cvm")).string();
     const Figures area = InChild([&] { return ReportArea(small); });
-    std::printf("one report: %.1f us with an empty report area, %.1f us after a million lines (x%.2f)\n",
-                area[0] * 1e6, area[1] * 1e6, area[1] / area[0]);
+    std::printf(
+        "one report: %.1f us with an empty report area, %.1f us after a million lines (x%.2f)\n",
+        area[0] * 1e6, area[1] * 1e6, area[1] / area[0]);
   }
   return 0;
 }

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <filesystem>
+#include <vector>
 
 #include "main_window/exe1_form.h"
 #include "main_window/report_area.h"
@@ -46,7 +46,9 @@ int main(int argc, char* argv[]) {
   std::filesystem::current_path(model.parent_path());
 
   main_window::FormHooks hooks;
-  hooks.showMessage = [](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); };
+  hooks.showMessage = [](const QString& text) {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+  };
   hooks.endProgram = [] {};
   main_window::Exe1Form form(model_tool::StandInLauncherFactory(), hooks);
   form.show();
@@ -90,7 +92,8 @@ int main(int argc, char* argv[]) {
     for (int repeat = 0; repeat < 15; ++repeat) {
       times.push_back(Time([&] {
         for (int i = 0; i < 20; ++i)
-          area.SetReport(area.Report().Append("\r\n").Append("    Operation: operation" + std::to_string(i)));
+          area.SetReport(
+              area.Report().Append("\r\n").Append("    Operation: operation" + std::to_string(i)));
       }));
     }
     std::sort(times.begin(), times.end());
@@ -101,7 +104,8 @@ int main(int argc, char* argv[]) {
     area.SetReport(area.Report().Append("\r\n").Append("        Parameter: filler Type: Text"));
   QCoreApplication::processEvents();
   const double full = oneReport();
-  std::printf("a 20-line report in the report area: %.2f ms empty, %.2f ms after a million lines (x%.2f)\n",
-              empty, full, full / empty);
+  std::printf(
+      "a 20-line report in the report area: %.2f ms empty, %.2f ms after a million lines (x%.2f)\n",
+      empty, full, full / empty);
   return 0;
 }

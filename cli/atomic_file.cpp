@@ -48,8 +48,8 @@ std::string WriteFileAtomically(const std::string& path, std::string_view conten
   };
 
   struct stat existing {};
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
-                                                          : ModeForNewFile();
+  const mode_t mode =
+      ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : ModeForNewFile();
   if (::fchmod(fd, mode) != 0) return fail("cannot set the permissions");
   std::size_t written = 0;
   while (written < content.size()) {

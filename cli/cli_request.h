@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace cli {
 
 enum class Command { List, Report, LooseEnds, Callers, Convert };

@@ -1,13 +1,12 @@
-#include "cli/cli_request.h"
-
 #include <algorithm>
 #include <ostream>
 
-#include "cli/atomic_file.h"
 #include "analysis/callers.h"
 #include "analysis/loose_ends.h"
 #include "analysis/report_formats.h"
 #include "analysis/structured_report.h"
+#include "cli/atomic_file.h"
+#include "cli/cli_request.h"
 #include "model_access/quote.h"
 #include "model_tool/stand_in_tool.h"
 #include "report/buffer_report_window.h"
@@ -157,12 +156,11 @@ std::string FormatReport(Format format, const StructuredReport& report) {
 }
 
 // Runs the command on the open session; returns what goes to the output.
-std::string RunCommand(const CliRequest& request, Session& session, const ReportCollector& collector,
-                       int& status, std::ostream& err) {
+std::string RunCommand(const CliRequest& request, Session& session,
+                       const ReportCollector& collector, int& status, std::ostream& err) {
   report::PrintModelReportModule& engine = session.Engine();
   switch (request.command) {
-    case Command::List:
-      return ListOutput(session.Window());
+    case Command::List: return ListOutput(session.Window());
 
     case Command::Report: {
       const std::vector<std::string> labels = ChooseLabels(request, engine, request.allUseCases);
@@ -188,8 +186,8 @@ std::string RunCommand(const CliRequest& request, Session& session, const Report
     }
 
     case Command::Callers: {
-      const CallersReport callers = FindCallers(
-          engine, session.Model(), ResolveOperation(session.Tool(), request.operation));
+      const CallersReport callers =
+          FindCallers(engine, session.Model(), ResolveOperation(session.Tool(), request.operation));
       return request.format == Format::Json ? CallersJson(callers) : CallersText(callers);
     }
 

@@ -27,17 +27,19 @@ void AddCommonOptions(CLI::App* command, cli::CliRequest& request, bool output) 
   command->add_flag("--verbose", request.verbose,
                     "List every element the reader skipped or could not resolve");
   if (output)
-    command->add_option("--output", request.outputPath,
-                        "Write to this file, whole or not at all, instead of stdout")
+    command
+        ->add_option("--output", request.outputPath,
+                     "Write to this file, whole or not at all, instead of stdout")
         ->type_name("FILE");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Lists the use cases of a UML model and reports the elements that take part in "
-               "their behaviours, with the operations those behaviours call.",
-               "ucparticipants-cli"};
+  CLI::App app{
+      "Lists the use cases of a UML model and reports the elements that take part in "
+      "their behaviours, with the operations those behaviours call.",
+      "ucparticipants-cli"};
   app.set_version_flag("--version", std::string("ucparticipants-cli ") + UCP_VERSION);
   app.require_subcommand(1);
   cli::CliRequest request;
@@ -55,9 +57,10 @@ int main(int argc, char** argv) {
   AddFormatOption(report, format, {"text", "markdown", "json", "csv"},
                   "text (the default), markdown, json or csv");
 
-  CLI::App* looseEnds = app.add_subcommand(
-      "loose-ends", "List what the report passes over: unfollowed references, calls no "
-                    "participant answers, empty behaviours, unlisted use cases and packages");
+  CLI::App* looseEnds =
+      app.add_subcommand("loose-ends",
+                         "List what the report passes over: unfollowed references, calls no "
+                         "participant answers, empty behaviours, unlisted use cases and packages");
   AddCommonOptions(looseEnds, request, true);
   looseEnds->add_option("LABEL", request.labels, "Use-case labels (default: every listed one)");
   AddFormatOption(looseEnds, format, {"text", "json"}, "text (the default) or json");

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string name = "fuzz.cvm";
   const std::optional<model_tool::ModelGraph> onePass = model_tool::TryReadCvmInOnePass(text, name);
   std::size_t at = 0;
-  const model_tool::TextPieces pieces = [&](char* into, std::size_t room) -> std::optional<std::size_t> {
+  const model_tool::TextPieces pieces = [&](char* into,
+                                            std::size_t room) -> std::optional<std::size_t> {
     const std::size_t piece = std::min({room, text.size() - at, std::size_t{1} + at % 97});
     text.copy(into, piece, at);
     at += piece;

@@ -20,7 +20,8 @@ std::string DescribeObject(const ToolObject* object) {
 }
 
 void ThrowConversionError(const ToolObject* object, std::string_view kindName) {
-  const bool vowel = !kindName.empty() && std::string_view("AEIOU").find(kindName[0]) != std::string_view::npos;
+  const bool vowel =
+      !kindName.empty() && std::string_view("AEIOU").find(kindName[0]) != std::string_view::npos;
   throw ConversionError(DescribeObject(object) + " cannot be taken as " + (vowel ? "an " : "a ") +
                         std::string(kindName));
 }

@@ -10,9 +10,9 @@
 
 namespace model_access {
 
-#define MODEL_ACCESS_KIND_NAME(Kind) \
-  template <>                        \
-  struct KindName<Kind> {            \
+#define MODEL_ACCESS_KIND_NAME(Kind)                 \
+  template <>                                        \
+  struct KindName<Kind> {                            \
     static constexpr std::string_view value = #Kind; \
     static constexpr KindId id = KindId::Kind;       \
   };

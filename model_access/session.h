@@ -23,8 +23,7 @@ class Application : public virtual ToolObject {
 
 class Client : public virtual ToolObject {
  public:
-  virtual void Configure(std::int32_t mode, const std::string& description,
-                         std::int32_t flags) = 0;
+  virtual void Configure(std::int32_t mode, const std::string& description, std::int32_t flags) = 0;
   virtual void Finish() = 0;
   // After Close the client refuses every further call.
   virtual void Close() = 0;

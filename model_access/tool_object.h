@@ -12,9 +12,31 @@ namespace model_access {
 
 // The kinds of the interface, for the fast path of conversions (see conversion.h).
 enum class KindId : unsigned char {
-  Launcher, Application, Client, ModelDocument, Element, Metaclass, NamedElement, ElementList,
-  ElementRef, Package, Model, Subsystem, Classifier, UseCase, Collaboration, Behaviour,
-  Interaction, Node, Step, Message, Role, Lane, CallAction, Operation, Parameter,
+  Launcher,
+  Application,
+  Client,
+  ModelDocument,
+  Element,
+  Metaclass,
+  NamedElement,
+  ElementList,
+  ElementRef,
+  Package,
+  Model,
+  Subsystem,
+  Classifier,
+  UseCase,
+  Collaboration,
+  Behaviour,
+  Interaction,
+  Node,
+  Step,
+  Message,
+  Role,
+  Lane,
+  CallAction,
+  Operation,
+  Parameter
 };
 
 class ToolObject {

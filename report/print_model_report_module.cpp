@@ -20,7 +20,8 @@ namespace {
 ReportError FailureOn(const std::string& context, const std::exception& error,
                       const std::string& path) {
   const auto* toolError = dynamic_cast<const ToolError*>(&error);
-  if (toolError == nullptr || !toolError->Location()) return ReportError(context + ": " + error.what());
+  if (toolError == nullptr || !toolError->Location())
+    return ReportError(context + ": " + error.what());
   const FileLocation& at = *toolError->Location();
   std::string unlocated = context + ": " + toolError->Message();
   if (at.file != path) return ReportError(context + ": " + error.what(), std::move(unlocated), at);
@@ -71,11 +72,20 @@ void PrintModelReportModule::Disconnect() noexcept {
   // Each step on its own: a client that refuses Finish must still be closed and the
   // application still shut down.
   if (ToolClient) {
-    try { ToolClient->Finish(); } catch (...) {}
-    try { ToolClient->Close(); } catch (...) {}
+    try {
+      ToolClient->Finish();
+    } catch (...) {
+    }
+    try {
+      ToolClient->Close();
+    } catch (...) {
+    }
   }
   if (ToolApp) {
-    try { ToolApp->Shutdown(); } catch (...) {}
+    try {
+      ToolApp->Shutdown();
+    } catch (...) {
+    }
   }
   ToolLauncher.reset();
   ToolApp.reset();
@@ -107,8 +117,7 @@ void PrintModelReportModule::CloseModelFile() {
 }
 
 std::vector<std::string> PrintModelReportModule::LoadUseCaseList() {
-  if (!RootElement || !ToolLauncher)
-    throw ReportError("cannot list use cases: no model is open");
+  if (!RootElement || !ToolLauncher) throw ReportError("cannot list use cases: no model is open");
   // The two share one store of texts: each label and Id is kept once for both.
   auto texts = std::make_shared<TextStore>();
   UseCaseLabels = OrderedDictionary(texts);
@@ -233,8 +242,9 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
         const std::int32_t kind = parameter->Kind();
         const std::string name = AsRef<NamedElement>(parameterItem).Name();
         const std::string typeName = parameter->TypeName();
-        AddReportLine((kind == Parameter::kReturnKind ? "        Return: " : "        Parameter: ") +
-                      name + " Type: " + typeName);
+        AddReportLine(
+            (kind == Parameter::kReturnKind ? "        Return: " : "        Parameter: ") + name +
+            " Type: " + typeName);
         if (Observer) Observer->ParameterListed(parameterItem, name, kind, typeName);
       }
     }

@@ -68,7 +68,8 @@ class PrintModelReportModule {
     const model_access::ObjectPtr& handle;
     const std::string& id;
   };
-  bool IsCalledInBehaviour(const SearchedOperation& operation, const model_access::ObjectPtr& behaviour);
+  bool IsCalledInBehaviour(const SearchedOperation& operation,
+                           const model_access::ObjectPtr& behaviour);
   bool IsCalledInCollaboration(const SearchedOperation& operation,
                                const model_access::ObjectPtr& collaboration);
   bool IsCalledIn(const SearchedOperation& operation, const model_access::ObjectPtr& behaviour,

@@ -16,8 +16,11 @@ class ReportError : public std::runtime_error {
       : std::runtime_error(message), unlocated_(message) {}
   // A failure at a place in a file. what() says where in words ("line 3, column 7: ") when the
   // file is the model file itself, or names the file; unlocated is the message without the place.
-  ReportError(const std::string& message, std::string unlocated, model_access::FileLocation location)
-      : std::runtime_error(message), location_(std::move(location)), unlocated_(std::move(unlocated)) {}
+  ReportError(const std::string& message, std::string unlocated,
+              model_access::FileLocation location)
+      : std::runtime_error(message),
+        location_(std::move(location)),
+        unlocated_(std::move(unlocated)) {}
 
   // Where the failure lies, when it lies in a file.
   const std::optional<model_access::FileLocation>& Location() const { return location_; }

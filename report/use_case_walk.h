@@ -29,7 +29,7 @@ void WalkUseCaseContainers(const model_access::ObjectPtr& start, UseCaseContaine
 
 // The same walk, with entered(container, ownedElements) as the visitor.
 template <class OnEntered>
-  requires std::invocable<OnEntered&, const model_access::ObjectPtr&, const model_access::ListPtr&>
+requires std::invocable<OnEntered&, const model_access::ObjectPtr&, const model_access::ListPtr&>
 void WalkUseCaseContainers(const model_access::ObjectPtr& start, OnEntered&& entered) {
   struct Adapter final : UseCaseContainerVisitor {
     explicit Adapter(OnEntered& call) : call_(call) {}

@@ -4,6 +4,11 @@
 UCP_PACKAGES=(cmake ninja-build g++ pkg-config libpugixml-dev libcli11-dev libgtest-dev libgmock-dev
   qt6-base-dev libzip-dev)
 
+# The formatter whose output the tree is checked against (scripts/check-format.sh): one version,
+# since another formats some constructs differently.
+UCP_CLANG_FORMAT=clang-format-14
+UCP_CLANG_FORMAT_PACKAGE=clang-format-14
+
 ucp_missing_packages() {
   local missing=() package
   for package in "${UCP_PACKAGES[@]}"; do

@@ -55,8 +55,9 @@ std::unique_ptr<FileDescriptor> OpenModelFile(const std::string& path, std::size
     throw LoadError(path, 0, 0, std::string("cannot be read: ") + std::strerror(errno));
   if (!S_ISREG(status.st_mode)) throw LoadError(path, 0, 0, "not a regular file");
   if (static_cast<std::uint64_t>(status.st_size) > kMaxModelFileBytes)
-    throw LoadError(path, 0, 0, "is " + std::to_string(status.st_size) +
-                                    " bytes long, more than the limit of " + LimitText());
+    throw LoadError(path, 0, 0,
+                    "is " + std::to_string(status.st_size) +
+                        " bytes long, more than the limit of " + LimitText());
   size = static_cast<std::size_t>(status.st_size);
   return file;
 }
@@ -86,7 +87,8 @@ void ReadOn(const FileDescriptor& file, const std::string& path, std::size_t siz
     if (filled == content.size()) content.resize(std::min(until, content.size() * 2));
     const ssize_t got = ReadSome(file, content.data() + filled, content.size() - filled);
     if (got == 0) break;
-    if (got < 0) throw LoadError(path, 0, 0, std::string("reading failed: ") + std::strerror(errno));
+    if (got < 0)
+      throw LoadError(path, 0, 0, std::string("reading failed: ") + std::strerror(errno));
     filled += static_cast<std::size_t>(got);
     if (filled > kMaxModelFileBytes)
       throw LoadError(path, 0, 0, "grew beyond the limit of " + LimitText() + " while it was read");
@@ -139,7 +141,8 @@ ModelGraph LoadModelFile(const std::string& path) {
   };
   // A small file needs no more window than itself (and the read that finds its end).
   const std::size_t window = std::min(kDefaultReadWindowBytes, size + 4096);
-  return ReadCvm(pieces, window, [&path] { return ReadModelFileBytes(path); }, path);
+  return ReadCvm(
+      pieces, window, [&path] { return ReadModelFileBytes(path); }, path);
 }
 
 ModelGraph LoadModelText(std::string_view text, const std::string& fileName) {

@@ -18,7 +18,9 @@ class ChunkedVector {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
-  T& operator[](std::size_t index) { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+  T& operator[](std::size_t index) {
+    return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
+  }
   const T& operator[](std::size_t index) const {
     return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
   }

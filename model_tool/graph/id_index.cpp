@@ -25,7 +25,8 @@ void IdIndex::Build(std::uint32_t count, const IdOf& idOf) {
     ahead[element % kAhead] = hash;
     __builtin_prefetch(&slots_[hash & mask], 1);
   };
-  for (std::uint32_t element = 0; element < count && element < kAhead; ++element) hashAhead(element);
+  for (std::uint32_t element = 0; element < count && element < kAhead; ++element)
+    hashAhead(element);
   for (std::uint32_t element = 0; element < count; ++element) {
     const std::uint32_t hash = ahead[element % kAhead];
     if (element + kAhead < count) hashAhead(element + kAhead);

@@ -19,7 +19,9 @@ class IdIndex {
   // each later one is recorded as (first, later) in element order.
   void Build(std::uint32_t count, const IdOf& idOf);
   std::optional<std::uint32_t> Find(std::string_view id, const IdOf& idOf) const;
-  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& Duplicates() const { return duplicates_; }
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& Duplicates() const {
+    return duplicates_;
+  }
 
  private:
   struct Slot {

@@ -13,7 +13,9 @@ std::uint32_t ModelGraph::MetaclassIndex(std::string_view metaclass) {
   if (recent < metaclasses_.size() && metaclasses_[recent] == metaclass) return recent;
   auto found = metaclassIndex_.find(metaclass);
   if (found == metaclassIndex_.end()) {
-    found = metaclassIndex_.emplace(std::string(metaclass), static_cast<std::uint32_t>(metaclasses_.size())).first;
+    found = metaclassIndex_
+                .emplace(std::string(metaclass), static_cast<std::uint32_t>(metaclasses_.size()))
+                .first;
     metaclasses_.emplace_back(metaclass);
   }
   recent = found->second;
@@ -48,7 +50,8 @@ ElementIndex ModelGraph::AddElementNamedUnder(std::string_view metaclass, std::s
 }
 
 std::vector<ElementIndex>& ModelGraph::OpenList(ElementIndex owner, ListKind list) {
-  if (owner >= openLists_.size()) openLists_.resize(std::max<std::size_t>(owner + 1, openLists_.size() * 2));
+  if (owner >= openLists_.size())
+    openLists_.resize(std::max<std::size_t>(owner + 1, openLists_.size() * 2));
   OpenLists& lists = openLists_[owner];
   for (auto& [kind, items] : lists)
     if (kind == list) return items;

@@ -70,7 +70,7 @@ struct ListRecord {
 class OptionalIndex {
  public:
   constexpr OptionalIndex() = default;
-  constexpr OptionalIndex(std::nullopt_t) {}                     // NOLINT: as std::optional
+  constexpr OptionalIndex(std::nullopt_t) {}                      // NOLINT: as std::optional
   constexpr OptionalIndex(ElementIndex index) : value_(index) {}  // NOLINT: as std::optional
   constexpr explicit operator bool() const { return value_ != kNone; }
   constexpr bool has_value() const { return value_ != kNone; }
@@ -164,7 +164,9 @@ class ModelGraph {
     const std::uint32_t at = elements_[index].typeNameAt;
     return at == kNoText ? std::string_view() : std::string_view(typeNames_[at]);
   }
-  const std::string& MetaclassName(std::uint32_t metaclass) const { return metaclasses_[metaclass]; }
+  const std::string& MetaclassName(std::uint32_t metaclass) const {
+    return metaclasses_[metaclass];
+  }
   std::uint32_t MetaclassCount() const { return static_cast<std::uint32_t>(metaclasses_.size()); }
   std::optional<ElementIndex> FindById(std::string_view id) const;
   // Every element whose id an earlier element has already, as (earlier, later), in element
@@ -225,7 +227,9 @@ class ModelGraph {
   std::vector<std::string> metaclasses_;
   struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
   };
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> metaclassIndex_;
   // A model has a few dozen metaclasses and a million elements: a small table, indexed by the

@@ -17,7 +17,8 @@ class ControlBlockAllocator {
   using value_type = T;
   explicit ControlBlockAllocator(ElementPool* pool) noexcept : pool_(pool) {}
   template <class U>
-  ControlBlockAllocator(const ControlBlockAllocator<U>& other) noexcept : pool_(other.Pool()) {}  // NOLINT
+  ControlBlockAllocator(const ControlBlockAllocator<U>& other) noexcept
+      : pool_(other.Pool()) {}  // NOLINT
 
   T* allocate(std::size_t n) { return static_cast<T*>(pool_->AllocateBlock(n * sizeof(T))); }
   void deallocate(T* p, std::size_t n) noexcept { pool_->DeallocateBlock(p, n * sizeof(T)); }

@@ -78,7 +78,8 @@ model_access::RefPtr OpenedModel::RefHandle(ElementIndex owner, RefKind ref) con
   return Share<model_access::ElementRef>(&refs_[at]);
 }
 
-std::shared_ptr<model_access::Metaclass> OpenedModel::MetaclassHandle(std::uint32_t metaclass) const {
+std::shared_ptr<model_access::Metaclass> OpenedModel::MetaclassHandle(
+    std::uint32_t metaclass) const {
   return Share<model_access::Metaclass>(&metaclasses_[metaclass]);
 }
 

@@ -40,7 +40,8 @@ class ServedModel : public std::enable_shared_from_this<ServedModel> {
   virtual model_access::ListPtr ListHandle(ElementIndex owner, ListKind list) const = 0;
   // Empty when owner has no such reference.
   virtual model_access::RefPtr RefHandle(ElementIndex owner, RefKind ref) const = 0;
-  virtual std::shared_ptr<model_access::Metaclass> MetaclassHandle(std::uint32_t metaclass) const = 0;
+  virtual std::shared_ptr<model_access::Metaclass> MetaclassHandle(
+      std::uint32_t metaclass) const = 0;
 
  protected:
   // graph must be finished; path is the file it came from, for messages.

@@ -60,12 +60,16 @@ model_access::ListPtr StoredElement::ListHandle(ListKind list) const {
   return model_->ListHandle(index_, list);
 }
 
-model_access::ListPtr StoredElement::OwnedElements() const { return ListHandle(ListKind::OwnedElements); }
+model_access::ListPtr StoredElement::OwnedElements() const {
+  return ListHandle(ListKind::OwnedElements);
+}
 model_access::ListPtr StoredElement::Packages() const { return ListHandle(ListKind::Packages); }
 model_access::ListPtr StoredElement::Behaviours() const { return ListHandle(ListKind::Behaviours); }
 model_access::ListPtr StoredElement::Operations() const { return ListHandle(ListKind::Operations); }
 model_access::ListPtr StoredElement::Roles() const { return ListHandle(ListKind::Roles); }
-model_access::ListPtr StoredElement::Interactions() const { return ListHandle(ListKind::Interactions); }
+model_access::ListPtr StoredElement::Interactions() const {
+  return ListHandle(ListKind::Interactions);
+}
 model_access::ListPtr StoredElement::Lanes() const { return ListHandle(ListKind::Lanes); }
 model_access::ListPtr StoredElement::Nodes() const { return ListHandle(ListKind::Nodes); }
 model_access::ListPtr StoredElement::Steps() const { return ListHandle(ListKind::Steps); }
@@ -80,7 +84,9 @@ model_access::RefPtr StoredElement::RefHandle(RefKind ref, const char* what) con
 }
 
 model_access::RefPtr StoredElement::Base() const { return RefHandle(RefKind::Base, "base"); }
-model_access::RefPtr StoredElement::Subject() const { return RefHandle(RefKind::Subject, "subject"); }
+model_access::RefPtr StoredElement::Subject() const {
+  return RefHandle(RefKind::Subject, "subject");
+}
 model_access::RefPtr StoredElement::Operation() const {
   return RefHandle(RefKind::Call, "called operation");
 }

@@ -16,9 +16,7 @@ void ToolClient::Configure(std::int32_t, const std::string&, std::int32_t) {
   CheckOpen("Configure");
 }
 
-void ToolClient::Finish() {
-  CheckOpen("Finish");
-}
+void ToolClient::Finish() { CheckOpen("Finish"); }
 
 void ToolClient::Close() {
   CheckOpen("Close");
@@ -26,7 +24,8 @@ void ToolClient::Close() {
 }
 
 void ToolApplication::CheckRunning(const char* call) const {
-  if (shutDown_) throw ToolError(std::string("the tool application is shut down and refuses ") + call);
+  if (shutDown_)
+    throw ToolError(std::string("the tool application is shut down and refuses ") + call);
 }
 
 model_access::ObjectPtr ToolApplication::OpenClient(const std::string&, const std::string&,

@@ -1,7 +1,6 @@
 // --output and convert write their file whole or not at all: a temporary file beside the
 // destination, renamed over it; after a failure there is no file and no temporary left.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "cli/atomic_file.h"

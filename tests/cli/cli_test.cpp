@@ -37,15 +37,16 @@ TEST(CliList, PrintsTheListedLabelsAndWarnsOfOnesLeftOut) {
   request.modelPath = kFixture;
   const CliRun run = RunRequest(request);
   EXPECT_EQ(run.status, cli::kExitOk);
-  EXPECT_EQ(run.out, "Withdraw Cash (ATM::Withdraw Cash)\nCheck \"Balance\" (ATM::Check \"Balance\")\n");
+  EXPECT_EQ(run.out,
+            "Withdraw Cash (ATM::Withdraw Cash)\nCheck \"Balance\" (ATM::Check \"Balance\")\n");
   EXPECT_EQ(run.err,
             "warning: use case 'Withdraw Cash (ATM::Withdraw Cash)' (Id 'uc2') is left out of the "
             "list: the use case with Id 'uc1' has the same label\n");
 }
 
 TEST(CliReport, PrintsTheReportAreaWithLineFeedsAndOneAtTheEnd) {
-  const CliRun run = RunRequest(Report({"Withdraw Cash (ATM::Withdraw Cash)",
-                                     "Check \"Balance\" (ATM::Check \"Balance\")"}));
+  const CliRun run = RunRequest(
+      Report({"Withdraw Cash (ATM::Withdraw Cash)", "Check \"Balance\" (ATM::Check \"Balance\")"}));
   EXPECT_EQ(run.status, cli::kExitOk);
   EXPECT_EQ(run.out, "\nOpening Model File: ATM Banking\n" + kWithdrawReport +
                          "\nSelected Use Case: ATM::Check \"Balance\"\n");
@@ -53,7 +54,8 @@ TEST(CliReport, PrintsTheReportAreaWithLineFeedsAndOneAtTheEnd) {
 
 TEST(CliReport, RawPrintsTheExactText) {
   const CliRun run = RunRequest(Report({"Check \"Balance\" (ATM::Check \"Balance\")"}, true));
-  EXPECT_EQ(run.out, "\r\nOpening Model File: ATM Banking\r\n\r\nSelected Use Case: ATM::Check \"Balance\"");
+  EXPECT_EQ(run.out,
+            "\r\nOpening Model File: ATM Banking\r\n\r\nSelected Use Case: ATM::Check \"Balance\"");
 }
 
 TEST(CliReport, AllReportsEveryListedUseCaseInListOrder) {
@@ -66,10 +68,12 @@ TEST(CliReport, AllReportsEveryListedUseCaseInListOrder) {
 }
 
 TEST(CliReport, AnUnknownLabelFailsBeforeAnyOutput) {
-  const CliRun run = RunRequest(Report({"Check \"Balance\" (ATM::Check \"Balance\")", "Withdraw Cash"}));
+  const CliRun run =
+      RunRequest(Report({"Check \"Balance\" (ATM::Check \"Balance\")", "Withdraw Cash"}));
   EXPECT_EQ(run.status, cli::kExitModelError);
   EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("ucparticipants-cli: error: no use case of '"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ucparticipants-cli: error: no use case of '"), std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("has the label 'Withdraw Cash'"), std::string::npos) << run.err;
 }
 
@@ -134,8 +138,9 @@ TEST(CliReport, AStructuredFormatOfAFailedReportIsNotWrittenAtAll) {
   request.modelPath = UCP_CLI_FIXTURES "/loose.cvm";
   const CliRun text = RunRequest(request);
   EXPECT_EQ(text.status, cli::kExitModelError);
-  EXPECT_EQ(text.out, "\nOpening Model File: Loose\n\nSelected Use Case: Loose::Audit\nK (Class)\n"
-                      "    Operation: check\n")
+  EXPECT_EQ(text.out,
+            "\nOpening Model File: Loose\n\nSelected Use Case: Loose::Audit\nK (Class)\n"
+            "    Operation: check\n")
       << "the text keeps what was written before the failure";
   EXPECT_NE(text.err.find("error: cannot report the use case 'Audit (Loose::Audit)': "),
             std::string::npos)
@@ -174,7 +179,8 @@ TEST(CliNotes, LooseEndsListTheReadersNotesWithTheModel) {
   request.modelPath = UCP_CLI_FIXTURES "/notes.uml";
   const CliRun run = RunRequest(request);
   EXPECT_EQ(run.status, cli::kExitOk);
-  EXPECT_NE(run.out.find("\n  reader-note: 'Notes::Shop::place::item' (Id 'pp1'): reference unresolved: "),
+  EXPECT_NE(run.out.find(
+                "\n  reader-note: 'Notes::Shop::place::item' (Id 'pp1'): reference unresolved: "),
             std::string::npos)
       << run.out;
 }
@@ -205,13 +211,25 @@ TEST_P(CliFailures, FailWithOneLineAndNoOutput) {
 }
 
 const FailureCase kFailureCases[] = {
-    {"LooseEndsOfAnUnknownLabel", cli::Command::LooseEnds, "formats.cvm", {"Nope"}, "",
+    {"LooseEndsOfAnUnknownLabel",
+     cli::Command::LooseEnds,
+     "formats.cvm",
+     {"Nope"},
+     "",
      "no use case of '" UCP_CLI_FIXTURES "/formats.cvm' has the label 'Nope' (the list command "
      "shows the labels)"},
-    {"CallersOfNoOperation", cli::Command::Callers, "formats.cvm", {}, "Shop::Shop::fly",
+    {"CallersOfNoOperation",
+     cli::Command::Callers,
+     "formats.cvm",
+     {},
+     "Shop::Shop::fly",
      "no element of '" UCP_CLI_FIXTURES "/formats.cvm' has the Id 'Shop::Shop::fly', and no "
      "operation has it as qualified name"},
-    {"CallersOfAnAmbiguousName", cli::Command::Callers, "loose.cvm", {}, "Loose::Twin::go",
+    {"CallersOfAnAmbiguousName",
+     cli::Command::Callers,
+     "loose.cvm",
+     {},
+     "Loose::Twin::go",
      "the qualified name 'Loose::Twin::go' names 2 operations (Ids 'op-go1', 'op-go2'); give one "
      "of their Ids"},
 };

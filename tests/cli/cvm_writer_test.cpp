@@ -1,10 +1,11 @@
 // Writing a model as .cvm: the exact text for the cases the writer must get right, and the
 // round trip on every model (convert, then the same list and the same reports).
+#include "model_tool/formats/cvm/cvm_writer.h"
+
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
 #include "model_access/tool_object.h"
-#include "model_tool/formats/cvm/cvm_writer.h"
 #include "model_tool/formats/model_loader.h"
 
 namespace {

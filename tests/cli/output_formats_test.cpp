@@ -71,12 +71,18 @@ const EscapeCase kEscapeCases[] = {
     {"ControlCharacters", std::string("x\x01y\x7f", 4), "\"x\\u0001y\x7f\"",
      std::string("x\x01y\x7f", 4), "x\\x01y\\x7F"},
     {"MarkdownMarkup", "*a* _b_ `c` [d](e) <f> #g |h| ~i~ &amp; !j",
-     "\"*a* _b_ `c` [d](e) <f> #g |h| ~i~ &amp; !j\"",
-     "*a* _b_ `c` [d](e) <f> #g |h| ~i~ &amp; !j",
+     "\"*a* _b_ `c` [d](e) <f> #g |h| ~i~ &amp; !j\"", "*a* _b_ `c` [d](e) <f> #g |h| ~i~ &amp; !j",
      "\\*a\\* \\_b\\_ \\`c\\` \\[d\\](e) \\<f\\> \\#g \\|h\\| \\~i\\~ \\&amp; \\!j"},
     {"Utf8Kept", "Café € 😀", "\"Café € 😀\"", "Café € 😀", "Café € 😀"},
-    {"InvalidUtf8Replaced", "a\xff" "b\xe2\x82", "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\"",
-     "a\xff" "b\xe2\x82", "a\xff" "b\xe2\x82"},
+    {"InvalidUtf8Replaced",
+     "a\xff"
+     "b\xe2\x82",
+     "\"a\xEF\xBF\xBD"
+     "b\xEF\xBF\xBD\xEF\xBF\xBD\"",
+     "a\xff"
+     "b\xe2\x82",
+     "a\xff"
+     "b\xe2\x82"},
     {"EncodedSurrogateReplaced", "\xed\xa0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"",
      "\xed\xa0\x80", "\xed\xa0\x80"},
 };
@@ -108,8 +114,9 @@ TEST(JsonWriter, IndentsNestedContainersAndWritesEmptyOnesOnOneLine) {
   json.EndObject();
   json.EndArray();
   json.EndObject();
-  EXPECT_EQ(json.Take(),
-            "{\n  \"a\": \"x\",\n  \"empty\": [],\n  \"list\": [\n    -3,\n    true,\n    {}\n  ]\n}\n");
+  EXPECT_EQ(
+      json.Take(),
+      "{\n  \"a\": \"x\",\n  \"empty\": [],\n  \"list\": [\n    -3,\n    true,\n    {}\n  ]\n}\n");
 }
 
 }  // namespace

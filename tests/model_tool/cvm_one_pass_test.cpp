@@ -1,7 +1,6 @@
 // The one-pass reader takes the usual .cvm files and builds exactly what the reader with the
 // document tree builds; what it does not take, ReadCvm reads with the tree, to the same result.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,9 +37,11 @@ std::optional<model_tool::ModelGraph> ReadInPieces(const std::string& text, std:
                                                    const std::string& fileName = "dir/pieces.cvm") {
   std::size_t at = 0;
   std::size_t turn = 0;
-  const model_tool::TextPieces pieces = [&](char* into, std::size_t room) -> std::optional<std::size_t> {
+  const model_tool::TextPieces pieces = [&](char* into,
+                                            std::size_t room) -> std::optional<std::size_t> {
     if (at >= failAfter) return std::nullopt;
-    const std::size_t size = std::min({room, pieceSizes[turn++ % pieceSizes.size()], text.size() - at});
+    const std::size_t size =
+        std::min({room, pieceSizes[turn++ % pieceSizes.size()], text.size() - at});
     text.copy(into, size, at);
     at += size;
     return size;
@@ -64,13 +65,20 @@ std::string LongDocument() {
               "\" name=\"run\"><parameters><element metaclass=\"Parameter\" name=\"x\" "
               "kind=\"1\" type=\"Date\"/></parameters></element></operations></element>\r\n";
     }
-    body += "    <element metaclass=\"UseCase\" id=\"u" + n + "\" name=\"U\"><behaviours>"
+    body += "    <element metaclass=\"UseCase\" id=\"u" + n +
+            "\" name=\"U\"><behaviours>"
             "<element metaclass=\"Collaboration\"><roles><element metaclass=\"Role\"><base "
-            "kind=\"1\" target=\"c" + n + "_0\">C &lt;" + n + "&gt;</base></element></roles>"
+            "kind=\"1\" target=\"c" +
+            n + "_0\">C &lt;" + n +
+            "&gt;</base></element></roles>"
             "<interactions><element metaclass=\"Interaction\"><messages><element "
             "metaclass=\"Message\"><action><element metaclass=\"CallAction\"><call kind=\"1\" "
-            "target=\"o" + n + "_1\">run</call></element></action></element><element "
-            "metaclass=\"Message\"><action><ref id=\"c" + n + "_2\"/></action></element>"
+            "target=\"o" +
+            n +
+            "_1\">run</call></element></action></element><element "
+            "metaclass=\"Message\"><action><ref id=\"c" +
+            n +
+            "_2\"/></action></element>"
             "</messages></element></interactions></element></behaviours></element>\r\n";
     body += "  </ownedElements></element>\r\n";
   }
@@ -110,7 +118,8 @@ TEST(CvmOnePass, ReadsALongFileThroughASmallWindowAsItReadsItWhole) {
 
 TEST(CvmOnePass, DeclinesThroughAWindowWhatDoesNotFitOrCannotBeReadOn) {
   const std::string longText(5000, 'x');
-  const std::string longReference = Document("<element metaclass=\"R\"><base>" + longText + "</base></element>");
+  const std::string longReference =
+      Document("<element metaclass=\"R\"><base>" + longText + "</base></element>");
   EXPECT_FALSE(ReadInPieces(longReference, 4096, {SIZE_MAX}).has_value());
   EXPECT_TRUE(ReadInPieces(longReference, 32768, {SIZE_MAX}).has_value());
   const std::string longName = Document("<element metaclass=\"R\" name=\"" + longText + "\"/>");
@@ -144,7 +153,8 @@ const Shape kTaken[] = {
     {"References",
      Document("<element metaclass=\"M&amp;N\" id=\"a&lt;b\" name=\"&#233;t&#xE9; &quot;q&quot; "
               "&apos;\" type=\"&gt;&#x1F600;\"/>")},
-    {"LineEndsAndTabsInValues", Document("<element metaclass=\"M\" name=\"a\tb\nc\r\nd\re&#10;f\"/>")},
+    {"LineEndsAndTabsInValues",
+     Document("<element metaclass=\"M\" name=\"a\tb\nc\r\nd\re&#10;f\"/>")},
     {"ReferenceTexts",
      Document("<element metaclass=\"R\" id=\"t\"><roles><element metaclass=\"Role\">"
               "<base kind=\"1\" target=\"t\">  T &amp; more\r\n next\r</base>"
@@ -201,11 +211,14 @@ INSTANTIATE_TEST_SUITE_P(Table, CvmOnePassTakes, testing::ValuesIn(kTaken),
 
 // Valid files outside the plain shape: declined, and read by the tree all the same.
 const Shape kDeclined[] = {
-    {"CdataInAReferenceText", Document("<element metaclass=\"R\"><base><![CDATA[<x>]]></base></element>")},
-    {"CommentInAReferenceText", Document("<element metaclass=\"R\"><base>a<!-- c --> b</base></element>")},
+    {"CdataInAReferenceText",
+     Document("<element metaclass=\"R\"><base><![CDATA[<x>]]></base></element>")},
+    {"CommentInAReferenceText",
+     Document("<element metaclass=\"R\"><base>a<!-- c --> b</base></element>")},
     {"ProcessingInstruction", Document("<?style x?><element metaclass=\"M\"/>")},
     {"CharacterReferenceAsLayout", Document("&#32;<element metaclass=\"M\"/>")},
-    {"ReferenceTextEndingInAnotherTag", Document("<element metaclass=\"R\"><base>x<\xC3" "base></element>")},
+    {"ReferenceTextEndingInAnotherTag", Document("<element metaclass=\"R\"><base>x<\xC3"
+                                                 "base></element>")},
     {"DeclarationWithoutEncodingAfterStandalone",
      "<?xml version=\"1.0\" standalone=\"no\" encoding=\"UTF-8\"?><cvm version=\"1\"><element "
      "metaclass=\"M\"/></cvm>"},
@@ -239,8 +252,10 @@ struct PiecesCase {
 
 const PiecesCase kPiecesCases[] = {
     {"PlainShape", LongDocument(), 0},
-    {"DeclinedShape", Document("<element metaclass=\"R\"><base><![CDATA[<x>]]></base></element>"), 1},
-    {"TooLongForTheWindow", Document("<element metaclass=\"R\" name=\"" + std::string(5000, 'x') + "\"/>"), 1},
+    {"DeclinedShape", Document("<element metaclass=\"R\"><base><![CDATA[<x>]]></base></element>"),
+     1},
+    {"TooLongForTheWindow",
+     Document("<element metaclass=\"R\" name=\"" + std::string(5000, 'x') + "\"/>"), 1},
     {"Faulty", Document("<element/>"), 1},
 };
 
@@ -248,7 +263,8 @@ TEST(CvmReadInPieces, ReadsTheWholeTextOnlyWhenTheOnePassReaderDeclines) {
   for (const PiecesCase& test : kPiecesCases) {
     SCOPED_TRACE(test.name);
     std::size_t at = 0;
-    const model_tool::TextPieces pieces = [&](char* into, std::size_t room) -> std::optional<std::size_t> {
+    const model_tool::TextPieces pieces = [&](char* into,
+                                              std::size_t room) -> std::optional<std::size_t> {
       const std::size_t size = test.text.copy(into, std::min<std::size_t>(room, 1000), at);
       at += size;
       return size;
@@ -266,7 +282,8 @@ TEST(CvmReadInPieces, ReadsTheWholeTextOnlyWhenTheOnePassReaderDeclines) {
       treeMessage = error.what();
     }
     try {
-      const model_tool::ModelGraph read = model_tool::ReadCvm(pieces, 4096, wholeText, "dir/pieces.cvm");
+      const model_tool::ModelGraph read =
+          model_tool::ReadCvm(pieces, 4096, wholeText, "dir/pieces.cvm");
       ASSERT_TRUE(tree.has_value()) << "read what the tree reader refuses: " << treeMessage;
       EXPECT_EQ(GraphDifference(read, *tree), "");
     } catch (const std::exception& error) {

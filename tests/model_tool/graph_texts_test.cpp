@@ -33,8 +33,8 @@ TEST(GraphTexts, EveryLengthReadsBackAfterTheTablesGrowAndTheGraphMoves) {
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t length : lengths) {
       const std::string id = TextOfLength(length, 'i') + std::to_string(round);
-      const ElementIndex index = graph.AddElement("Parameter", id, TextOfLength(length, 'n'),
-                                                  TextOfLength(length, 'q'));
+      const ElementIndex index =
+          graph.AddElement("Parameter", id, TextOfLength(length, 'n'), TextOfLength(length, 'q'));
       graph.SetTypeName(index, TextOfLength(length, 't'));
       graph.SetRef(index, RefKind::Base,
                    RefData{1, TextOfLength(length, 'r'), TextOfLength(length, 'g')});

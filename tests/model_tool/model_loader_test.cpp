@@ -78,8 +78,9 @@ TEST_F(ModelLoaderFiles, LoadsAFileAsItsTextWhereverTheRootNameFalls) {
       return error.what();
     }
   };
-  for (const std::string root : {"<cvm version=\"1\"><element metaclass=\"Model\" name=\"M\"/></cvm>",
-                                 "<cvmx version=\"1\"/>"}) {
+  for (const std::string root :
+       {"<cvm version=\"1\"><element metaclass=\"Model\" name=\"M\"/></cvm>",
+        "<cvmx version=\"1\"/>"}) {
     for (std::size_t before = kStart - 8; before <= kStart; ++before) {
       const std::string text = "<!--" + std::string(before - 7, 'x') + "-->" + root;
       const std::string path = Write("start.cvm", text);

@@ -1,7 +1,6 @@
 // The stand-in tool's session objects keep honest state: a shut application closes what it
 // opened, and closed objects refuse further calls.
 #include "model_tool/server/tool_session.h"
-#include "model_tool/stand_in_tool.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "model_access/model_access.h"
+#include "model_tool/stand_in_tool.h"
 
 namespace {
 

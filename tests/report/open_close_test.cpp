@@ -13,11 +13,10 @@ TEST(OpenModelFile, CallsTheToolInOrderAndWritesTheOpeningLine) {
   rig.model.SetRoot(rig.model.Add("Model", "m", "ATM"));
   rig.engine.OpenModelFile("dir//atm.cvm", rig.window);
   EXPECT_EQ(rig.model.log.calls,
-            (std::vector<std::string>{"Launcher.GetApplication",
-                                      "Application.OpenClient(name,desc,noop,0)",
-                                      "Application.OpenModel(dir//atm.cvm)",
-                                      "Client.Configure(1,desc,0)", "ModelDocument.Name",
-                                      "ModelDocument.Root"}));
+            (std::vector<std::string>{
+                "Launcher.GetApplication", "Application.OpenClient(name,desc,noop,0)",
+                "Application.OpenModel(dir//atm.cvm)", "Client.Configure(1,desc,0)",
+                "ModelDocument.Name", "ModelDocument.Root"}));
   EXPECT_EQ(rig.Text(), "\r\nOpening Model File: ATM Banking");
   EXPECT_TRUE(rig.engine.IsConnected());
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-using report::TextStore;
 using report::OrderedDictionary;
+using report::TextStore;
 
 namespace {
 

@@ -29,24 +29,28 @@ struct ReportRig : Rig {
     auto element = model.Add(metaclass, id, name, root);
     return element;
   }
-  FakeElement::Ptr Collaboration(const std::string& id, const std::string& metaclass = "Collaboration") {
+  FakeElement::Ptr Collaboration(const std::string& id,
+                                 const std::string& metaclass = "Collaboration") {
     auto c = model.Add(metaclass, id, id, useCase);
     useCase->behaviours.push_back(c);
     return c;
   }
   void AddRole(const FakeElement::Ptr& collaboration, FakeRef ref) {
-    auto role = model.Add("ClassifierRole", collaboration->id + ".r" +
-                                                std::to_string(collaboration->roles.size()), "r");
+    auto role =
+        model.Add("ClassifierRole",
+                  collaboration->id + ".r" + std::to_string(collaboration->roles.size()), "r");
     role->base = std::move(ref);
     collaboration->roles.push_back(role);
   }
   void AddLane(const FakeElement::Ptr& behaviour, FakeRef ref) {
-    auto lane = model.Add("Partition", behaviour->id + ".l" + std::to_string(behaviour->lanes.size()), "l");
+    auto lane =
+        model.Add("Partition", behaviour->id + ".l" + std::to_string(behaviour->lanes.size()), "l");
     lane->subject = std::move(ref);
     behaviour->lanes.push_back(lane);
   }
   // One interaction with one message per call.
-  void AddMessages(const FakeElement::Ptr& collaboration, const std::vector<FakeElement::Ptr>& actions) {
+  void AddMessages(const FakeElement::Ptr& collaboration,
+                   const std::vector<FakeElement::Ptr>& actions) {
     auto interaction = model.Add("Interaction", collaboration->id + ".i", "i");
     for (const auto& action : actions) {
       auto message = model.Add("Message", action->id + ".msg", "msg");
@@ -57,7 +61,8 @@ struct ReportRig : Rig {
   }
   // One node with one step per call.
   void AddSteps(const FakeElement::Ptr& behaviour, const std::vector<FakeElement::Ptr>& actions) {
-    auto node = model.Add("ActionState", behaviour->id + ".n" + std::to_string(behaviour->nodes.size()), "n");
+    auto node = model.Add("ActionState",
+                          behaviour->id + ".n" + std::to_string(behaviour->nodes.size()), "n");
     for (const auto& action : actions) {
       auto step = model.Add("Step", action->id + ".step", "step");
       step->action = action;
@@ -115,23 +120,23 @@ TEST(ReportUseCase, ListsCalledOperationsInTheParticipantsOrderWithTheirParamete
   rig.model.AddOperation(atm, "op-dispense", "dispense",
                          {{"", 3, "Boolean"}, {"amount", 1, "Money"}, {"note", 0, ""}});
   rig.model.AddOperation(atm, "op-beep", "beep", {});
-  rig.model.AddOperation(bank, "op-debit", "debit", {{"account", 2, "Account"}, {"ok", 3, "Boolean"}});
+  rig.model.AddOperation(bank, "op-debit", "debit",
+                         {{"account", 2, "Account"}, {"ok", 3, "Boolean"}});
   auto collaboration = rig.Collaboration("c1");
   rig.AddRole(collaboration, FakeRef{1, "atm", "atm"});
   rig.AddRole(collaboration, FakeRef{1, "bank", "bank"});
   // Calls in the opposite order of the operations, one called twice, one through kind 3.
-  rig.AddMessages(collaboration, {rig.model.AddCall("k1", "op-debit"),
-                                  rig.model.AddCall("k2", "op-beep", 3),
-                                  rig.model.AddCall("k3", "op-dispense"),
-                                  rig.model.AddCall("k4", "op-dispense")});
-  EXPECT_EQ(rig.Report(),
-            rig.opening + Lines({"", "Selected Use Case: Bank::Withdraw", "atm (Class)",
-                                 "    Operation: dispense", "        Return:  Type: Boolean",
-                                 "        Parameter: amount Type: Money",
-                                 "        Parameter: note Type: ", "    Operation: beep",
-                                 "bank (Class)", "    Operation: debit",
-                                 "        Parameter: account Type: Account",
-                                 "        Return: ok Type: Boolean"}));
+  rig.AddMessages(collaboration,
+                  {rig.model.AddCall("k1", "op-debit"), rig.model.AddCall("k2", "op-beep", 3),
+                   rig.model.AddCall("k3", "op-dispense"), rig.model.AddCall("k4", "op-dispense")});
+  EXPECT_EQ(
+      rig.Report(),
+      rig.opening +
+          Lines({"", "Selected Use Case: Bank::Withdraw", "atm (Class)", "    Operation: dispense",
+                 "        Return:  Type: Boolean", "        Parameter: amount Type: Money",
+                 "        Parameter: note Type: ", "    Operation: beep", "bank (Class)",
+                 "    Operation: debit", "        Parameter: account Type: Account",
+                 "        Return: ok Type: Boolean"}));
 }
 
 TEST(ReportUseCase, OnlyExactCallActionsOfCountedKindsCall) {
@@ -149,9 +154,9 @@ TEST(ReportUseCase, OnlyExactCallActionsOfCountedKindsCall) {
   trailing->metaclass = "CallAction ";
   auto send = rig.model.AddCall("x3", "op-d");
   send->metaclass = "SendAction";
-  rig.AddSteps(activity, {lowerCase, trailing, rig.model.AddCall("x4", "op-c", 2),
-                          rig.model.AddCall("x5", "op-c", 0), send,
-                          rig.model.AddCall("x6", "op-d")});
+  rig.AddSteps(activity,
+               {lowerCase, trailing, rig.model.AddCall("x4", "op-c", 2),
+                rig.model.AddCall("x5", "op-c", 0), send, rig.model.AddCall("x6", "op-d")});
   EXPECT_EQ(rig.Report(), rig.opening + Lines({"", "Selected Use Case: Bank::Withdraw",
                                                "atm (Class)", "    Operation: d"}));
 }
@@ -228,7 +233,8 @@ TEST(ReportUseCase, AFailureKeepsWhatWasWrittenAndNamesTheUseCase) {
       rig.engine.ReportUseCase(rig.label);
       ADD_FAILURE() << "no error";
     } catch (const report::ReportError& error) {
-      EXPECT_EQ(error.what(), "cannot report the use case 'Withdraw (Bank::Withdraw)': " + item.cause);
+      EXPECT_EQ(error.what(),
+                "cannot report the use case 'Withdraw (Bank::Withdraw)': " + item.cause);
     }
     EXPECT_EQ(rig.Text(),
               rig.opening + Lines({"", "Selected Use Case: Bank::Withdraw", "atm (Class)"}));

@@ -30,9 +30,8 @@ TEST(LoadUseCaseList, FollowsOwnUseCasesThenPackagesThenSubsystems) {
   m.SetRoot(model);
 
   EXPECT_TRUE(rig.OpenAndList().empty());
-  EXPECT_EQ(rig.window.Entries(),
-            (std::vector<std::string>{"A (M::A)", "B (M::B)", "C (M::P::C)", "D (M::S::D)",
-                                      "E (M::S::Q::E)"}));
+  EXPECT_EQ(rig.window.Entries(), (std::vector<std::string>{"A (M::A)", "B (M::B)", "C (M::P::C)",
+                                                            "D (M::S::D)", "E (M::S::Q::E)"}));
   EXPECT_TRUE(rig.engine.HasUseCase("E (M::S::Q::E)"));
 }
 
@@ -50,8 +49,7 @@ TEST(LoadUseCaseList, WalksOnlyWhatTheRulesEnter) {
   other->ownedElements = {m.Add("UseCase", "u4", "InClass", other)};
   auto nearPackage = m.Add("package", "np", "Lower", model);
   nearPackage->ownedElements = {m.Add("UseCase", "u5", "InLower", nearPackage)};
-  model->ownedElements = {ownedOnly,
-                          m.Add("usecase", "n1", "lower case", model),
+  model->ownedElements = {ownedOnly, m.Add("usecase", "n1", "lower case", model),
                           m.Add("UseCase ", "n2", "trailing blank", model),
                           m.Add(" UseCase", "n3", "leading blank", model)};
   model->packages = {nestedModel, nestedSubsystem, other, nearPackage};
@@ -120,7 +118,7 @@ TEST(LoadUseCaseList, AnElementReachedAgainIsListedAndWalkedOnce) {
   auto s = m.Add("Subsystem", "s", "S", p);
   auto u = m.Add("UseCase", "u", "U", p);
   auto v = m.Add("UseCase", "v", "V", s);
-  model->ownedElements = {u, u};   // the same use case twice in one list
+  model->ownedElements = {u, u};    // the same use case twice in one list
   model->packages = {p, p, model};  // a package twice, and a cycle back to the model
   p->ownedElements = {u, s};
   p->packages = {s};  // a subsystem listed among nested packages and owned elements
@@ -185,13 +183,24 @@ TEST(LoadUseCaseList, AsksTheToolInWalkOrder) {
   rig.model.log.calls.clear();
   rig.engine.LoadUseCaseList();
   EXPECT_EQ(rig.model.log.calls,
-            (std::vector<std::string>{
-                "Element.Metaclass", "Metaclass.Name", "Element.Id",             // enter M
-                "Element.OwnedElements", "OwnedElements.Count", "OwnedElements.Item(1)",
-                "Element.Metaclass", "Metaclass.Name", "Element.Id", "Element.Name",
-                "Element.QualifiedName(true)",                                  // register U
-                "Element.Packages", "Packages.Count",                          // nested: none
-                "Element.OwnedElements", "OwnedElements.Count", "OwnedElements.Item(1)",
-                "Element.Metaclass", "Metaclass.Name",                          // not a subsystem
-                "Element.Metaclass", "Metaclass.Name"}));                       // M a subsystem?
+            (std::vector<std::string>{"Element.Metaclass",
+                                      "Metaclass.Name",
+                                      "Element.Id",  // enter M
+                                      "Element.OwnedElements",
+                                      "OwnedElements.Count",
+                                      "OwnedElements.Item(1)",
+                                      "Element.Metaclass",
+                                      "Metaclass.Name",
+                                      "Element.Id",
+                                      "Element.Name",
+                                      "Element.QualifiedName(true)",  // register U
+                                      "Element.Packages",
+                                      "Packages.Count",  // nested: none
+                                      "Element.OwnedElements",
+                                      "OwnedElements.Count",
+                                      "OwnedElements.Item(1)",
+                                      "Element.Metaclass",
+                                      "Metaclass.Name",  // not a subsystem
+                                      "Element.Metaclass",
+                                      "Metaclass.Name"}));  // M a subsystem?
 }

@@ -182,19 +182,24 @@ model_access::ListPtr FakeElement::List(const char* listName, const Items& items
   model_->log.Record(std::string("Element.") + listName);
   return std::make_shared<FakeList>(&model_->log, listName, items);
 }
-model_access::ListPtr FakeElement::OwnedElements() const { return List("OwnedElements", ownedElements); }
+model_access::ListPtr FakeElement::OwnedElements() const {
+  return List("OwnedElements", ownedElements);
+}
 model_access::ListPtr FakeElement::Packages() const { return List("Packages", packages); }
 model_access::ListPtr FakeElement::Behaviours() const { return List("Behaviours", behaviours); }
 model_access::ListPtr FakeElement::Operations() const { return List("Operations", operations); }
 model_access::ListPtr FakeElement::Roles() const { return List("Roles", roles); }
-model_access::ListPtr FakeElement::Interactions() const { return List("Interactions", interactions); }
+model_access::ListPtr FakeElement::Interactions() const {
+  return List("Interactions", interactions);
+}
 model_access::ListPtr FakeElement::Lanes() const { return List("Lanes", lanes); }
 model_access::ListPtr FakeElement::Nodes() const { return List("Nodes", nodes); }
 model_access::ListPtr FakeElement::Steps() const { return List("Steps", steps); }
 model_access::ListPtr FakeElement::Messages() const { return List("Messages", messages); }
 model_access::ListPtr FakeElement::Parameters() const { return List("Parameters", parameters); }
 
-model_access::RefPtr FakeElement::Ref(const char* refName, const std::optional<FakeRef>& ref) const {
+model_access::RefPtr FakeElement::Ref(const char* refName,
+                                      const std::optional<FakeRef>& ref) const {
   model_->log.Record(std::string("Element.") + refName);
   if (!ref) throw ToolError(std::string("the element has no ") + refName);
   return std::make_shared<FakeElementRef>(model_, *ref);
@@ -233,7 +238,8 @@ FakeElement::Ptr FakeModel::Add(const std::string& metaclass, const std::string&
 }
 
 FakeElement::Ptr FakeModel::AddOperation(const FakeElement::Ptr& owner, const std::string& id,
-                                         const std::string& name, const std::vector<Param>& params) {
+                                         const std::string& name,
+                                         const std::vector<Param>& params) {
   auto operation = Add("Operation", id, name, owner);
   int n = 0;
   for (const Param& p : params) {

@@ -99,7 +99,8 @@ class FakeElement final : public model_access::Element,
 // A tool object that is nothing but an Element: any other conversion of it fails.
 class BareElement final : public model_access::Element {
  public:
-  BareElement(std::string metaclass, std::string id) : metaclass_(std::move(metaclass)), id_(std::move(id)) {}
+  BareElement(std::string metaclass, std::string id)
+      : metaclass_(std::move(metaclass)), id_(std::move(id)) {}
   std::string Name() const override { return "bare"; }
   std::string Id() const override { return id_; }
   std::string QualifiedName(bool) const override { return "bare"; }

@@ -17,7 +17,9 @@ std::string Describe(const ModelGraph& graph, ElementIndex i) {
       << graph.TypeName(i) << "] action=" << (data.action ? std::to_string(*data.action) : "-");
   for (int r = 0; r < model_tool::kRefKindCount; ++r) {
     const model_tool::RefRecord* ref = graph.Ref(i, static_cast<model_tool::RefKind>(r));
-    if (ref) out << " ref" << r << "=(" << ref->kind << " [" << ref->text << "] -> [" << ref->targetId << "])";
+    if (ref)
+      out << " ref" << r << "=(" << ref->kind << " [" << ref->text << "] -> [" << ref->targetId
+          << "])";
   }
   for (int l = 0; l < model_tool::kListKindCount; ++l) {
     const auto kind = static_cast<model_tool::ListKind>(l);
@@ -35,12 +37,14 @@ std::string GraphDifference(const ModelGraph& a, const ModelGraph& b) {
   if (a.DocumentName() != b.DocumentName())
     return "document names differ: [" + a.DocumentName() + "] and [" + b.DocumentName() + "]";
   if (a.Size() != b.Size())
-    return "element counts differ: " + std::to_string(a.Size()) + " and " + std::to_string(b.Size());
+    return "element counts differ: " + std::to_string(a.Size()) + " and " +
+           std::to_string(b.Size());
   if (a.Size() > 0 && a.Root() != b.Root()) return "roots differ";
   for (ElementIndex i = 0; i < a.Size(); ++i) {
     const std::string first = Describe(a, i);
     const std::string second = Describe(b, i);
-    if (first != second) return "element " + std::to_string(i) + " differs:\n  " + first + "\n  " + second;
+    if (first != second)
+      return "element " + std::to_string(i) + " differs:\n  " + first + "\n  " + second;
   }
   return {};
 }

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model_tool/graph/model_graph.h"
-
 #include "engine_harness.h"
+#include "model_tool/graph/model_graph.h"
 
 namespace xmi_test {
 

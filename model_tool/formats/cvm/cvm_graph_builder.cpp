@@ -35,10 +35,8 @@ std::string GraphBuilder::Message(ElementFault fault, const ElementAttributes& e
     case ElementFault::AssignedId:
       return "the id " + Quote(*element.id) +
              " begins with '#', which is kept for ids the tool assigns";
-    case ElementFault::Kind:
-      return KindMessage(*element.kind);
-    case ElementFault::None:
-      break;
+    case ElementFault::Kind: return KindMessage(*element.kind);
+    case ElementFault::None: break;
   }
   return {};
 }
@@ -47,7 +45,8 @@ std::string GraphBuilder::KindMessage(std::string_view kind) {
   return "kind " + Quote(kind) + " is not a 32-bit integer";
 }
 
-std::string GraphBuilder::DuplicateIdMessage(ElementIndex later, const std::string& firstPlace) const {
+std::string GraphBuilder::DuplicateIdMessage(ElementIndex later,
+                                             const std::string& firstPlace) const {
   return "the id " + Quote(graph_.Data(later).id) + " is written twice; first at " + firstPlace;
 }
 

@@ -126,7 +126,9 @@ class GraphBuilder {
 
   // --- <ref> items ------------------------------------------------------------------------
   // A <ref> item for slot, whose list item (if any) the caller has appended as a placeholder.
-  void AddRefItem(const Slot& slot, std::string_view id) { refs_.push_back({slot, std::string(id)}); }
+  void AddRefItem(const Slot& slot, std::string_view id) {
+    refs_.push_back({slot, std::string(id)});
+  }
   std::size_t RefItemCount() const { return refs_.size(); }
 
   // --- After the whole document -----------------------------------------------------------

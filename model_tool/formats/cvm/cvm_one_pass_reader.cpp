@@ -176,7 +176,8 @@ class OnePassReader {
     std::memmove(window_.data(), p_, kept);
     std::size_t filled = kept;
     while (filled < window_.size() && !atEnd_) {
-      const std::optional<std::size_t> got = (*pieces_)(window_.data() + filled, window_.size() - filled);
+      const std::optional<std::size_t> got =
+          (*pieces_)(window_.data() + filled, window_.size() - filled);
       if (!got || *got > window_.size() - filled) return false;
       if (*got == 0) atEnd_ = true;
       filled += *got;
@@ -480,18 +481,10 @@ class OnePassReader {
     const Frame frame = frames_.back();
     std::string_view tag;
     switch (frame.kind) {
-      case FrameKind::Cvm:
-        tag = "cvm";
-        break;
-      case FrameKind::Element:
-        tag = "element";
-        break;
-      case FrameKind::List:
-        tag = kListTags[static_cast<std::size_t>(frame.list)].tag;
-        break;
-      case FrameKind::Action:
-        tag = cvm::kActionTag;
-        break;
+      case FrameKind::Cvm: tag = "cvm"; break;
+      case FrameKind::Element: tag = "element"; break;
+      case FrameKind::List: tag = kListTags[static_cast<std::size_t>(frame.list)].tag; break;
+      case FrameKind::Action: tag = cvm::kActionTag; break;
     }
     if (!EndTag(tag)) return false;
     // <cvm> holds exactly one element, an <action> exactly one item.
@@ -512,8 +505,7 @@ class OnePassReader {
       case FrameKind::Cvm:
         if (!cvm::SameName(name, "element") || frame.items++ > 0) return false;
         return OpenElement(kNoOwner, nullptr, empty);
-      case FrameKind::Element:
-        return OpenElementChild(frame, name, empty);
+      case FrameKind::Element: return OpenElementChild(frame, name, empty);
       case FrameKind::List:
       case FrameKind::Action: {
         if (frame.kind == FrameKind::Action && frame.items > 0) return false;
@@ -575,7 +567,8 @@ class OnePassReader {
       frames_.push_back(opened);  // frame is not used after this
       return true;
     }
-    if (slot < kActionSlot) return Reference(owner, static_cast<RefKind>(slot - kListKindCount), empty);
+    if (slot < kActionSlot)
+      return Reference(owner, static_cast<RefKind>(slot - kListKindCount), empty);
     if (attributeCount_ != 0 || empty) return false;
     Frame opened;
     opened.kind = FrameKind::Action;

@@ -22,7 +22,8 @@ ModelGraph OnePassOrTree(std::optional<ModelGraph> onePass, const WholeText& who
 }  // namespace
 
 ModelGraph ReadCvm(std::string_view text, const std::string& fileName) {
-  return OnePassOrTree(TryReadCvmInOnePass(text, fileName), [text] { return text; }, fileName);
+  return OnePassOrTree(
+      TryReadCvmInOnePass(text, fileName), [text] { return text; }, fileName);
 }
 
 ModelGraph ReadCvm(const TextPieces& pieces, std::size_t windowBytes,

@@ -17,7 +17,6 @@
 
 namespace model_tool {
 
-using model_access::Quote;
 using cvm::ChildSlot;
 using cvm::ElementAttributes;
 using cvm::ElementFault;
@@ -27,6 +26,7 @@ using cvm::kChildSlotCount;
 using cvm::kListTags;
 using cvm::kNoOwner;
 using cvm::Slot;
+using model_access::Quote;
 
 namespace {
 
@@ -82,10 +82,8 @@ class CvmReader {
     switch (node.type()) {
       case pugi::node_element:
       case pugi::node_declaration:
-      case pugi::node_pi:
-        return at == 0 ? 0 : at - 1;  // the '<' before the name
-      case pugi::node_cdata:
-        return at < 9 ? 0 : at - 9;  // "<![CDATA["
+      case pugi::node_pi: return at == 0 ? 0 : at - 1;    // the '<' before the name
+      case pugi::node_cdata: return at < 9 ? 0 : at - 9;  // "<![CDATA["
       case pugi::node_doctype: {
         const std::size_t open = text_.rfind("<!", at);
         return open == std::string_view::npos ? at : open;
@@ -95,8 +93,7 @@ class CvmReader {
         while (first < text_.size() && IsSpace(text_[first])) ++first;
         return first;
       }
-      default:
-        return at;
+      default: return at;
     }
   }
 
@@ -173,30 +170,18 @@ class CvmReader {
 
   static const char* ParseFault(pugi::xml_parse_status status) {
     switch (status) {
-      case pugi::status_no_document_element:
-        return "no root element";
-      case pugi::status_bad_pi:
-        return "bad XML declaration or processing instruction";
-      case pugi::status_bad_comment:
-        return "bad comment";
-      case pugi::status_bad_cdata:
-        return "bad CDATA section";
-      case pugi::status_bad_doctype:
-        return "bad document type declaration";
-      case pugi::status_bad_pcdata:
-        return "bad text";
-      case pugi::status_bad_start_element:
-        return "bad start tag";
-      case pugi::status_bad_attribute:
-        return "bad attribute";
-      case pugi::status_bad_end_element:
-        return "bad end tag";
-      case pugi::status_end_element_mismatch:
-        return "end tag does not match the open element";
-      case pugi::status_unrecognized_tag:
-        return "unrecognised markup";
-      default:
-        return "cannot be parsed";
+      case pugi::status_no_document_element: return "no root element";
+      case pugi::status_bad_pi: return "bad XML declaration or processing instruction";
+      case pugi::status_bad_comment: return "bad comment";
+      case pugi::status_bad_cdata: return "bad CDATA section";
+      case pugi::status_bad_doctype: return "bad document type declaration";
+      case pugi::status_bad_pcdata: return "bad text";
+      case pugi::status_bad_start_element: return "bad start tag";
+      case pugi::status_bad_attribute: return "bad attribute";
+      case pugi::status_bad_end_element: return "bad end tag";
+      case pugi::status_end_element_mismatch: return "end tag does not match the open element";
+      case pugi::status_unrecognized_tag: return "unrecognised markup";
+      default: return "cannot be parsed";
     }
   }
 

@@ -126,7 +126,8 @@ class Writer {
       }
       std::vector<Holder> holders = HoldersOf(index);
       const ElementData& data = graph_.Data(index);
-      const bool hasRefs = data.refs[0] != kNoRef || data.refs[1] != kNoRef || data.refs[2] != kNoRef;
+      const bool hasRefs =
+          data.refs[0] != kNoRef || data.refs[1] != kNoRef || data.refs[2] != kNoRef;
       if (emit) out_ += holders.empty() && !hasRefs ? "/>\n" : ">\n";
       if (holders.empty() && !hasRefs) return;
       if (emit) WriteRefs(index, 2 * stack.size() + 2);
@@ -236,7 +237,8 @@ class Writer {
     if (owner == kNoOwner) return graph_.QualifiedName(index) == data.name;
     const auto ownerIndex = static_cast<ElementIndex>(owner);
     if (data.nameOwner == ownerIndex) return true;
-    return graph_.QualifiedName(index) == graph_.QualifiedName(ownerIndex) + "::" + std::string(data.name);
+    return graph_.QualifiedName(index) ==
+           graph_.QualifiedName(ownerIndex) + "::" + std::string(data.name);
   }
 
   void OpenElement(ElementIndex index, int owner, std::size_t depth) {
@@ -249,7 +251,8 @@ class Writer {
     if (!data.name.empty()) Attribute("name", data.name, "the name " + of);
     if (!HasDefaultQualifiedName(index, owner))
       Attribute("qualifiedName", graph_.QualifiedName(index), "the qualified name " + of);
-    if (data.parameterKind != 0) Attribute("kind", std::to_string(data.parameterKind), "the kind " + of);
+    if (data.parameterKind != 0)
+      Attribute("kind", std::to_string(data.parameterKind), "the kind " + of);
     if (const std::string_view typeName = graph_.TypeName(index); !typeName.empty())
       Attribute("type", typeName, "the type name " + of);
   }
