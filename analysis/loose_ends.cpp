@@ -6,6 +6,7 @@
 
 #include "analysis/json_writer.h"
 #include "analysis/report_formats.h"
+#include "analysis/unowned_behaviours.h"
 #include "model_access/quote.h"
 #include "report/behaviour_walk.h"
 #include "report/use_case_walk.h"
@@ -230,6 +231,16 @@ void AppendLines(std::string& text, const std::vector<LooseEnd>& looseEnds) {
   }
 }
 
+std::string UnownedDetail(const UnownedBehaviour& unowned) {
+  std::string detail = "no use case owns it or reaches it, so no report reads it; ";
+  if (unowned.namesakes.empty()) return detail + "no listed use case has a name like it";
+  detail += unowned.namesakes.size() == 1 ? "its name matches the listed use case "
+                                          : "its name matches the listed use cases ";
+  for (std::size_t i = 0; i < unowned.namesakes.size(); ++i)
+    detail += (i == 0 ? "" : ", ") + Quote(unowned.namesakes[i]);
+  return detail;
+}
+
 }  // namespace
 
 LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
@@ -238,6 +249,9 @@ LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
   LooseEndsReport report;
   report.modelName = document.Name();
   ContainerCheck(engine, report.model).Run(document.Root());
+  for (const UnownedBehaviour& unowned : FindUnownedBehaviours(engine, document))
+    report.model.push_back(
+        {"behaviour-of-no-use-case", SummarizeElement(unowned.behaviour), UnownedDetail(unowned)});
   for (const ReaderNote& note : notes) {
     LooseEnd looseEnd{"reader-note", {note.id, "", "", ""}, note.category + ": " + note.detail};
     try {
@@ -255,6 +269,18 @@ LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
     report.useCases.push_back(std::move(entry));
   }
   return report;
+}
+
+std::string EmptyReportsNote(const report::PrintModelReportModule& engine,
+                             const ModelDocument& document) {
+  const std::vector<std::string_view>& labels = engine.UseCaseLabelList();
+  if (labels.empty()) return "no use case found";
+  for (std::string_view label : labels) {
+    const ObjectPtr useCase = document.FindElementById(engine.UseCaseIdOf(label));
+    if (AsRef<Classifier>(useCase).Behaviours()->Count() > 0) return "";
+  }
+  if (labels.size() == 1) return "1 use case, and it owns no behaviour";
+  return std::to_string(labels.size()) + " use cases, none owns a behaviour";
 }
 
 std::string LooseEndsText(const LooseEndsReport& report) {

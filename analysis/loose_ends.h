@@ -46,6 +46,12 @@ LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
                               const std::vector<std::string>& labels,
                               const std::vector<ReaderNote>& notes);
 
+// Why every report of the model would be a heading alone, in a few words for a person: "no use
+// case found" when none is listed, "14 use cases, none owns a behaviour" when no listed one has a
+// behaviour; "" otherwise. Asks each use case until one has a behaviour.
+std::string EmptyReportsNote(const report::PrintModelReportModule& engine,
+                             const model_access::ModelDocument& document);
+
 std::string LooseEndsText(const LooseEndsReport& report);
 std::string LooseEndsJson(const LooseEndsReport& report);
 

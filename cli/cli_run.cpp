@@ -216,6 +216,10 @@ int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
     PrintNotes(session.Tool(), request.verbose, err);
     for (const std::string& warning : session.Engine().LoadUseCaseList())
       err << "warning: " << warning << '\n';
+    if (request.command != Command::LooseEnds) {
+      const std::string empty = EmptyReportsNote(session.Engine(), session.Model());
+      if (!empty.empty()) err << "note: " << empty << "; see loose-ends\n";
+    }
     output = RunCommand(request, session, collector, status, err);
     session.Engine().CloseModelFile();
   } catch (const RunFailure& failure) {

@@ -127,6 +127,51 @@ const LocatedFailure kLocatedFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Table, CliLocatedFailures, testing::ValuesIn(kLocatedFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// When every report would be a heading alone, one note on stderr says so and where to look.
+struct EmptyReportsCase {
+  const char* name;
+  cli::Command command;
+  const char* useCases;  // the model's owned elements
+  const char* err;
+};
+
+class CliEmptyReports : public testing::TestWithParam<EmptyReportsCase> {};
+
+TEST_P(CliEmptyReports, AreNotedOnceOnStderr) {
+  const EmptyReportsCase& c = GetParam();
+  const cli_test::TempDir directory(std::string("empty-") + c.name);
+  const std::string path = directory / "m.cvm";
+  std::ofstream(path) << "<cvm version=\"1\" name=\"M\"><element metaclass=\"Model\" id=\"m\" "
+                         "name=\"M\"><ownedElements>"
+                      << c.useCases << "</ownedElements></element></cvm>\n";
+  const CliRun run = RunRequest(cli_test::Request(c.command, path));
+  EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+  EXPECT_EQ(run.err, c.err);
+}
+
+const EmptyReportsCase kEmptyReportsCases[] = {
+    {"NoUseCase", cli::Command::List, "<element metaclass=\"Class\" id=\"k\" name=\"K\"/>",
+     "note: no use case found; see loose-ends\n"},
+    {"OneUseCaseWithoutBehaviour", cli::Command::List,
+     "<element metaclass=\"UseCase\" id=\"a\" name=\"A\"/>",
+     "note: 1 use case, and it owns no behaviour; see loose-ends\n"},
+    {"NoUseCaseOwnsABehaviour", cli::Command::List,
+     "<element metaclass=\"UseCase\" id=\"a\" name=\"A\"/>"
+     "<element metaclass=\"UseCase\" id=\"b\" name=\"B\"/>"
+     "<element metaclass=\"Interaction\" id=\"i\" name=\"A\"/>",
+     "note: 2 use cases, none owns a behaviour; see loose-ends\n"},
+    {"OneUseCaseOwnsABehaviour", cli::Command::List,
+     "<element metaclass=\"UseCase\" id=\"a\" name=\"A\"/>"
+     "<element metaclass=\"UseCase\" id=\"b\" name=\"B\"><behaviours>"
+     "<element metaclass=\"Activity\" id=\"act\" name=\"b\"/></behaviours></element>",
+     ""},
+    {"LooseEndsTellsWhyItself", cli::Command::LooseEnds,
+     "<element metaclass=\"UseCase\" id=\"a\" name=\"A\"/>", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CliEmptyReports, testing::ValuesIn(kEmptyReportsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CliOutput, CarriageReturnLineFeedPairsBecomeLineFeeds) {
   EXPECT_EQ(cli::ReportAsLines(""), "\n");
   EXPECT_EQ(cli::ReportAsLines("\r\na\r\n\r\nb"), "\na\n\nb\n");

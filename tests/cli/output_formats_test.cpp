@@ -4,6 +4,7 @@
 
 #include "analysis/json_writer.h"
 #include "analysis/report_formats.h"
+#include "analysis/unowned_behaviours.h"
 #include "cli_test_support.h"
 
 namespace {
@@ -28,6 +29,10 @@ const GoldenCase kGoldenCases[] = {
     {"ReportCsv", Command::Report, "formats.cvm", Format::Csv, "", "formats.csv"},
     {"LooseEndsText", Command::LooseEnds, "loose.cvm", Format::Text, "", "loose-ends.txt"},
     {"LooseEndsJson", Command::LooseEnds, "loose.cvm", Format::Json, "", "loose-ends.json"},
+    {"LooseEndsOfBehavioursBesideTheirUseCases", Command::LooseEnds, "beside.cvm", Format::Text, "",
+     "beside-loose-ends.txt"},
+    {"LooseEndsOfBehavioursBesideTheirUseCasesJson", Command::LooseEnds, "beside.cvm", Format::Json,
+     "", "beside-loose-ends.json"},
     {"CallersByQualifiedName", Command::Callers, "formats.cvm", Format::Text, "Shop::Shop::pay",
      "callers.txt"},
     {"CallersOfAnOperationNoParticipantOwns", Command::Callers, "formats.cvm", Format::Text,
@@ -117,6 +122,20 @@ TEST(JsonWriter, IndentsNestedContainersAndWritesEmptyOnesOnOneLine) {
   EXPECT_EQ(
       json.Take(),
       "{\n  \"a\": \"x\",\n  \"empty\": [],\n  \"list\": [\n    -3,\n    true,\n    {}\n  ]\n}\n");
+}
+
+TEST(NameKey, LeavesOutBlanksPunctuationAndLetterCaseButKeepsOtherCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Pay a Trip", "payatrip"},
+      {"payATrip", "payatrip"},
+      {"book_room", "bookroom"},
+      {"BOOK-ROOM", "bookroom"},
+      {"Step 2: pay", "step2pay"},
+      {"Ins\xc3\xa9rer un film", "ins\xc3\xa9rerunfilm"},
+      {"\xc3\x89t\xc3\xa9", "\xc3\x89t\xc3\xa9"},  // letters beyond ASCII keep their case
+      {" -- ", ""},
+  };
+  for (const auto& [name, key] : cases) EXPECT_EQ(analysis::NameKey(name), key) << name;
 }
 
 }  // namespace
