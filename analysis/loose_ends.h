@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/link_by_name.h"
 #include "analysis/structured_report.h"
 #include "model_access/model_access.h"
 #include "report/print_model_report_module.h"
@@ -40,11 +41,13 @@ struct LooseEndsReport {
 };
 
 // Looks at the opened model through the same object interface and by the same rules as the
-// engine. labels must be listed by engine; notes are the reader's, reported with the model.
+// engine. labels must be listed by engine; notes are the reader's, reported with the model;
+// links, when given, are the behaviours linked by name in this run, which are said to be linked.
 LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
                               const model_access::ModelDocument& document,
                               const std::vector<std::string>& labels,
-                              const std::vector<ReaderNote>& notes);
+                              const std::vector<ReaderNote>& notes,
+                              const NameLinks* links = nullptr);
 
 // Why every report of the model would be a heading alone, in a few words for a person: "no use
 // case found" when none is listed, "14 use cases, none owns a behaviour" when no listed one has a

@@ -147,6 +147,14 @@ std::string ReportJson(const StructuredReport& report) {
     for (const ParticipantEntry& participant : useCase.participants)
       WriteParticipant(json, participant);
     json.EndArray();
+    // Only with --link-by-name: which of its behaviours were linked to it by their names.
+    if (!useCase.linkedByName.empty()) {
+      json.Key("linkedByName");
+      json.BeginArray();
+      for (const ElementSummary& behaviour : useCase.linkedByName)
+        WriteElementJson(json, behaviour);
+      json.EndArray();
+    }
     json.EndObject();
   }
   json.EndArray();

@@ -21,7 +21,7 @@ void ReportCollector::ModelOpened(const std::string& name) { report_.modelName =
 
 void ReportCollector::UseCaseStarted(const std::string& label, const std::string& id,
                                      const std::string& qualifiedName, const ObjectPtr&) {
-  report_.useCases.push_back({label, id, qualifiedName, {}});
+  report_.useCases.push_back({label, id, qualifiedName, {}, {}});
 }
 
 ParticipantEntry* ReportCollector::CurrentParticipant() {

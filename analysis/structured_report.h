@@ -55,6 +55,7 @@ struct UseCaseEntry {
   std::string id;
   std::string qualifiedName;
   std::vector<ParticipantEntry> participants;  // in the report's order
+  std::vector<ElementSummary> linkedByName;    // behaviours linked to it by --link-by-name
 };
 
 struct StructuredReport {

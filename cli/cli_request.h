@@ -26,6 +26,8 @@ struct CliRequest {
   std::string outputPath;           // list, report, loose-ends, callers: a file instead of stdout;
                                     // convert: the .cvm file to write
   bool verbose = false;             // every note of the reader, not only their summary
+  bool linkByName = false;          // report, loose-ends, callers: behaviours beside their use
+                                    // case read as its own when their names match
 };
 
 // Exit statuses of the command line.

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "analysis/callers.h"
+#include "analysis/link_by_name.h"
 #include "analysis/loose_ends.h"
 #include "analysis/report_formats.h"
 #include "analysis/structured_report.h"
@@ -58,11 +59,21 @@ struct RunFailure {
 // launchers it was given, which answers what the driver asks of the opened model.
 class Session {
  public:
-  explicit Session(report::ReportObserver* observer) : engine_(tool_.LauncherFactory()) {
+  // With linkByName, the engine sees the model through the links of this run (see
+  // analysis/link_by_name.h), which Link fills once the use cases are listed.
+  Session(report::ReportObserver* observer, bool linkByName)
+      : links_(linkByName ? std::make_shared<NameLinks>() : nullptr),
+        engine_(links_ ? LinkingLauncherFactory(tool_.LauncherFactory(), links_)
+                       : tool_.LauncherFactory()) {
     engine_.SetObserver(observer);
   }
 
   void Open(const std::string& path) { engine_.OpenModelFile(path, window_); }
+
+  // Links the behaviours that no use case owns to their namesakes, when asked to.
+  void Link() {
+    if (links_) links_->LinkUnowned(FindUnownedBehaviours(engine_, tool_.Model()), engine_);
+  }
 
   // Closes the model after a failure; a second failure would add nothing the user can act on.
   void CloseQuietly() noexcept {
@@ -75,10 +86,16 @@ class Session {
   report::PrintModelReportModule& Engine() { return engine_; }
   const report::BufferReportWindow& Window() const { return window_; }
   const model_tool::StandInTool& Tool() const { return tool_; }
-  const model_access::ModelDocument& Model() const { return tool_.Model(); }
+  // The model as the engine sees it: with the links of this run, if any.
+  const model_access::ModelDocument& Model() const {
+    if (links_ && links_->Document()) return *links_->Document();
+    return tool_.Model();
+  }
+  const NameLinks* Links() const { return links_.get(); }
 
  private:
   model_tool::StandInTool tool_;
+  std::shared_ptr<NameLinks> links_;
   report::PrintModelReportModule engine_;
   report::BufferReportWindow window_;
 };
@@ -173,15 +190,19 @@ std::string RunCommand(const CliRequest& request, Session& session,
         status = kExitModelError;
         if (request.format != Format::Text) return {};
       }
-      if (request.format != Format::Text) return FormatReport(request.format, collector.Report());
+      if (request.format != Format::Text) {
+        StructuredReport report = collector.Report();
+        if (session.Links()) AddLinkedBehaviours(report, *session.Links());
+        return FormatReport(request.format, report);
+      }
       const std::string_view text = session.Window().Text().View();
       return request.raw ? std::string(text) : ReportAsLines(text);
     }
 
     case Command::LooseEnds: {
       const std::vector<std::string> labels = ChooseLabels(request, engine, request.labels.empty());
-      const LooseEndsReport report =
-          FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Tool()));
+      const LooseEndsReport report = FindLooseEnds(engine, session.Model(), labels,
+                                                   ReaderNotes(session.Tool()), session.Links());
       return request.format == Format::Json ? LooseEndsJson(report) : LooseEndsText(report);
     }
 
@@ -208,7 +229,7 @@ int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
   const bool structured = request.command == Command::Report && request.format != Format::Text;
   // The plain text report leaves the observer unset, so the engine asks the tool exactly what
   // it always asks.
-  Session session(structured ? &collector : nullptr);
+  Session session(structured ? &collector : nullptr, request.linkByName);
   int status = kExitOk;
   std::string output;
   try {
@@ -216,6 +237,7 @@ int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
     PrintNotes(session.Tool(), request.verbose, err);
     for (const std::string& warning : session.Engine().LoadUseCaseList())
       err << "warning: " << warning << '\n';
+    session.Link();
     if (request.command != Command::LooseEnds) {
       const std::string empty = EmptyReportsNote(session.Engine(), session.Model());
       if (!empty.empty()) err << "note: " << empty << "; see loose-ends\n";

@@ -33,6 +33,12 @@ void AddCommonOptions(CLI::App* command, cli::CliRequest& request, bool output) 
         ->type_name("FILE");
 }
 
+void AddLinkOption(CLI::App* command, cli::CliRequest& request) {
+  command->add_flag("--link-by-name", request.linkByName,
+                    "Read a behaviour that no use case owns as the behaviour of the one use case "
+                    "whose name matches its name (blanks, punctuation, letter case left out)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +60,7 @@ int main(int argc, char** argv) {
   report->add_option("LABEL", request.labels, "Use-case labels as the list command prints them");
   report->add_flag("--all", request.allUseCases, "Report every listed use case, in list order");
   report->add_flag("--raw", request.raw, "Print the exact text, CR LF before every line");
+  AddLinkOption(report, request);
   AddFormatOption(report, format, {"text", "markdown", "json", "csv"},
                   "text (the default), markdown, json or csv");
 
@@ -63,6 +70,7 @@ int main(int argc, char** argv) {
                          "participant answers, empty behaviours, unlisted use cases and packages");
   AddCommonOptions(looseEnds, request, true);
   looseEnds->add_option("LABEL", request.labels, "Use-case labels (default: every listed one)");
+  AddLinkOption(looseEnds, request);
   AddFormatOption(looseEnds, format, {"text", "json"}, "text (the default) or json");
 
   CLI::App* callers = app.add_subcommand(
@@ -70,6 +78,7 @@ int main(int argc, char** argv) {
   AddCommonOptions(callers, request, true);
   callers->add_option("OPERATION", request.operation, "The operation's Id or qualified name")
       ->required();
+  AddLinkOption(callers, request);
   AddFormatOption(callers, format, {"text", "json"}, "text (the default) or json");
 
   CLI::App* convert = app.add_subcommand("convert", "Write the opened model as a .cvm file");

@@ -58,6 +58,45 @@ TEST_P(GoldenOutput, IsExactlyTheExpectedFile) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenOutput, testing::ValuesIn(kGoldenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --link-by-name reads a behaviour beside its use case as the use case's own; without it the same
+// model reports headings alone (the first case).
+struct LinkCase {
+  const char* name;
+  Command command;
+  Format format;
+  bool linkByName;
+  const char* operation;  // callers only
+  const char* expected;   // file in tests/cli/expected
+};
+
+const LinkCase kLinkCases[] = {
+    {"WithoutTheOptionTheReportsAreHeadingsAlone", Command::Report, Format::Text, false, "",
+     "linked-off.txt"},
+    {"ReportText", Command::Report, Format::Text, true, "", "linked.txt"},
+    {"ReportJsonMarksTheLink", Command::Report, Format::Json, true, "", "linked.json"},
+    {"LooseEndsSayWhatWasLinked", Command::LooseEnds, Format::Text, true, "",
+     "linked-loose-ends.txt"},
+    {"CallersFollowTheLink", Command::Callers, Format::Text, true, "op-charge",
+     "linked-callers.txt"},
+};
+
+class LinkByName : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkByName, GivesExactlyTheExpectedFile) {
+  const LinkCase& c = GetParam();
+  cli::CliRequest request = Request(c.command, kFixtures + "/linked.cvm");
+  request.format = c.format;
+  request.allUseCases = c.command == Command::Report;
+  request.linkByName = c.linkByName;
+  request.operation = c.operation;
+  const CliRun run = RunRequest(request);
+  EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+  EXPECT_EQ(run.out, ReadFile(kExpected + "/" + c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixture, LinkByName, testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct EscapeCase {
   const char* name;
   std::string text;
