@@ -10,8 +10,9 @@ namespace {
 // A use case's behaviours followed by those linked to it.
 class LinkedBehaviours final : public ElementList {
  public:
-  LinkedBehaviours(ListPtr owned, const std::vector<ObjectPtr>& linked)
-      : owned_(std::move(owned)), linked_(linked) {}
+  LinkedBehaviours(ListPtr owned, std::shared_ptr<const NameLinks> links,
+                   const std::vector<ObjectPtr>& linked)
+      : owned_(std::move(owned)), links_(std::move(links)), linked_(linked) {}
   std::int32_t Count() const override {
     return owned_->Count() + static_cast<std::int32_t>(linked_.size());
   }
@@ -28,14 +29,16 @@ class LinkedBehaviours final : public ElementList {
 
  private:
   ListPtr owned_;
-  const std::vector<ObjectPtr>& linked_;  // held by the links, which outlive the run
+  std::shared_ptr<const NameLinks> links_;  // keeps linked_ alive
+  const std::vector<ObjectPtr>& linked_;
 };
 
 // A use case as the tool gives it, but for its behaviours.
 class LinkedUseCase final : public Element, public NamedElement, public UseCase, public Classifier {
  public:
-  LinkedUseCase(ObjectPtr inner, const std::vector<ObjectPtr>& linked)
-      : inner_(std::move(inner)), linked_(linked) {}
+  LinkedUseCase(ObjectPtr inner, std::shared_ptr<const NameLinks> links,
+                const std::vector<ObjectPtr>& linked)
+      : inner_(std::move(inner)), links_(std::move(links)), linked_(linked) {}
 
   std::string Name() const override { return AsRef<Element>(inner_).Name(); }
   std::string Id() const override { return AsRef<Element>(inner_).Id(); }
@@ -47,7 +50,8 @@ class LinkedUseCase final : public Element, public NamedElement, public UseCase,
   }
   ListPtr OwnedElements() const override { return AsRef<Classifier>(inner_).OwnedElements(); }
   ListPtr Behaviours() const override {
-    return std::make_shared<LinkedBehaviours>(AsRef<Classifier>(inner_).Behaviours(), linked_);
+    return std::make_shared<LinkedBehaviours>(AsRef<Classifier>(inner_).Behaviours(), links_,
+                                              linked_);
   }
   ListPtr Operations() const override { return AsRef<Classifier>(inner_).Operations(); }
 
@@ -63,6 +67,7 @@ class LinkedUseCase final : public Element, public NamedElement, public UseCase,
 
  private:
   ObjectPtr inner_;
+  std::shared_ptr<const NameLinks> links_;  // keeps linked_ alive
   const std::vector<ObjectPtr>& linked_;
 };
 
@@ -76,7 +81,7 @@ class LinkingDocument final : public ModelDocument {
     ObjectPtr found = inner_->FindElementById(id);
     const std::vector<ObjectPtr>& linked = links_->LinkedTo(id);
     if (linked.empty()) return found;
-    return std::make_shared<LinkedUseCase>(std::move(found), linked);
+    return std::make_shared<LinkedUseCase>(std::move(found), links_, linked);
   }
   void* CastToKind(KindId kind) noexcept override {
     return kind == KindId::ModelDocument ? static_cast<ModelDocument*>(this) : nullptr;
@@ -96,8 +101,8 @@ class LinkingApplication final : public Application {
     return inner_->OpenClient(name, description, mode, flags);
   }
   ObjectPtr OpenModel(const std::string& path) override {
-    auto document = std::make_shared<LinkingDocument>(As<ModelDocument>(inner_->OpenModel(path)),
-                                                      links_);
+    auto document =
+        std::make_shared<LinkingDocument>(As<ModelDocument>(inner_->OpenModel(path)), links_);
     links_->SetDocument(document);
     return document;
   }

@@ -27,16 +27,17 @@ class NameLinks {
   const std::vector<model_access::ObjectPtr>& LinkedTo(const std::string& useCaseId) const;
   // The use case a behaviour is linked to, or "" when it is linked to none.
   std::string UseCaseOf(const std::string& behaviourId) const;
-  // The model as the engine sees it, links and all, once a launcher of the factory opened one.
-  const model_access::ModelDocument* Document() const { return document_.get(); }
-  void SetDocument(std::shared_ptr<model_access::ModelDocument> document) {
-    document_ = std::move(document);
+  // The model as the engine sees it, links and all, once a launcher of the factory opened one
+  // and while the engine holds it.
+  std::shared_ptr<const model_access::ModelDocument> Document() const { return document_.lock(); }
+  void SetDocument(const std::shared_ptr<model_access::ModelDocument>& document) {
+    document_ = document;
   }
 
  private:
   std::map<std::string, std::vector<model_access::ObjectPtr>> byUseCase_;
   std::map<std::string, std::string> useCaseOfBehaviour_;
-  std::shared_ptr<model_access::ModelDocument> document_;
+  std::weak_ptr<model_access::ModelDocument> document_;  // the document holds the links
 };
 
 // Launchers whose applications open models through inner's, seen with links.

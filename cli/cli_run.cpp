@@ -88,7 +88,9 @@ class Session {
   const model_tool::StandInTool& Tool() const { return tool_; }
   // The model as the engine sees it: with the links of this run, if any.
   const model_access::ModelDocument& Model() const {
-    if (links_ && links_->Document()) return *links_->Document();
+    // The engine holds the linked document while the model is open.
+    if (links_)
+      if (const auto linked = links_->Document()) return *linked;
     return tool_.Model();
   }
   const NameLinks* Links() const { return links_.get(); }
