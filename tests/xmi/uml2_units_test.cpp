@@ -75,7 +75,8 @@ const UnitCase kUnits[] = {
      {"Create contract (model::UseCases::Contracting::Create contract)"},
      "\nOpening Model File: nested_proxies"
      "\n"
-     "\nSelected Use Case: model::UseCases::Contracting::Create contract" + kCreateContract,
+     "\nSelected Use Case: model::UseCases::Contracting::Create contract" +
+         kCreateContract,
      "2 units not walked again"},
     // A unit file that is missing is a note; the model's own use case and the other unit list.
     {"missing_unit.uml",
@@ -93,6 +94,14 @@ const UnitCase kUnits[] = {
      "\nOpening Model File: unit_twice"
      "\n"
      "\nSelected Use Case: model::Shared::Log in",
+     "1 unit not walked again"},
+    // A file read first for a type holds a proxy to a unit that the model reaches through
+    // another unit: the unit goes to the model's side.
+    {"orphan_first.uml",
+     {"Log in (model::Front::Shared::Log in)"},
+     "\nOpening Model File: orphan_first"
+     "\n"
+     "\nSelected Use Case: model::Front::Shared::Log in",
      "1 unit not walked again"},
     // Units opened alone list their own use cases under their own names.
     {"parts/Sales.uml",
@@ -113,24 +122,28 @@ const UnitCase kUnits[] = {
      {"Create contract (Contracting::Create contract)"},
      "\nOpening Model File: Contracting"
      "\n"
-     "\nSelected Use Case: Contracting::Create contract" + kCreateContract,
+     "\nSelected Use Case: Contracting::Create contract" +
+         kCreateContract,
      "2 hrefs not followed, 2 references unresolved"},
     // The outer unit opened alone: the inner unit's proxy back to it is not walked.
     {"parts/UseCases.uml",
      {"Create contract (UseCases::Contracting::Create contract)"},
      "\nOpening Model File: UseCases"
      "\n"
-     "\nSelected Use Case: UseCases::Contracting::Create contract" + kCreateContract,
+     "\nSelected Use Case: UseCases::Contracting::Create contract" +
+         kCreateContract,
      "1 href not followed, 1 unit not walked again, 1 reference unresolved"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Units, Uml2UnitsTest, ::testing::ValuesIn(kUnits));
 
 TEST(Uml2UnitsIdTest, IdsOfOtherFilesAreRelativeToTheOpenedFilesDirectory) {
-  const model_tool::ModelGraph graph = model_tool::LoadModelFile(Fixture("uml2_multifile/model/main.uml"));
+  const model_tool::ModelGraph graph =
+      model_tool::LoadModelFile(Fixture("uml2_multifile/model/main.uml"));
   EXPECT_TRUE(graph.FindById("parts/Hotel Parts.uml#op-book"));
   EXPECT_TRUE(graph.FindById("uc"));
-  const model_tool::ModelGraph units = model_tool::LoadModelFile(Fixture("uml2_units/nested_proxies.uml"));
+  const model_tool::ModelGraph units =
+      model_tool::LoadModelFile(Fixture("uml2_units/nested_proxies.uml"));
   EXPECT_TRUE(units.FindById("parts/deep/Contracting.uml#sign"));
   EXPECT_TRUE(units.FindById("parts/UseCases.uml#usecases"));
 }
@@ -222,8 +235,8 @@ TEST_P(MovedFolderTest, GivesTheSameBytesWhereverTheFolderLies) {
     fs::create_directories(copy);
     fs::copy(Fixture(c.folder), copy, fs::copy_options::recursive);
     fs::create_directories(copy.parent_path() / "scratch");
-    outputs.push_back(AllOutputs((copy / c.model).string(), copy.parent_path() / "scratch",
-                                 c.operationId));
+    outputs.push_back(
+        AllOutputs((copy / c.model).string(), copy.parent_path() / "scratch", c.operationId));
     EXPECT_EQ(outputs.back().find(copy.parent_path().string()), std::string::npos)
         << "an output names where the copy lies";
   }
@@ -234,6 +247,7 @@ const MovedCase kMoved[] = {
     {"uml2_units", "nested_proxies.uml", "parts/deep/Contracting.uml#sign"},
     {"uml2_units", "missing_unit.uml", "parts/Sales.uml#ring"},
     {"uml2_units", "unit_twice.uml", "parts/Shared.uml#take"},
+    {"uml2_units", "orphan_first.uml", "parts/Shared.uml#take"},
     {"uml2_multifile", "model/main.uml", "parts/Hotel Parts.uml#op-book"},
 };
 

@@ -111,10 +111,13 @@ class Uml2Mapper {
   void FillSubsystem(Node node, ElementIndex index);
 
   // --- Subsystems, realizations, EA's operation links: found once, before the walk ------------
-  // Containment proxies, in the order the files were loaded: each element they stand for is
-  // adopted by the proxy's owner, once, and never by an element it owns itself.
+  // Containment proxies: each element one stands for is adopted by the proxy's owner, once,
+  // and never by an element it owns itself.
   void FindUnits();
-  void ReadUnitProxy(Node proxy);
+  // The containment proxies under top, in document order.
+  std::vector<Node> UnitProxies(Node top) const;
+  // Adopts the element proxy stands for and gives it; empty (with a note) when it is not.
+  Node ReadUnitProxy(Node proxy);
   void FindSubsystems();
   // Realizations, abstractions and dependencies, by supplier, in document order.
   void FindRealizations();
