@@ -55,6 +55,13 @@ inline bool IsPackagedProperty(const std::string& property) {
          property == "nestedPackage" || property == "ownedType";
 }
 
+// The properties under which a tool may leave a containment proxy (an owned element written only
+// as an href into the file that holds it, as controlled units and fragments are stored).
+inline bool IsUnitProperty(const std::string& property) {
+  return IsPackagedProperty(property) || property == "nestedClassifier" ||
+         property == "ownedUseCase" || property == "ownedBehavior";
+}
+
 class Uml2Mapper {
  public:
   explicit Uml2Mapper(XmiDocument& doc) : doc_(doc) {}
@@ -78,17 +85,21 @@ class Uml2Mapper {
   // --- The root and the packages ----------------------------------------------------------------
   ElementIndex MapRoot();
   bool IsUmlElement(Node node) const;
-  // Definition children of node written under one of the given properties.
+  // Definition children of node written under one of the given properties; a containment
+  // proxy gives the element it stands for.
   template <typename Pred>
   requires std::invocable<Pred, const std::string&> std::vector<Node> Children(Node node,
                                                                                Pred isProperty)
   const {
     std::vector<Node> out;
     for (Node child : node.children()) {
-      if (child.type() != pugi::node_element || doc_.IsReference(child) ||
-          doc_.IsXmiStructure(child))
-        continue;
-      if (isProperty(XmiDocument::LocalName(child))) out.push_back(child);
+      if (child.type() != pugi::node_element || doc_.IsXmiStructure(child)) continue;
+      if (!isProperty(XmiDocument::LocalName(child))) continue;
+      if (!doc_.IsReference(child)) {
+        out.push_back(child);
+      } else if (auto unit = unitOf_.find(Key(child)); unit != unitOf_.end()) {
+        out.push_back(unit->second);
+      }
     }
     return out;
   }
@@ -100,6 +111,13 @@ class Uml2Mapper {
   void FillSubsystem(Node node, ElementIndex index);
 
   // --- Subsystems, realizations, EA's operation links: found once, before the walk ------------
+  // Containment proxies: each element one stands for is adopted by the proxy's owner, once,
+  // and never by an element it owns itself.
+  void FindUnits();
+  // The containment proxies under top, in document order.
+  std::vector<Node> UnitProxies(Node top) const;
+  // Adopts the element proxy stands for and gives it; empty (with a note) when it is not.
+  Node ReadUnitProxy(Node proxy);
   void FindSubsystems();
   // Realizations, abstractions and dependencies, by supplier, in document order.
   void FindRealizations();
@@ -169,6 +187,7 @@ class Uml2Mapper {
   std::unordered_map<const void*, ElementIndex> indexOf_;
   std::unordered_set<std::string> usedIds_;
   std::deque<std::pair<Node, ElementIndex>> pending_;
+  std::unordered_map<const void*, Node> unitOf_;  // containment proxy -> the element it is
   std::unordered_set<const void*> subsystems_;
   std::unordered_map<const void*, std::vector<Node>> clientsOf_;
   std::unordered_map<const void*, std::vector<Node>> realizedBy_;  // classifier -> interfaces

@@ -16,6 +16,7 @@ namespace uml2 {
 using model_access::Quote;
 
 ModelGraph Uml2Mapper::Map() {
+  FindUnits();
   FindSubsystems();
   FindRealizations();
   FindEaOperationGuids();
@@ -137,7 +138,7 @@ std::string Uml2Mapper::QualifiedName(Node node) {
   std::string prefix;
   if (known)
     prefix = qualifiedNames_.at(Key(known));
-  else if (syntheticRoot_ && doc_.InMainFile(node))
+  else if (syntheticRoot_ && doc_.InMainFile(chain.back()))
     prefix = rootName_;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     std::string name = doc_.Name(*it);
@@ -257,6 +258,69 @@ void Uml2Mapper::FillSubsystem(Node node, ElementIndex index) {
   }
   FillOperations(node, index);
   FillOwnedBehaviours(node, index);
+}
+
+void Uml2Mapper::FindUnits() {
+  // Outwards from the opened file's root, so that a unit goes to the proxy nearest to it; then
+  // the files reached only by other hrefs, so that their units are named through them.
+  std::unordered_set<const void*> read;
+  std::deque<Node> tops{doc_.DocumentElement()};
+  auto readAll = [&] {
+    while (!tops.empty()) {
+      const Node top = tops.front();
+      tops.pop_front();
+      for (Node proxy : UnitProxies(top))
+        if (read.insert(Key(proxy)).second)
+          if (const Node unit = ReadUnitProxy(proxy)) tops.push_back(unit);
+    }
+  };
+  readAll();
+  for (Node root : doc_.FileRoots()) {
+    tops.push_back(root);
+    readAll();
+  }
+}
+
+std::vector<Node> Uml2Mapper::UnitProxies(Node top) const {
+  std::vector<Node> proxies;
+  std::vector<Node> stack{top};
+  while (!stack.empty()) {
+    const Node node = stack.back();
+    stack.pop_back();
+    for (Node child = node.last_child(); child; child = child.previous_sibling())
+      if (child.type() == pugi::node_element && !doc_.IsXmiStructure(child)) stack.push_back(child);
+    if (node != top && node.attribute("href") && IsUnitProperty(XmiDocument::LocalName(node)))
+      proxies.push_back(node);
+  }
+  return proxies;
+}
+
+Node Uml2Mapper::ReadUnitProxy(Node proxy) {
+  const Node owner = doc_.OwnerOf(proxy);
+  if (!owner) return {};
+  const std::string href = proxy.attribute("href").value();
+  const XmiRef unit = doc_.Resolve(proxy, href);
+  if (!unit.Resolved()) {
+    if (unit.libraryType.empty())
+      doc_.Note("reference unresolved", doc_.GraphId(owner),
+                "the " + XmiDocument::LocalName(proxy) + " " + Quote(href) + " of " +
+                    Quote(doc_.Name(owner)) + " names no element of the loaded files");
+    return {};
+  }
+  auto skip = [&](const std::string& why) {
+    doc_.Note("unit not walked again", doc_.GraphId(unit.target),
+              "the " + XmiDocument::LocalName(proxy) + " " + Quote(href) + " of " +
+                  Quote(doc_.Name(owner)) + " is not walked: " + why);
+    return Node();
+  };
+  if (doc_.InMainFile(unit.target)) return skip("it is in the file that was opened");
+  if (doc_.OwnerOf(unit.target))
+    return skip("it has an owner already, as " + Quote(doc_.QualifiedName(unit.target)));
+  for (Node n = owner; n; n = doc_.OwnerOf(n))
+    if (n == unit.target) return skip("it owns the proxy itself");
+  doc_.Adopt(unit.target, owner);
+  unitOf_.emplace(Key(proxy), unit.target);
+  return unit.target;
 }
 
 void Uml2Mapper::FindSubsystems() {

@@ -18,7 +18,7 @@ using model_access::Quote;
 
 struct XmiDocument::File {
   std::string path;  // canonical
-  std::string uri;
+  std::string name;  // relative to the main file's directory: the prefix of its Ids
   bool main = false;
   pugi::xml_document doc;
   std::unordered_map<std::string, pugi::xml_node> ids;
@@ -164,12 +164,12 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path) : path_
   rootDir_ = canonical.parent_path().string();
   File& main = files_.emplace_back();
   main.path = canonical.string();
-  main.uri = "file://" + main.path;
+  main.name = RelativeName(main.path);
   main.main = true;
   const std::string decoded = Parse(main, text, true);
   fileByRoot_[main.doc.internal_object()] = 0;
   fileByPath_[main.path] = 0;
-  fileByUri_[main.uri] = 0;
+  fileByName_[main.name] = 0;
 
   const pugi::xml_node root = main.doc.document_element();
   int line = 0;
@@ -219,7 +219,7 @@ std::string XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
     if (main)
       Note("encoding not supported", "", detail);
     else
-      Note("encoding not supported", file.uri, detail);
+      Note("encoding not supported", file.name, detail);
   }
   const pugi::xml_parse_result result = file.doc.load_buffer(
       decoded.text.data(), decoded.text.size(), pugi::parse_default, pugi::encoding_utf8);
@@ -258,7 +258,7 @@ void XmiDocument::Index(File& file) {
           if (oldExt && !newExt) {
             it->second = node;
           } else if (oldExt == newExt && !newExt) {
-            Note("id duplicated", file.main ? std::string(id) : file.uri + "#" + std::string(id),
+            Note("id duplicated", file.main ? std::string(id) : file.name + "#" + std::string(id),
                  "the id " + Quote(std::string(id)) +
                      " is defined more than once; the first definition is used");
           }
@@ -312,7 +312,7 @@ void XmiDocument::LoadReferencedFiles() {
 XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, pugi::xml_node from) {
   auto refuse = [&](const std::string& why) -> File* {
     Note("href not followed", GraphId(from),
-         "the referenced file " + Quote(canonicalPath) + " is not loaded: " + why);
+         "the referenced file " + Quote(RelativeName(canonicalPath)) + " is not loaded: " + why);
     return nullptr;
   };
   // Read like the model file itself: bounded in size, never blocking on a FIFO.
@@ -325,7 +325,7 @@ XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, pugi:
 
   File& file = files_.emplace_back();
   file.path = canonicalPath;
-  file.uri = "file://" + canonicalPath;
+  file.name = RelativeName(canonicalPath);
   try {
     Parse(file, content, false);
   } catch (const LoadError& e) {
@@ -335,7 +335,7 @@ XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, pugi:
   const std::size_t index = files_.size() - 1;
   fileByRoot_[file.doc.internal_object()] = index;
   fileByPath_[file.path] = index;
-  fileByUri_[file.uri] = index;
+  fileByName_[file.name] = index;
   Index(file);
   return &file;
 }
@@ -476,9 +476,19 @@ bool XmiDocument::InMainFile(pugi::xml_node node) const {
   return file && file->main;
 }
 
-const std::string& XmiDocument::FileUri(pugi::xml_node node) const {
+const std::string& XmiDocument::FileName(pugi::xml_node node) const {
   const File* file = FileOf(node);
-  return file ? file->uri : files_.front().uri;
+  return file ? file->name : files_.front().name;
+}
+
+std::string XmiDocument::RelativeName(const std::string& canonicalPath) const {
+  // Every file read lies in the main file's directory tree (LocalTarget sees to it).
+  const fs::path relative = fs::path(canonicalPath).lexically_relative(rootDir_);
+  return relative.empty() ? canonicalPath : relative.generic_string();
+}
+
+void XmiDocument::Adopt(pugi::xml_node element, pugi::xml_node owner) {
+  adoptedOwner_.emplace(element.internal_object(), owner);
 }
 
 std::string XmiDocument::GraphId(pugi::xml_node node) const {
@@ -494,7 +504,7 @@ std::string XmiDocument::GraphId(pugi::xml_node node) const {
     }
   }
   if (!file || file->main) return local;
-  return file->uri + "#" + local;
+  return file->name + "#" + local;
 }
 
 std::string XmiDocument::FacadeId(pugi::xml_node owner, std::string_view role) const {
@@ -519,8 +529,8 @@ pugi::xml_node XmiDocument::FindById(std::string_view id) const {
   if (auto it = main.uuids.find(std::string(id)); it != main.uuids.end()) return it->second;
   if (pugi::xml_node node = FindSynthetic(main.idless, id)) return node;
   for (std::size_t at = id.find('#'); at != std::string_view::npos; at = id.find('#', at + 1)) {
-    auto file = fileByUri_.find(std::string(id.substr(0, at)));
-    if (file == fileByUri_.end()) continue;
+    auto file = fileByName_.find(std::string(id.substr(0, at)));
+    if (file == fileByName_.end()) continue;
     const File& other = files_[file->second];
     const std::string local(id.substr(at + 1));
     if (auto it = other.ids.find(local); it != other.ids.end()) return it->second;
@@ -751,6 +761,9 @@ std::string XmiDocument::Scalar(pugi::xml_node node, std::string_view property) 
 }
 
 pugi::xml_node XmiDocument::OwnerOf(pugi::xml_node node) const {
+  if (!adoptedOwner_.empty())
+    if (auto it = adoptedOwner_.find(node.internal_object()); it != adoptedOwner_.end())
+      return it->second;
   for (pugi::xml_node n = node.parent(); n && n.type() == pugi::node_element; n = n.parent()) {
     if (IsXmiStructure(n)) continue;
     if (LocalName(n).find('.') != std::string::npos) continue;  // a UML 1.x property wrapper

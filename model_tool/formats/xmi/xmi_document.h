@@ -74,20 +74,25 @@ class XmiDocument {
   // --- Identity -----------------------------------------------------------------------------
   // The id as written (xmi:id in any XMI namespace, or xmi.id); "" when the element has none.
   std::string_view RawId(pugi::xml_node node) const;
-  // The Id under which the element is presented: the raw id in the main file, "<file URI>#<id>"
-  // in another loaded file, "~<n>" (prefixed likewise) for an element without an id, the n-th
-  // such element of its file in document order. Stable across loads of the same files.
+  // The Id under which the element is presented: the raw id in the main file, "<file>#<id>" in
+  // another loaded file (its path relative to the main file's directory, so that Ids do not
+  // change when the model's folder moves), "~<n>" (prefixed likewise) for an element without an id,
+  // the n-th such element of its file in document order. Stable across loads of the same files.
   std::string GraphId(pugi::xml_node node) const;
   // The Id of a synthetic element that stands for one role of owner ("<owner Id>#<role>").
   std::string FacadeId(pugi::xml_node owner, std::string_view role) const;
-  // The definition with this id (or uuid) in the main file, or with this "<file URI>#<id>";
+  // The definition with this id (or uuid) in the main file, or with this "<file>#<id>";
   // empty when none.
   pugi::xml_node FindById(std::string_view id) const;
   // The definition with this id (or uuid) in the same file as context; empty when none.
   pugi::xml_node FindInFileOf(pugi::xml_node context, std::string_view id) const;
   bool InMainFile(pugi::xml_node node) const;
-  // The URI of the node's file ("file:///abs/path.uml"); the main file's too.
-  const std::string& FileUri(pugi::xml_node node) const;
+  // The node's file as its Ids name it: its path relative to the main file's directory
+  // ("parts/Units.uml"); the main file's too.
+  const std::string& FileName(pugi::xml_node node) const;
+  // Makes owner the owner of a definition at the top of another file (the element a containment
+  // proxy stands for), so that OwnerOf and QualifiedName run through owner.
+  void Adopt(pugi::xml_node element, pugi::xml_node owner);
 
   // --- Names ------------------------------------------------------------------------------
   // Attribute name, else the text of a child <name>, <UML:ModelElement.name> or
@@ -96,7 +101,8 @@ class XmiDocument {
   // The names of the enclosing definitions from the top of the node's file down to the node,
   // joined by "::"; unnamed ones are "(unnamed)". Wrappers and XMI elements are transparent.
   std::string QualifiedName(pugi::xml_node node) const;
-  // The nearest enclosing definition (skipping wrappers); empty at the top of a file.
+  // The nearest enclosing definition (skipping wrappers), or the owner an adopted element was
+  // given; empty at the top of a file.
   pugi::xml_node OwnerOf(pugi::xml_node node) const;
   // Text of a scalar written as attribute or as child (<p>text</p>, <X.p xmi.value="v"/>, or
   // <X.p>text</X.p>); "" when absent.
@@ -128,6 +134,8 @@ class XmiDocument {
   void Index(File& file);
   void LoadReferencedFiles();
   File* LoadFile(const std::string& canonicalPath, pugi::xml_node from);
+  // A loaded file's path relative to the main file's directory.
+  std::string RelativeName(const std::string& canonicalPath) const;
   const File* FileOf(pugi::xml_node node) const;
   XmiRef ResolveId(const File& file, std::string_view id) const;
   XmiRef ResolveHref(const File& file, std::string_view href) const;
@@ -146,7 +154,8 @@ class XmiDocument {
   std::deque<File> files_;
   std::unordered_map<const void*, std::size_t> fileByRoot_;
   std::unordered_map<std::string, std::size_t> fileByPath_;
-  std::unordered_map<std::string, std::size_t> fileByUri_;
+  std::unordered_map<std::string, std::size_t> fileByName_;
+  std::unordered_map<const void*, pugi::xml_node> adoptedOwner_;
   std::set<std::string, std::less<>> xmiPrefixes_;  // prefixes bound to an XMI namespace ("xmi")
   std::vector<LoadNote> notes_;
   std::set<std::tuple<std::string, std::string, std::string>> noted_;
