@@ -279,6 +279,8 @@ void XmiDocument::LoadReferencedFiles() {
     while (!stack.empty()) {
       const pugi::xml_node node = stack.back();
       stack.pop_back();
+      // The header names the metamodel (href="UML.xml"), never a part of the model.
+      if (std::string_view(node.name()) == "XMI.header") continue;
       for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
         if (child.type() == pugi::node_element) stack.push_back(child);
       const pugi::xml_attribute href = node.attribute("href");
