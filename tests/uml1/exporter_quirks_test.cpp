@@ -1,5 +1,5 @@
 // UML 1.x files of particular exporters: Umbrello's header names the metamodel by an href that
-// is no model reference.
+// is no model reference, and Visual Paradigm writes non-ASCII characters as Java escapes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +47,13 @@ const ExporterFixtureCase kExporterFixtures[] = {
      "\nOpening Model File: umbrello_style"
      "\n"
      "\nSelected Use Case: UML Model::Use Case View::Borrow a book"},
+    {"vp_uml1_escapes.xmi",
+     {"Rendre un livre \xF0\x9F\x93\x9A (Biblioth\xC3\xA8que::Rendre un livre \xF0\x9F\x93\x9A)"},
+     "\nOpening Model File: vp_uml1_escapes"
+     "\n"
+     "\nSelected Use Case: Biblioth\xC3\xA8que::Rendre un livre \xF0\x9F\x93\x9A"
+     "\nPr\xC3\xAAt (Class)"
+     "\n    Operation: cl\xC3\xB4turer"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Uml1ExporterFixtureTest, ::testing::ValuesIn(kExporterFixtures),

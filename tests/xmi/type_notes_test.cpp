@@ -30,6 +30,10 @@ TEST_P(TypeNoteTest, SaysWhatIsMadeOfTheType) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, TypeNoteTest,
     ::testing::Values(
+        TypeNoteCase{"uml2_vp_escapes.xmi",
+                     {"type not recognised: 'vpAct2.': elements typed 'uml:Action' name the "
+                      "abstract metaclass Action, of which no element is an instance; they are "
+                      "read as actions that call no operation"}},
         TypeNoteCase{"uml2_odd_types.uml",
                      {"type not recognised: 'l1': elements typed 'tool:Swimlane' name no UML 2 "
                       "metaclass; they are kept with their name and Id, and what they own is not "
