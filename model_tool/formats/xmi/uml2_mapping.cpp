@@ -2,12 +2,11 @@
 // and the resolution of participant and call references.
 #include "model_tool/formats/xmi/uml2_mapping.h"
 
-#include <filesystem>
-
 #include "model_access/quote.h"
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/xmi/uml2_mapper.h"
 #include "model_tool/formats/xmi/uml2_metaclasses.h"
+#include "model_tool/formats/xmi/xmi_reader.h"
 
 namespace model_tool {
 
@@ -48,7 +47,7 @@ ModelGraph Uml2Mapper::Map() {
   FindEaOperationGuids();
   const ElementIndex root = MapRoot();
   graph_.SetRoot(root);
-  graph_.SetDocumentName(std::filesystem::path(doc_.Path()).stem().string());
+  graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
   while (!pending_.empty()) {
     const auto [node, index] = pending_.front();
     pending_.pop_front();
@@ -199,7 +198,7 @@ ElementIndex Uml2Mapper::MapRoot() {
   if (packages.empty())
     throw LoadError(doc_.Path(), 0, 0, "this XMI file holds no UML model or package");
   syntheticRoot_ = true;
-  rootName_ = std::filesystem::path(doc_.Path()).stem().string();
+  rootName_ = DocumentNameOf(doc_.Path());
   const ElementIndex root = Facade("Model", "~model", rootName_, rootName_);
   graph_.TouchList(root, ListKind::OwnedElements);
   graph_.TouchList(root, ListKind::Packages);

@@ -24,6 +24,8 @@ namespace {
 constexpr zip_uint64_t kMaxMemberSize = zip_uint64_t{512} * 1024 * 1024;
 // How much of a member is read to tell whether it is an XMI document.
 constexpr std::size_t kSniffSize = 64 * 1024;
+// The member of a .mdzip project that holds the model; its profile snapshots are XMI too.
+constexpr std::string_view kMdzipModelMember = "com.nomagic.magicdraw.uml_model.model";
 
 struct ArchiveCloser {
   void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -72,10 +74,12 @@ class ZippedModel {
     }
   }
 
-  // The member that holds the model: the one the .argo descriptor names, else the first .xmi
-  // member, else the first member whose root element is an XMI document.
+  // The member that holds the model: the one the .argo descriptor names, else the .mdzip
+  // model member, else the first .xmi member, else the first member whose root element is an
+  // XMI document.
   const Entry& ModelMember() {
     if (const Entry* named = MemberNamedByDescriptor()) return *named;
+    if (const Entry* model = FindEntry(kMdzipModelMember)) return *model;
     for (const Entry& entry : entries_)
       if (EndsWithNoCase(entry.name, ".xmi")) return entry;
     for (const Entry& entry : entries_) {
