@@ -60,6 +60,11 @@ const std::string kDescriptorUnnamed =
     "<?xml version='1.0' encoding='UTF-8'?>\n<argo><member type='xmi'/></argo>";
 
 const std::string kMdzipModel = "com.nomagic.magicdraw.uml_model.model";
+const std::string kXmiWithoutUml =
+    "<?xml version='1.0' encoding='UTF-8'?>\n<xmi:XMI "
+    "xmlns:xmi='http://www.omg.org/spec/XMI/20131001'"
+    " xmlns:project='http://www.nomagic.com/ns/cameo/client/project/1.0'><project:Project/>"
+    "</xmi:XMI>";
 
 std::vector<std::string> UseCaseNames(const model_tool::ModelGraph& graph) {
   std::vector<std::string> names;
@@ -115,6 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"MdzipModelMemberFirst",
                    {{kMdzipModel, ModelXmi("Mdzip")}, {"profile.snapshot", ModelXmi("Profile")}},
                    "Mdzip"},
+        // A snapshot that is XMI without a UML namespace holds no model; the next member does.
+        MemberCase{"XmiWithoutUmlIsPassedOver",
+                   {{"shared.snapshot", kXmiWithoutUml},
+                    {"model.data", ModelXmi("Sniffed")},
+                    {"later.data", ModelXmi("Later")}},
+                   "Sniffed"},
         MemberCase{"MdzipModelMemberOnlyByItsFullName",
                    {{"x/" + std::string(kMdzipModel), "<x/>"},
                     {"uml_model.model", "<x/>"},
@@ -225,6 +236,10 @@ TEST(ZippedModelErrors, BrokenArchivesAreRefusedWithTheReason) {
        "dir/shop.zargo: member 'model.xmi' inflates to "},
       {"member is not XML", MakeZip({{"model.xmi", "this is no XML"}}),
        "dir/shop.zargo!model.xmi:"},
+      // The only XMI member holds no UML model: reading it says so.
+      {"no member holds a UML model",
+       MakeZip({{"readme.txt", "hello"}, {"shared.snapshot", kXmiWithoutUml}}),
+       "dir/shop.zargo!shared.snapshot:2:2: this XMI file holds no UML model"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
