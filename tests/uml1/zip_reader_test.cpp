@@ -59,6 +59,13 @@ const std::string kDescriptorNaming =
 const std::string kDescriptorUnnamed =
     "<?xml version='1.0' encoding='UTF-8'?>\n<argo><member type='xmi'/></argo>";
 
+const std::string kMdzipModel = "com.nomagic.magicdraw.uml_model.model";
+const std::string kXmiWithoutUml =
+    "<?xml version='1.0' encoding='UTF-8'?>\n<xmi:XMI "
+    "xmlns:xmi='http://www.omg.org/spec/XMI/20131001'"
+    " xmlns:project='http://www.nomagic.com/ns/cameo/client/project/1.0'><project:Project/>"
+    "</xmi:XMI>";
+
 std::vector<std::string> UseCaseNames(const model_tool::ModelGraph& graph) {
   std::vector<std::string> names;
   for (model_tool::ElementIndex i = 0; i < graph.Size(); ++i)
@@ -83,28 +90,92 @@ TEST_P(ModelMemberTest, ReadsTheModelMember) {
   EXPECT_EQ(UseCaseNames(graph), std::vector<std::string>{GetParam().expectedUseCase});
 }
 
-INSTANTIATE_TEST_SUITE_P(Archives, ModelMemberTest,
-                         ::testing::Values(MemberCase{"DescriptorNamesTheMember",
-                                                      {{"other.xmi", ModelXmi("Wrong")},
-                                                       {"shop.argo", kDescriptorNaming},
-                                                       {"model.xmi", ModelXmi("Named")},
-                                                       {"a.pgml", "<pgml/>"}},
-                                                      "Named"},
-                                           MemberCase{"DescriptorWithoutNameTakesTheXmiMember",
-                                                      {{"shop.argo", kDescriptorUnnamed},
-                                                       {"shop_d.pgml", "<pgml/>"},
-                                                       {"shop.xmi", ModelXmi("Only")},
-                                                       {"shop.todo", "<todo/>"}},
-                                                      "Only"},
-                                           MemberCase{"ZippedXmiInAFolder",
-                                                      {{"export/", ""},
-                                                       {"export/model.xmi", ModelXmi("Nested")}},
-                                                      "Nested"},
-                                           MemberCase{"MemberFoundByItsRootElement",
-                                                      {{"readme.txt", "not a model"},
-                                                       {"model.xml", ModelXmi("Sniffed")}},
-                                                      "Sniffed"}),
-                         [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(
+    Archives, ModelMemberTest,
+    ::testing::Values(
+        MemberCase{"DescriptorNamesTheMember",
+                   {{"other.xmi", ModelXmi("Wrong")},
+                    {"shop.argo", kDescriptorNaming},
+                    {"model.xmi", ModelXmi("Named")},
+                    {"a.pgml", "<pgml/>"}},
+                   "Named"},
+        MemberCase{"DescriptorWithoutNameTakesTheXmiMember",
+                   {{"shop.argo", kDescriptorUnnamed},
+                    {"shop_d.pgml", "<pgml/>"},
+                    {"shop.xmi", ModelXmi("Only")},
+                    {"shop.todo", "<todo/>"}},
+                   "Only"},
+        MemberCase{"ZippedXmiInAFolder",
+                   {{"export/", ""}, {"export/model.xmi", ModelXmi("Nested")}},
+                   "Nested"},
+        MemberCase{"MemberFoundByItsRootElement",
+                   {{"readme.txt", "not a model"}, {"model.xml", ModelXmi("Sniffed")}},
+                   "Sniffed"},
+        // .mdzip: profile snapshots are XMI documents too, before or after the model member.
+        MemberCase{"MdzipModelMemberAfterXmiSnapshots",
+                   {{"profile.snapshot", ModelXmi("Profile")},
+                    {"standard.xmi", ModelXmi("Standard")},
+                    {kMdzipModel, ModelXmi("Mdzip")}},
+                   "Mdzip"},
+        MemberCase{"MdzipModelMemberFirst",
+                   {{kMdzipModel, ModelXmi("Mdzip")}, {"profile.snapshot", ModelXmi("Profile")}},
+                   "Mdzip"},
+        // A snapshot that is XMI without a UML namespace holds no model; the next member does.
+        MemberCase{"XmiWithoutUmlIsPassedOver",
+                   {{"shared.snapshot", kXmiWithoutUml},
+                    {"model.data", ModelXmi("Sniffed")},
+                    {"later.data", ModelXmi("Later")}},
+                   "Sniffed"},
+        MemberCase{"MdzipModelMemberOnlyByItsFullName",
+                   {{"x/" + std::string(kMdzipModel), "<x/>"},
+                    {"uml_model.model", "<x/>"},
+                    {"model.xml", ModelXmi("Sniffed")}},
+                   "Sniffed"}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+// A UML 2 model with one use case, as a .mdzip project holds it; packages beside the model when
+// asked, so that a root is made up and named after the document.
+std::string Uml2ModelXmi(bool twoPackages) {
+  const std::string body =
+      twoPackages ? "<uml:Package xmi:id='p1' name='Left'><packagedElement xmi:type='uml:UseCase'"
+                    " xmi:id='u' name='Ship'/></uml:Package><uml:Package xmi:id='p2' name='Right'/>"
+                  : "<uml:Model xmi:id='m' name='Shop'><packagedElement xmi:type='uml:UseCase'"
+                    " xmi:id='u' name='Ship'/></uml:Model>";
+  return "<?xml version='1.0' encoding='UTF-8'?>\n"
+         "<xmi:XMI xmlns:xmi='http://www.omg.org/spec/XMI/20131001'"
+         " xmlns:uml='http://www.omg.org/spec/UML/20131001'>" +
+         body + "</xmi:XMI>\n";
+}
+
+struct DocumentNameCase {
+  const char* title;
+  Members members;
+  const char* rootQualifiedName;  // of the use case
+};
+
+void PrintTo(const DocumentNameCase& c, std::ostream* out) { *out << c.title; }
+
+class ZippedDocumentNameTest : public ::testing::TestWithParam<DocumentNameCase> {};
+
+// A zipped model is named after the archive, not after its member, in either UML flavour.
+TEST_P(ZippedDocumentNameTest, IsTheArchivesName) {
+  const std::string bytes = MakeZip(GetParam().members);
+  const model_tool::ModelGraph graph = model_tool::LoadModelText(bytes, "dir/project.mdzip");
+  EXPECT_EQ(graph.DocumentName(), "project");
+  const auto useCase = graph.FindById("u");
+  ASSERT_TRUE(useCase.has_value());
+  EXPECT_EQ(graph.QualifiedName(*useCase), GetParam().rootQualifiedName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, ZippedDocumentNameTest,
+    ::testing::Values(
+        DocumentNameCase{"Uml1Member", {{"model.xmi", ModelXmi("Ship")}}, "Shop::Ship"},
+        DocumentNameCase{"MdzipModel", {{kMdzipModel, Uml2ModelXmi(false)}}, "Shop::Ship"},
+        DocumentNameCase{"MdzipPackagesWithoutModel",
+                         {{kMdzipModel, Uml2ModelXmi(true)}},
+                         "project::Left::Ship"}),
+    [](const auto& info) { return std::string(info.param.title); });
 
 // The offsets of the uncompressed-size fields of the first member, in its local header and in
 // the central directory.
@@ -165,6 +236,10 @@ TEST(ZippedModelErrors, BrokenArchivesAreRefusedWithTheReason) {
        "dir/shop.zargo: member 'model.xmi' inflates to "},
       {"member is not XML", MakeZip({{"model.xmi", "this is no XML"}}),
        "dir/shop.zargo!model.xmi:"},
+      // The only XMI member holds no UML model: reading it says so.
+      {"no member holds a UML model",
+       MakeZip({{"readme.txt", "hello"}, {"shared.snapshot", kXmiWithoutUml}}),
+       "dir/shop.zargo!shared.snapshot:2:2: this XMI file holds no UML model"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

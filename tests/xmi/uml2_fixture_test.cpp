@@ -197,6 +197,39 @@ const FixtureCase kFixtures[] = {
      "\n        Parameter: order Type: Order"
      "\n        Return: result Type: Boolean",
      ""},
+    // VP writes non-ASCII characters as Java escapes: decoded, a surrogate pair into one
+    // character; escapes that stand for no character stay as written.
+    {"uml2_vp_escapes.xmi",
+     {"Ins\xC3\xA9rer un film (Vid\xC3\xA9oth\xC3\xA8que::Ins\xC3\xA9rer un film)",
+      "lone \\uD800 low \\uDC00 reversed \\uDC00\\uD800 short \\u00e nul \\u0000 "
+      "(Vid\xC3\xA9oth\xC3\xA8que::lone \\uD800 low \\uDC00 reversed \\uDC00\\uD800 short "
+      "\\u00e nul \\u0000)"},
+     "\nOpening Model File: uml2_vp_escapes"
+     "\n"
+     "\nSelected Use Case: Vid\xC3\xA9oth\xC3\xA8que::Ins\xC3\xA9rer un film"
+     "\nCatalogue \xF0\x9F\x8E\xAC (Class)"
+     "\n    Operation: ajouterFilm"
+     "\n        Parameter: titre Type: Cha\xC3\xAEne"
+     "\n"
+     "\nSelected Use Case: Vid\xC3\xA9oth\xC3\xA8que::lone \\uD800 low \\uDC00 reversed "
+     "\\uDC00\\uD800 short \\u00e nul \\u0000",
+     "1 type not recognised"},
+    // The same file from another exporter: a literal "\u00e9" is part of the name.
+    {"uml2_escapes_other_exporter.xmi",
+     {"Ins\\u00e9rer un film (Vid\\u00e9oth\\u00e8que::Ins\\u00e9rer un film)",
+      "lone \\uD800 low \\uDC00 reversed \\uDC00\\uD800 short \\u00e nul \\u0000 "
+      "(Vid\\u00e9oth\\u00e8que::lone \\uD800 low \\uDC00 reversed \\uDC00\\uD800 short "
+      "\\u00e nul \\u0000)"},
+     "\nOpening Model File: uml2_escapes_other_exporter"
+     "\n"
+     "\nSelected Use Case: Vid\\u00e9oth\\u00e8que::Ins\\u00e9rer un film"
+     "\nCatalogue \\uD83C\\uDFAC (Class)"
+     "\n    Operation: ajouterFilm"
+     "\n        Parameter: titre Type: Cha\\u00EEne"
+     "\n"
+     "\nSelected Use Case: Vid\\u00e9oth\\u00e8que::lone \\uD800 low \\uDC00 reversed "
+     "\\uDC00\\uD800 short \\u00e nul \\u0000",
+     "1 type not recognised"},
     // Two packages at the top and no model: a model named after the file holds them.
     {"uml2_two_packages.xmi",
      {"A (uml2_two_packages::Left::A)", " (uml2_two_packages::Right::(unnamed))"},

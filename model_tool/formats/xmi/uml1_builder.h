@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model_tool/formats/xmi/xmi_document.h"
+#include "model_tool/formats/xmi/xmi_reader.h"
 #include "model_tool/graph/model_graph.h"
 
 namespace model_tool::uml1 {
@@ -120,9 +121,5 @@ class Builder {
   std::vector<pugi::xml_node> behaviours_;  // state machines and collaborations, for inference
   std::unordered_set<NodeKey> mappedStates_;
 };
-
-// The name a model document gets: its file's name without directory and last extension; for
-// a member of an archive ("dir/a.zargo!m.xmi") the archive's.
-std::string DocumentNameOf(const std::string& path);
 
 }  // namespace model_tool::uml1

@@ -37,13 +37,6 @@ constexpr std::size_t kMaxWrittenNameBytes = std::size_t{64} * 1024 * 1024;
 
 }  // namespace
 
-std::string DocumentNameOf(const std::string& path) {
-  const std::size_t bang = path.find('!');
-  return std::filesystem::path(bang == std::string::npos ? path : path.substr(0, bang))
-      .stem()
-      .string();
-}
-
 ModelGraph Builder::Build() {
   IndexDefinitions();
   ChooseRoot();

@@ -2,18 +2,44 @@
 // and the resolution of participant and call references.
 #include "model_tool/formats/xmi/uml2_mapping.h"
 
-#include <filesystem>
-
 #include "model_access/quote.h"
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/xmi/uml2_mapper.h"
 #include "model_tool/formats/xmi/uml2_metaclasses.h"
+#include "model_tool/formats/xmi/xmi_reader.h"
 
 namespace model_tool {
 
 namespace uml2 {
 
 using model_access::Quote;
+
+namespace {
+
+// The type as the file writes it ("uml:Action", "tool:Swimlane").
+std::string WrittenType(Node node, const std::string& type) {
+  for (pugi::xml_attribute a : node.attributes())
+    if (std::string_view(a.name()).ends_with(":type")) return a.value();
+  return type;
+}
+
+// What Fill makes of elements whose type is no concrete UML 2 metaclass.
+std::string UnknownTypeTreatment(const std::string& type) {
+  if (type == "CallAction") return "they are read as calls of their operation";
+  if (IsAction(type)) return "they are read as actions that call no operation";
+  if (IsUml2Classifier(type)) return "they are read as classifiers";
+  return "they are kept with their name and Id, and what they own is not listed";
+}
+
+std::string UnknownTypeNote(Node node, const std::string& type) {
+  const std::string subject = "elements typed " + Quote(WrittenType(node, type));
+  if (IsAbstractUml2Metaclass(type))
+    return subject + " name the abstract metaclass " + type +
+           ", of which no element is an instance; " + UnknownTypeTreatment(type);
+  return subject + " name no UML 2 metaclass; " + UnknownTypeTreatment(type);
+}
+
+}  // namespace
 
 ModelGraph Uml2Mapper::Map() {
   FindUnits();
@@ -22,7 +48,7 @@ ModelGraph Uml2Mapper::Map() {
   FindEaOperationGuids();
   const ElementIndex root = MapRoot();
   graph_.SetRoot(root);
-  graph_.SetDocumentName(std::filesystem::path(doc_.Path()).stem().string());
+  graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
   while (!pending_.empty()) {
     const auto [node, index] = pending_.front();
     pending_.pop_front();
@@ -83,10 +109,7 @@ ElementIndex Uml2Mapper::Element(Node node) {
   std::string id = UniqueId(doc_.GraphId(node), node);
   const std::string type = Type(node);
   if (!type.empty() && !IsUml2Metaclass(type) && unknownTypes_.insert(type).second)
-    doc_.Note("type not recognised", id,
-              "the element type " + Quote(type) +
-                  " is not a UML 2 metaclass; its elements are "
-                  "shown by name only");
+    doc_.Note("type not recognised", id, UnknownTypeNote(node, type));
   // Under an owner already presented the qualified name is derived when asked, which keeps
   // deep nesting linear; an unnamed element's segment is "(unnamed)", so it is written out.
   std::string name = doc_.Name(node);
@@ -176,7 +199,7 @@ ElementIndex Uml2Mapper::MapRoot() {
   if (packages.empty())
     throw LoadError(doc_.Path(), 0, 0, "this XMI file holds no UML model or package");
   syntheticRoot_ = true;
-  rootName_ = std::filesystem::path(doc_.Path()).stem().string();
+  rootName_ = DocumentNameOf(doc_.Path());
   const ElementIndex root = Facade("Model", "~model", rootName_, rootName_);
   graph_.TouchList(root, ListKind::OwnedElements);
   graph_.TouchList(root, ListKind::Packages);

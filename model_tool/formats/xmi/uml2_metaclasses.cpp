@@ -84,6 +84,56 @@ constexpr std::string_view kMetaclasses[] = {
     "ExecutionEvent", "SendOperationEvent", "ReceiveOperationEvent", "SendSignalEvent",
     "ReceiveSignalEvent", "CreationEvent", "DestructionEvent"};
 
+constexpr std::string_view kAbstractMetaclasses[] = {"Action",
+                                                     "ActivityEdge",
+                                                     "ActivityGroup",
+                                                     "ActivityNode",
+                                                     "Behavior",
+                                                     "BehavioralFeature",
+                                                     "BehavioredClassifier",
+                                                     "CallAction",
+                                                     "Classifier",
+                                                     "ConnectableElement",
+                                                     "ControlNode",
+                                                     "DeployedArtifact",
+                                                     "DeploymentTarget",
+                                                     "DirectedRelationship",
+                                                     "Element",
+                                                     "EncapsulatedClassifier",
+                                                     "Event",
+                                                     "ExecutableNode",
+                                                     "ExecutionSpecification",
+                                                     "Feature",
+                                                     "FinalNode",
+                                                     "InteractionFragment",
+                                                     "InvocationAction",
+                                                     "LinkAction",
+                                                     "LiteralSpecification",
+                                                     "MessageEnd",
+                                                     "MessageEvent",
+                                                     "MultiplicityElement",
+                                                     "NamedElement",
+                                                     "Namespace",
+                                                     "ObjectNode",
+                                                     "Observation",
+                                                     "PackageableElement",
+                                                     "ParameterableElement",
+                                                     "Pin",
+                                                     "RedefinableElement",
+                                                     "Relationship",
+                                                     "StructuralFeature",
+                                                     "StructuralFeatureAction",
+                                                     "StructuredClassifier",
+                                                     "TemplateableElement",
+                                                     "Type",
+                                                     "TypedElement",
+                                                     "ValueSpecification",
+                                                     "VariableAction",
+                                                     "Vertex",
+                                                     "WriteLinkAction",
+                                                     "WriteStructuralFeatureAction",
+                                                     "WriteVariableAction"};
+
 template <std::size_t N>
 bool Contains(const std::string_view (&names)[N], std::string_view name) {
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
@@ -92,6 +142,7 @@ bool Contains(const std::string_view (&names)[N], std::string_view name) {
 }  // namespace
 
 bool IsUml2Metaclass(std::string_view name) { return Contains(kMetaclasses, name); }
+bool IsAbstractUml2Metaclass(std::string_view name) { return Contains(kAbstractMetaclasses, name); }
 bool IsUml2Classifier(std::string_view name) { return Contains(kClassifiers, name); }
 bool IsUml2Behavior(std::string_view name) {
   return Contains(kBehaviors, name) && name != "Collaboration" && name != "UseCase";

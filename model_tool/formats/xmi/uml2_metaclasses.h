@@ -7,6 +7,9 @@
 namespace model_tool {
 
 bool IsUml2Metaclass(std::string_view name);
+// The abstract metaclasses of UML 2.5 ("Action", "Classifier"), of which no element is an
+// instance; exporters write some of them anyway.
+bool IsAbstractUml2Metaclass(std::string_view name);
 // Classifiers that can take part in a use case: classes, interfaces, components, actors, use
 // cases, data types, signals, nodes, artifacts, collaborations and behaviours.
 bool IsUml2Classifier(std::string_view name);

@@ -10,6 +10,7 @@
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/model_loader.h"
 #include "model_tool/formats/xmi/xmi_encoding.h"
+#include "model_tool/formats/xmi/xmi_exporter.h"
 
 namespace model_tool {
 
@@ -20,6 +21,7 @@ struct XmiDocument::File {
   std::string path;  // canonical
   std::string name;  // relative to the main file's directory: the prefix of its Ids
   bool main = false;
+  bool javaEscapes = false;  // its exporter writes non-ASCII characters as "\u00e9"
   pugi::xml_document doc;
   std::unordered_map<std::string, pugi::xml_node> ids;
   std::unordered_map<std::string, pugi::xml_node> uuids;
@@ -223,7 +225,11 @@ std::string XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
   }
   const pugi::xml_parse_result result = file.doc.load_buffer(
       decoded.text.data(), decoded.text.size(), pugi::parse_default, pugi::encoding_utf8);
-  if (result) return std::move(decoded.text);
+  if (result) {
+    file.javaEscapes = WritesJavaEscapes(ExporterName(file.doc.document_element()));
+    anyJavaEscapes_ = anyJavaEscapes_ || file.javaEscapes;
+    return std::move(decoded.text);
+  }
   int line = 0;
   int column = 0;
   LineAndColumn(decoded.text, result.offset, line, column);
@@ -279,6 +285,8 @@ void XmiDocument::LoadReferencedFiles() {
     while (!stack.empty()) {
       const pugi::xml_node node = stack.back();
       stack.pop_back();
+      // The header names the metamodel (href="UML.xml"), never a part of the model.
+      if (std::string_view(node.name()) == "XMI.header") continue;
       for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
         if (child.type() == pugi::node_element) stack.push_back(child);
       const pugi::xml_attribute href = node.attribute("href");
@@ -737,6 +745,13 @@ XmiRef XmiDocument::Value(pugi::xml_node owner, std::string_view property) const
 }
 
 std::string XmiDocument::Name(pugi::xml_node node) const {
+  if (!anyJavaEscapes_) return WrittenName(node);
+  const File* file = FileOf(node);
+  if (!file || !file->javaEscapes) return WrittenName(node);
+  return DecodeJavaEscapes(WrittenName(node));
+}
+
+std::string XmiDocument::WrittenName(pugi::xml_node node) const {
   if (pugi::xml_attribute name = node.attribute("name")) return name.value();
   for (pugi::xml_node child : node.children()) {
     if (child.type() != pugi::node_element) continue;

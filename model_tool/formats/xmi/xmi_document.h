@@ -96,7 +96,8 @@ class XmiDocument {
 
   // --- Names ------------------------------------------------------------------------------
   // Attribute name, else the text of a child <name>, <UML:ModelElement.name> or
-  // <Foundation.Core.ModelElement.name>; "" when none.
+  // <Foundation.Core.ModelElement.name>; "" when none. Java escapes ("\u00e9") are decoded in
+  // the files of exporters that write them.
   std::string Name(pugi::xml_node node) const;
   // The names of the enclosing definitions from the top of the node's file down to the node,
   // joined by "::"; unnamed ones are "(unnamed)". Wrappers and XMI elements are transparent.
@@ -147,10 +148,12 @@ class XmiDocument {
   bool IsXmiAttribute(const pugi::xml_attribute& attribute, std::string_view local) const;
   pugi::xml_attribute XmiAttribute(pugi::xml_node node, std::string_view local) const;
   void AppendChildValues(pugi::xml_node child, std::vector<XmiRef>& out) const;
+  std::string WrittenName(pugi::xml_node node) const;
 
   std::string path_;
   std::string rootDir_;  // the directory tree that referenced files must lie in
   XmiFlavour flavour_ = XmiFlavour::Uml2;
+  bool anyJavaEscapes_ = false;  // some loaded file's exporter writes Java escapes
   std::deque<File> files_;
   std::unordered_map<const void*, std::size_t> fileByRoot_;
   std::unordered_map<std::string, std::size_t> fileByPath_;

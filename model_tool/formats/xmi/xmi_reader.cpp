@@ -1,4 +1,7 @@
+// The XMI reader's entry point: parse, map by flavour, keep the notes.
 #include "model_tool/formats/xmi/xmi_reader.h"
+
+#include <filesystem>
 
 #include "model_tool/formats/xmi/uml1_mapping.h"
 #include "model_tool/formats/xmi/uml2_mapping.h"
@@ -11,6 +14,13 @@ ModelGraph ReadXmi(std::string_view text, const std::string& path) {
   ModelGraph graph = doc.Flavour() == XmiFlavour::Uml1 ? MapUml1(doc) : MapUml2(doc);
   for (const LoadNote& note : doc.Notes()) graph.AddNote(note);
   return graph;
+}
+
+std::string DocumentNameOf(const std::string& path) {
+  const std::size_t bang = path.find('!');
+  return std::filesystem::path(bang == std::string::npos ? path : path.substr(0, bang))
+      .stem()
+      .string();
 }
 
 }  // namespace model_tool

@@ -14,4 +14,8 @@ namespace model_tool {
 // XML, not XMI or not UML; everything else it skips is recorded in the graph's load notes.
 ModelGraph ReadXmi(std::string_view text, const std::string& path);
 
+// The name a model document gets: its file's name without directory and last extension; for
+// a member of an archive ("dir/a.zargo!m.xmi", "dir/a.mdzip!m.model") the archive's.
+std::string DocumentNameOf(const std::string& path);
+
 }  // namespace model_tool

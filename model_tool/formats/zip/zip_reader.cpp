@@ -24,6 +24,8 @@ namespace {
 constexpr zip_uint64_t kMaxMemberSize = zip_uint64_t{512} * 1024 * 1024;
 // How much of a member is read to tell whether it is an XMI document.
 constexpr std::size_t kSniffSize = 64 * 1024;
+// The member of a .mdzip project that holds the model; its profile snapshots are XMI too.
+constexpr std::string_view kMdzipModelMember = "com.nomagic.magicdraw.uml_model.model";
 
 struct ArchiveCloser {
   void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -41,6 +43,19 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
                       return std::tolower(static_cast<unsigned char>(a)) ==
                              std::tolower(static_cast<unsigned char>(b));
                     });
+}
+
+bool IsXmiRoot(std::string_view root) {
+  return root == "XMI" || root.ends_with(":XMI") || root == "uml:Model" || root == "uml:Package";
+}
+
+// An XMI 2 wrapper holds a UML model only when it declares a UML namespace; MagicDraw's shared
+// model snapshots are xmi:XMI documents without one. XMI 1.x and bare UML roots always do.
+bool HoldsUmlModel(std::string_view root, std::string_view head) {
+  if (!root.ends_with(":XMI")) return true;
+  return head.find("/uml2/") != std::string_view::npos ||
+         head.find("/spec/UML/") != std::string_view::npos ||
+         head.find("schema.omg.org/spec/UML") != std::string_view::npos;
 }
 
 struct Entry {
@@ -72,19 +87,24 @@ class ZippedModel {
     }
   }
 
-  // The member that holds the model: the one the .argo descriptor names, else the first .xmi
-  // member, else the first member whose root element is an XMI document.
+  // The member that holds the model: the one the .argo descriptor names, else the .mdzip
+  // model member, else the first .xmi member, else the first XMI document that holds a UML
+  // model, else the first XMI document (whose reading then says what it lacks).
   const Entry& ModelMember() {
     if (const Entry* named = MemberNamedByDescriptor()) return *named;
+    if (const Entry* model = FindEntry(kMdzipModelMember)) return *model;
     for (const Entry& entry : entries_)
       if (EndsWithNoCase(entry.name, ".xmi")) return entry;
+    const Entry* firstXmi = nullptr;
     for (const Entry& entry : entries_) {
       if (IsCompanionFile(entry.name) || entry.name.ends_with('/')) continue;
-      const RootName root = SniffRootElement(Read(entry, kSniffSize));
-      if (root.name == "XMI" || root.name.ends_with(":XMI") || root.name == "uml:Model" ||
-          root.name == "uml:Package")
-        return entry;
+      const std::string head = Read(entry, kSniffSize);
+      const RootName root = SniffRootElement(head);
+      if (!IsXmiRoot(root.name)) continue;
+      if (HoldsUmlModel(root.name, head)) return entry;
+      if (firstXmi == nullptr) firstXmi = &entry;
     }
+    if (firstXmi != nullptr) return *firstXmi;
     Fail("the archive holds no model: no .xmi member and no member that is an XMI document");
   }
 
