@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "analysis/callers.h"
@@ -6,8 +8,8 @@
 #include "analysis/loose_ends.h"
 #include "analysis/report_formats.h"
 #include "analysis/structured_report.h"
-#include "cli/atomic_file.h"
 #include "cli/cli_request.h"
+#include "cli/output_file.h"
 #include "model_access/quote.h"
 #include "model_tool/stand_in_tool.h"
 #include "report/buffer_report_window.h"
@@ -151,6 +153,19 @@ ElementSummary ResolveOperation(const model_tool::StandInTool& tool, const std::
   return SummarizeElement(tool.Model().FindElementById(ids.front()));
 }
 
+// The output must not replace the model, nor any file the model was read from.
+void RefuseOutputOntoTheModel(const CliRequest& request, const model_tool::StandInTool& tool) {
+  if (request.outputPath.empty()) return;
+  const std::string refusal = "cannot write " + Quote(request.outputPath) + ": it is ";
+  if (IsSameFile(request.outputPath, request.modelPath))
+    throw RunFailure{refusal + "the model file " + Quote(request.modelPath) +
+                     " itself; give another output path"};
+  for (const std::string& read : tool.ReferencedFiles())
+    if (IsSameFile(request.outputPath, read))
+      throw RunFailure{refusal + Quote(read) + ", a file the model is read from; give another " +
+                       "output path"};
+}
+
 std::vector<ReaderNote> ReaderNotes(const model_tool::StandInTool& tool) {
   std::vector<ReaderNote> notes;
   for (const model_tool::LoadNote& note : tool.ReaderNotes())
@@ -216,7 +231,7 @@ std::string RunCommand(const CliRequest& request, Session& session,
 
     case Command::Convert: {
       const std::string text = session.Tool().ModelAsCvm();
-      if (std::string failure = WriteFileAtomically(request.outputPath, text); !failure.empty())
+      if (std::string failure = WriteOutputFile(request.outputPath, text); !failure.empty())
         throw RunFailure{failure};
       return {};
     }
@@ -236,6 +251,7 @@ int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
   std::string output;
   try {
     session.Open(request.modelPath);
+    RefuseOutputOntoTheModel(request, session.Tool());
     PrintNotes(session.Tool(), request.verbose, err);
     for (const std::string& warning : session.Engine().LoadUseCaseList())
       err << "warning: " << warning << '\n';
@@ -258,13 +274,19 @@ int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
 
   if (request.command == Command::Convert) return status;
   if (request.outputPath.empty()) {
+    errno = 0;
     out << output;
     out.flush();
-    return status;
+    if (out) return status;
+    // A reader that went away (a closed pipe) is no error to tell, as for other tools.
+    if (errno == EPIPE) return kExitModelError;
+    PrintError(err, std::string("cannot write the output: ") +
+                        (errno != 0 ? std::strerror(errno) : "the stream refused it"));
+    return kExitModelError;
   }
   // A file is written whole or not at all: never after a failure.
   if (status != kExitOk) return status;
-  if (std::string failure = WriteFileAtomically(request.outputPath, output); !failure.empty()) {
+  if (std::string failure = WriteOutputFile(request.outputPath, output); !failure.empty()) {
     PrintError(err, failure);
     return kExitModelError;
   }

@@ -30,6 +30,8 @@ class StandInTool {
   const model_access::ModelDocument& Model() const;
   // The file it was read from, as the engine named it.
   const std::string& ModelPath() const;
+  // The other files read for it (those its references and units name), in the order read.
+  const std::vector<std::string>& ReferencedFiles() const;
   // What the reader passed over or could not resolve, in the order it was noted.
   const std::vector<LoadNote>& ReaderNotes() const;
   // "12 references unresolved, 3 hrefs not followed": counts by category, in order of first

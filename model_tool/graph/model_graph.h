@@ -202,6 +202,9 @@ class ModelGraph {
   std::string RelativeQualifiedName(ElementIndex index) const;
   const std::vector<LoadNote>& Notes() const { return notes_; }
   void AddNote(LoadNote note) { notes_.push_back(std::move(note)); }
+  // The files read for the model besides the one opened, in the order read.
+  const std::vector<std::string>& SourceFiles() const { return sourceFiles_; }
+  void AddSourceFile(std::string path) { sourceFiles_.push_back(std::move(path)); }
 
  private:
   // In chunks: adding never moves the elements, so a reader may hold a reference to one while it
@@ -241,6 +244,7 @@ class ModelGraph {
   ElementIndex root_ = 0;
   std::string documentName_;
   std::vector<LoadNote> notes_;
+  std::vector<std::string> sourceFiles_;
 };
 
 }  // namespace model_tool

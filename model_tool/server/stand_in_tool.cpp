@@ -37,6 +37,10 @@ const model_access::ModelDocument& StandInTool::Model() const { return Opened();
 
 const std::string& StandInTool::ModelPath() const { return Opened().Path(); }
 
+const std::vector<std::string>& StandInTool::ReferencedFiles() const {
+  return Opened().Graph().SourceFiles();
+}
+
 const std::vector<LoadNote>& StandInTool::ReaderNotes() const { return Opened().Graph().Notes(); }
 
 std::vector<std::string> StandInTool::OperationIdsNamed(std::string_view qualifiedName) const {

@@ -806,4 +806,11 @@ void XmiDocument::Note(std::string category, std::string id, std::string detail)
   notes_.push_back(LoadNote{std::move(category), std::move(id), std::move(detail)});
 }
 
+std::vector<std::string> XmiDocument::ReferencedPaths() const {
+  std::vector<std::string> paths;
+  for (const File& file : files_)
+    if (!file.main) paths.push_back(file.path);
+  return paths;
+}
+
 }  // namespace model_tool

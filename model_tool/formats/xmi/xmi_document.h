@@ -127,6 +127,8 @@ class XmiDocument {
   // Records one note; the same note twice is kept once.
   void Note(std::string category, std::string id, std::string detail);
   const std::vector<LoadNote>& Notes() const { return notes_; }
+  // The paths of the files read besides the main one (the files its hrefs and units name).
+  std::vector<std::string> ReferencedPaths() const;
 
  private:
   struct File;

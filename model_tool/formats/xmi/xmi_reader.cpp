@@ -13,6 +13,7 @@ ModelGraph ReadXmi(std::string_view text, const std::string& path) {
   XmiDocument doc(text, path);
   ModelGraph graph = doc.Flavour() == XmiFlavour::Uml1 ? MapUml1(doc) : MapUml2(doc);
   for (const LoadNote& note : doc.Notes()) graph.AddNote(note);
+  for (std::string& referenced : doc.ReferencedPaths()) graph.AddSourceFile(std::move(referenced));
   return graph;
 }
 
