@@ -153,6 +153,17 @@ ElementSummary ResolveOperation(const model_tool::StandInTool& tool, const std::
   return SummarizeElement(tool.Model().FindElementById(ids.front()));
 }
 
+// The use cases left out of the list: the first few, then how many more, so that a model with
+// a million shared labels does not bury the terminal.
+void PrintListWarnings(const std::vector<std::string>& warnings, std::ostream& err) {
+  constexpr std::size_t kShown = 10;
+  for (std::size_t i = 0; i < warnings.size() && i < kShown; ++i)
+    err << "warning: " << warnings[i] << '\n';
+  if (warnings.size() > kShown)
+    err << "warning: " << warnings.size() - kShown
+        << " more use cases are left out of the list for the same reason; see loose-ends\n";
+}
+
 // The output must not replace the model, nor any file the model was read from.
 void RefuseOutputOntoTheModel(const CliRequest& request, const model_tool::StandInTool& tool) {
   if (request.outputPath.empty()) return;
@@ -253,8 +264,7 @@ int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
     session.Open(request.modelPath);
     RefuseOutputOntoTheModel(request, session.Tool());
     PrintNotes(session.Tool(), request.verbose, err);
-    for (const std::string& warning : session.Engine().LoadUseCaseList())
-      err << "warning: " << warning << '\n';
+    PrintListWarnings(session.Engine().LoadUseCaseList(), err);
     session.Link();
     if (request.command != Command::LooseEnds) {
       const std::string empty = EmptyReportsNote(session.Engine(), session.Model());

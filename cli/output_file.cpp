@@ -46,7 +46,8 @@ std::string WriteThrough(const std::string& path, std::string_view content) {
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) return Refusal(path, std::string("writing failed: ") + std::strerror(errno));
+  if (::close(fd) != 0)
+    return Refusal(path, std::string("writing failed: ") + std::strerror(errno));
   return {};
 }
 

@@ -172,6 +172,31 @@ const EmptyReportsCase kEmptyReportsCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, CliEmptyReports, testing::ValuesIn(kEmptyReportsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CliList, UseCasesLeftOutBeyondTheFirstTenAreCounted) {
+  const cli_test::TempDir directory("many-left-out");
+  const std::string path = directory / "m.cvm";
+  std::ofstream model(path);
+  model << "<cvm version=\"1\" name=\"M\"><element metaclass=\"Model\" id=\"m\" name=\"M\">"
+           "<ownedElements>";
+  for (int i = 0; i < 13; ++i)
+    model << "<element metaclass=\"UseCase\" id=\"u" << i << "\" name=\"Same\"/>";
+  model << "</ownedElements></element></cvm>\n";
+  model.close();
+  const CliRun run = RunRequest(cli_test::Request(cli::Command::List, path));
+  EXPECT_EQ(run.out, "Same (M::Same)\n");
+  std::istringstream lines(run.err);
+  std::vector<std::string> warnings;
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("warning: ")) warnings.push_back(line);
+  ASSERT_EQ(warnings.size(), 11u) << run.err;
+  EXPECT_EQ(warnings[0],
+            "warning: use case 'Same (M::Same)' (Id 'u1') is left out of the list: the use case "
+            "with Id 'u0' has the same label");
+  EXPECT_EQ(warnings[10],
+            "warning: 2 more use cases are left out of the list for the same reason; see "
+            "loose-ends");
+}
+
 TEST(CliOutput, CarriageReturnLineFeedPairsBecomeLineFeeds) {
   EXPECT_EQ(cli::ReportAsLines(""), "\n");
   EXPECT_EQ(cli::ReportAsLines("\r\na\r\n\r\nb"), "\na\n\nb\n");
