@@ -28,7 +28,9 @@ void WriteParticipantMembers(JsonWriter& json, const ParticipantEntry& participa
 // backslash and control characters written as \n, \t, \r or \xHH.
 std::string MarkdownText(std::string_view text);
 
-// One CSV field: quoted, with quotes doubled, when it holds a comma, a quote, CR or LF.
+// One CSV field: quoted, with quotes doubled, when it holds a comma, a quote, CR or LF; a field
+// that a spreadsheet would run as a formula (beginning with =, +, -, @, a tab or CR) is quoted
+// with a ' before it, so that it stays text.
 std::string CsvField(std::string_view text);
 
 }  // namespace analysis

@@ -26,6 +26,8 @@ struct CliRequest {
   std::string outputPath;           // list, report, loose-ends, callers: a file instead of stdout;
                                     // convert: the .cvm file to write
   bool verbose = false;             // every note of the reader, not only their summary
+  bool toTerminal = false;          // stdout is a terminal: list and the text report escape
+                                    // control characters of model texts
   bool linkByName = false;          // report, loose-ends, callers: behaviours beside their use
                                     // case read as its own when their names match
 };
@@ -43,5 +45,9 @@ int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err);
 
 // The report text as printed: every CR LF pair as LF, and one LF at the end.
 std::string ReportAsLines(std::string_view reportText);
+
+// The same for a terminal: every other control character escaped (\r, \n, \t, \xHH), so that a
+// model text cannot move the cursor, retitle or clear the terminal, or break a line.
+std::string ReportAsTerminalLines(std::string_view reportText);
 
 }  // namespace cli

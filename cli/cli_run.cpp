@@ -32,6 +32,21 @@ std::string ReportAsLines(std::string_view reportText) {
   return lines;
 }
 
+std::string ReportAsTerminalLines(std::string_view reportText) {
+  std::string lines;
+  lines.reserve(reportText.size() + 1);
+  for (std::size_t i = 0; i < reportText.size(); ++i) {
+    if (reportText[i] == '\r' && i + 1 < reportText.size() && reportText[i + 1] == '\n') {
+      lines += '\n';
+      ++i;
+      continue;
+    }
+    lines += model_access::EscapeControls(reportText.substr(i, 1));
+  }
+  lines += '\n';
+  return lines;
+}
+
 namespace {
 
 void PrintError(std::ostream& err, const std::string& message) {
@@ -184,9 +199,12 @@ std::vector<ReaderNote> ReaderNotes(const model_tool::StandInTool& tool) {
   return notes;
 }
 
-std::string ListOutput(const report::BufferReportWindow& window) {
+// One label per line; for a terminal, control characters in a label are escaped, so that a label
+// that holds a line break stays on its line and a model cannot drive the terminal.
+std::string ListOutput(const report::BufferReportWindow& window, bool toTerminal) {
   std::string output;
-  for (const std::string& entry : window.Entries()) output += entry + '\n';
+  for (const std::string& entry : window.Entries())
+    output += (toTerminal ? model_access::EscapeControls(entry) : entry) + '\n';
   return output;
 }
 
@@ -205,7 +223,7 @@ std::string RunCommand(const CliRequest& request, Session& session,
                        const ReportCollector& collector, int& status, std::ostream& err) {
   report::PrintModelReportModule& engine = session.Engine();
   switch (request.command) {
-    case Command::List: return ListOutput(session.Window());
+    case Command::List: return ListOutput(session.Window(), request.toTerminal);
 
     case Command::Report: {
       const std::vector<std::string> labels = ChooseLabels(request, engine, request.allUseCases);
@@ -224,7 +242,8 @@ std::string RunCommand(const CliRequest& request, Session& session,
         return FormatReport(request.format, report);
       }
       const std::string_view text = session.Window().Text().View();
-      return request.raw ? std::string(text) : ReportAsLines(text);
+      if (request.raw) return std::string(text);
+      return request.toTerminal ? ReportAsTerminalLines(text) : ReportAsLines(text);
     }
 
     case Command::LooseEnds: {

@@ -1,6 +1,8 @@
 // ucparticipants-cli: the participants report of a model's use cases, on the command line.
 // Exit status: 0 success; 1 the model or the tool failed, a label or operation is unknown, or
 // the output file could not be written; 2 usage error.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <map>
@@ -105,5 +107,6 @@ int main(int argc, char** argv) {
     const int code = app.exit(error);
     return error.get_exit_code() == 0 ? code : cli::kExitUsage;
   }
+  request.toTerminal = request.outputPath.empty() && ::isatty(STDOUT_FILENO) == 1;
   return cli::RunCli(request, std::cout, std::cerr);
 }

@@ -11,4 +11,8 @@ namespace model_access {
 // \\ or \xHH, and a backslash as \\.
 std::string Quote(std::string_view text);
 
+// text for a terminal: control characters (below 0x20, and 0x7f) written as \n, \r, \t or \xHH;
+// everything else, a backslash too, as it is.
+std::string EscapeControls(std::string_view text);
+
 }  // namespace model_access

@@ -197,6 +197,46 @@ TEST(CliList, UseCasesLeftOutBeyondTheFirstTenAreCounted) {
             "loose-ends");
 }
 
+// A model text cannot drive a terminal: printed to one, list and the text report escape control
+// characters; to a file or a pipe, and with --raw, the bytes stay the model's.
+struct TerminalCase {
+  const char* name;
+  cli::Command command;
+  bool toTerminal;
+  bool raw;
+  const char* out;
+};
+
+class CliTerminal : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(CliTerminal, EscapesControlCharactersOnlyForATerminal) {
+  const TerminalCase& c = GetParam();
+  const cli_test::TempDir directory(std::string("terminal-") + c.name);
+  const std::string path = directory / "m.cvm";
+  std::ofstream(path) << "<cvm version=\"1\" name=\"M\"><element metaclass=\"Model\" id=\"m\" "
+                         "name=\"M\"><ownedElements><element metaclass=\"UseCase\" id=\"u\" "
+                         "name=\"a&#13;b&#10;c&#9;d\"/></ownedElements></element></cvm>\n";
+  cli::CliRequest request = cli_test::Request(c.command, path);
+  request.allUseCases = c.command == cli::Command::Report;
+  request.toTerminal = c.toTerminal;
+  request.raw = c.raw;
+  const CliRun run = RunRequest(request);
+  EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+  EXPECT_EQ(run.out, c.out);
+}
+
+const TerminalCase kTerminalCases[] = {
+    {"ListToATerminal", cli::Command::List, true, false, "a\\rb\\nc\\td (M::a\\rb\\nc\\td)\n"},
+    {"ListToAPipe", cli::Command::List, false, false, "a\rb\nc\td (M::a\rb\nc\td)\n"},
+    {"ReportToATerminal", cli::Command::Report, true, false,
+     "\nOpening Model File: M\n\nSelected Use Case: M::a\\rb\\nc\\td\n"},
+    {"RawReportToATerminal", cli::Command::Report, true, true,
+     "\r\nOpening Model File: M\r\n\r\nSelected Use Case: M::a\rb\nc\td"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CliTerminal, testing::ValuesIn(kTerminalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CliOutput, CarriageReturnLineFeedPairsBecomeLineFeeds) {
   EXPECT_EQ(cli::ReportAsLines(""), "\n");
   EXPECT_EQ(cli::ReportAsLines("\r\na\r\n\r\nb"), "\na\n\nb\n");

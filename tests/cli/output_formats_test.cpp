@@ -118,6 +118,9 @@ const EscapeCase kEscapeCases[] = {
      "\"*a* _b_ `c` [d](e) <f> #g |h| ~i~ &amp; !j\"", "*a* _b_ `c` [d](e) <f> #g |h| ~i~ &amp; !j",
      "\\*a\\* \\_b\\_ \\`c\\` \\[d\\](e) \\<f\\> \\#g \\|h\\| \\~i\\~ \\&amp; \\!j"},
     {"Utf8Kept", "Café € 😀", "\"Café € 😀\"", "Café € 😀", "Café € 😀"},
+    {"FormulaInCsvIsText", "=HYPERLINK(\"x\")", "\"=HYPERLINK(\\\"x\\\")\"",
+     "\"'=HYPERLINK(\"\"x\"\")\"", "=HYPERLINK(\"x\")"},
+    {"SignOrAtFirstInCsvIsText", "-1 @home", "\"-1 @home\"", "\"'-1 @home\"", "-1 @home"},
     {"InvalidUtf8Replaced",
      "a\xff"
      "b\xe2\x82",
