@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,20 @@ mode_t ModeForNewFile() {
   return 0666 & ~mask;
 }
 
+// The temporary file's name: ".NAME.ucp-XXXXXX", so that a person sees what it is for, with NAME
+// cut short where the whole would pass the longest name a directory takes.
+std::string TemporaryName(const std::string& name) {
+  constexpr std::size_t kLongestName = 255;
+  const std::string suffix = ".ucp-XXXXXX";
+  const std::size_t room = kLongestName - 1 - suffix.size();
+  std::string kept = name.substr(0, std::min(name.size(), room));
+  // A cut through a UTF-8 character leaves its lead bytes out too.
+  if (kept.size() < name.size())
+    while (!kept.empty() && (static_cast<unsigned char>(name[kept.size()]) & 0xC0) == 0x80)
+      kept.pop_back();
+  return "." + kept + suffix;
+}
+
 std::string Failure(const std::string& path, const char* what, int error) {
   return "cannot write " + model_access::Quote(path) + ": " + what + ": " + std::strerror(error);
 }
@@ -33,7 +48,7 @@ std::string WriteFileAtomically(const std::string& path, std::string_view conten
   if (target.filename().empty())
     return "cannot write " + model_access::Quote(path) + ": not a file name";
   const std::filesystem::path directory = target.parent_path();
-  std::string pattern = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string pattern = (directory / TemporaryName(target.filename().string())).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
 
@@ -48,9 +63,13 @@ std::string WriteFileAtomically(const std::string& path, std::string_view conten
   };
 
   struct stat existing {};
-  const mode_t mode =
-      ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : ModeForNewFile();
+  const bool replacing = ::stat(path.c_str(), &existing) == 0;
+  const mode_t mode = replacing ? (existing.st_mode & 07777) : ModeForNewFile();
   if (::fchmod(fd, mode) != 0) return fail("cannot set the permissions");
+  // A replaced file keeps its owner where this process may give it (as root, for another user).
+  if (replacing && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+      ::fchown(fd, existing.st_uid, existing.st_gid) != 0 && errno != EPERM)
+    return fail("cannot keep its owner");
   std::size_t written = 0;
   while (written < content.size()) {
     const ssize_t n = ::write(fd, content.data() + written, content.size() - written);

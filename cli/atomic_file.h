@@ -8,9 +8,10 @@
 namespace cli {
 
 // Writes content to path. On success the file holds exactly content (an existing file keeps its
-// permissions; a new one gets those that the umask leaves); on failure path is untouched, no
-// temporary file is left, and the result is a message naming path and the cause. Returns ""
-// on success.
+// permissions, and its owner where the process may give it; a new one gets the permissions that
+// the umask leaves); the temporary file beside it is named ".NAME.ucp-XXXXXX"; on failure path is
+// untouched, no temporary file is left, and the result is a message naming path and the cause.
+// Returns "" on success.
 std::string WriteFileAtomically(const std::string& path, std::string_view content);
 
 }  // namespace cli

@@ -89,4 +89,28 @@ TEST(OutputOption, AFailedRunLeavesAnExistingFileUntouchedAndCreatesNone) {
   EXPECT_EQ(EntriesIn(directory.Path()), 1u);
 }
 
+TEST(AtomicFile, ANameAsLongAsADirectoryTakesIsWritten) {
+  TempDir directory("atomic-long");
+  // The second is cut for the temporary name inside a two-byte character.
+  for (const std::string& name :
+       {std::string(255, 'n'), std::string(242, 'n') + "\xc3\xa9" + std::string(11, 'n')}) {
+    const std::string path = directory / name;
+    EXPECT_EQ(cli::WriteFileAtomically(path, "long\n"), "") << name.size();
+    EXPECT_EQ(ReadFile(path), "long\n");
+  }
+}
+
+TEST(AtomicFile, AReplacedFileKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+  TempDir directory("atomic-owner");
+  const std::string path = directory / "owned.txt";
+  { std::ofstream(path) << "old\n"; }
+  ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+  EXPECT_EQ(cli::WriteFileAtomically(path, "new\n"), "");
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 4321u);
+  EXPECT_EQ(status.st_gid, 4322u);
+}
+
 }  // namespace
