@@ -223,6 +223,12 @@ std::string XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
     else
       Note("encoding not supported", file.name, detail);
   }
+  if (!decoded.cut.empty()) {
+    int line = 0;
+    int column = 0;
+    LineAndColumn(decoded.text, static_cast<std::ptrdiff_t>(decoded.text.size()), line, column);
+    throw LoadError(main ? path_ : file.path, line, column, decoded.cut);
+  }
   const pugi::xml_parse_result result = file.doc.load_buffer(
       decoded.text.data(), decoded.text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (result) {
