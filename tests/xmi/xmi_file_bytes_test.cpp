@@ -1,5 +1,6 @@
 // XMI files as bytes on disk: every encoding the decoder knows, with or without its byte-order
-// mark, reads as the UTF-8 file does; bytes that are no whole text are refused with their place.
+// mark, reads as the UTF-8 file does; bytes that are no whole text, NULs and content after the
+// root element are refused with their place.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,7 +37,8 @@ std::vector<std::uint32_t> CodePoints(const std::string& utf8) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     std::uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    for (int k = 1; k < length; ++k)
+      cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     out.push_back(cp);
     i += static_cast<std::size_t>(length);
   }
@@ -71,6 +73,12 @@ std::string Utf32(const std::string& utf8, bool bigEndian) {
   return out;
 }
 
+// text with a NUL after the first letter of word.
+std::string WithNulIn(std::string text, const std::string& word) {
+  text.insert(text.find(word) + 1, 1, '\0');
+  return text;
+}
+
 struct BytesCase {
   const char* name;
   std::string bytes;
@@ -93,8 +101,21 @@ const BytesCase kCases[] = {
     {"Utf16BeOddLengthWithoutMark", Utf16(Model("UTF-16"), true, false) + "\0"s,
      "8:1: the UTF-16 text ends inside a character (its length is an odd number of bytes)"},
     // Cut inside its last character, the line break after the root.
-    {"Utf32Truncated", Utf32(Model("UTF-32"), true).substr(0, Utf32(Model("UTF-32"), true).size() - 2),
+    {"Utf32Truncated",
+     Utf32(Model("UTF-32"), true).substr(0, Utf32(Model("UTF-32"), true).size() - 2),
      "7:11: the UTF-32 text ends inside a character (its length is not a multiple of 4 bytes)"},
+    // After the root, XML allows white space, comments and processing instructions only.
+    {"CommentsAndInstructionsAfterTheRoot", Model("UTF-8") + "<!-- end -->\n<?pi x?>\n \t\r\n", ""},
+    {"SecondElement", Model("UTF-8") + "<xmi:XMI/>\n",
+     "8:1: not well-formed XML: a second element 'xmi:XMI' after the root element"},
+    {"SecondElementInUtf16", Utf16(Model("UTF-16") + "<!-- c -->\n<b>x</b>", false, true),
+     "9:1: not well-formed XML: a second element 'b' after the root element"},
+    {"TextAfterTheRoot", Model("UTF-8") + "  garbage",
+     "8:3: not well-formed XML: text after the root element"},
+    {"NulsThenGarbage", Model("UTF-8") + "\0\0garbage"s,
+     "8:1: not well-formed XML: a NUL character (U+0000), which XML does not allow"},
+    {"NulInAName", WithNulIn(Model("UTF-8"), "Pay"),
+     "4:63: not well-formed XML: a NUL character (U+0000), which XML does not allow"},
 };
 
 class XmiFileBytesTest : public ::testing::TestWithParam<BytesCase> {
@@ -133,9 +154,9 @@ TEST_P(XmiFileBytesTest, ReadsAsTheUtf8FileOrIsRefusedWithItsPlace) {
   const xmi_test::EngineRun run = xmi_test::RunEngine(path);
   // The same name in another directory, so that the report's heading is the same.
   const xmi_test::EngineRun utf8 = xmi_test::RunEngine(Write("utf8/model.xmi", Model("UTF-8")));
-  EXPECT_EQ(run.labels,
-            (std::vector<std::string>{"Pay \xE2\x82\xAC (Caf\xC3\xA9::Pay \xE2\x82\xAC)",
-                                      "Smile \xF0\x9F\x98\x80 (Caf\xC3\xA9::Smile \xF0\x9F\x98\x80)"}));
+  EXPECT_EQ(run.labels, (std::vector<std::string>{
+                            "Pay \xE2\x82\xAC (Caf\xC3\xA9::Pay \xE2\x82\xAC)",
+                            "Smile \xF0\x9F\x98\x80 (Caf\xC3\xA9::Smile \xF0\x9F\x98\x80)"}));
   EXPECT_EQ(run.labels, utf8.labels);
   EXPECT_EQ(run.report, utf8.report);
   EXPECT_EQ(run.warnings, utf8.warnings);
