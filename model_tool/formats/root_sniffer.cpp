@@ -1,5 +1,7 @@
 #include "model_tool/formats/root_sniffer.h"
 
+#include "model_tool/formats/xmi/xmi_encoding.h"
+
 namespace model_tool {
 
 namespace {
@@ -57,9 +59,17 @@ class Scanner {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool EndsName(char c) { return IsSpace(c) || c == '>' || c == '/'; }
 
-}  // namespace
+// A UTF-16 or UTF-32 text is sniffed in UTF-8; its start is enough to hold the root's name.
+constexpr std::size_t kWideSniffBytes = std::size_t{4} << 20;
 
-RootName SniffRootElement(std::string_view text) {
+bool IsWide(std::string_view text) {
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return true;
+  if (text.starts_with(std::string_view("\0\0\xFE\xFF", 4))) return true;
+  return text.size() >= 2 &&
+         ((text[0] == '<' && text[1] == '\0') || (text[0] == '\0' && text[1] == '<'));
+}
+
+RootName SniffUtf8(std::string_view text) {
   Scanner scan(text);
   if (scan.StartsWith("\xEF\xBB\xBF")) scan.Advance(3);
   while (!scan.AtEnd()) {
@@ -82,6 +92,13 @@ RootName SniffRootElement(std::string_view text) {
     }
   }
   return RootName{"", scan.Line(), scan.Column()};
+}
+
+}  // namespace
+
+RootName SniffRootElement(std::string_view text) {
+  if (!IsWide(text)) return SniffUtf8(text);
+  return SniffUtf8(DecodeXmlBytes(text.substr(0, kWideSniffBytes)).text);
 }
 
 }  // namespace model_tool

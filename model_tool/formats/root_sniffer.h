@@ -1,6 +1,7 @@
 // Finds the name of a document's root element without parsing it, so that a model file's
 // format is told by its content. Skips a byte-order mark, the XML declaration, comments,
-// processing instructions, a document type declaration and white space.
+// processing instructions, a document type declaration and white space; reads UTF-16 and
+// UTF-32 text as the XMI decoder does.
 #pragma once
 
 #include <string>

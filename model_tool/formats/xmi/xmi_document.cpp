@@ -157,6 +157,80 @@ void LineAndColumn(std::string_view text, std::ptrdiff_t offset, int& line, int&
   }
 }
 
+// Skips from at past the next occurrence of terminator, or to the end.
+std::size_t SkipPast(std::string_view text, std::size_t at, std::string_view terminator) {
+  const std::size_t found = text.find(terminator, at);
+  return found == std::string_view::npos ? text.size() : found + terminator.size();
+}
+
+// The end of the tag that begins at at, past quoted attribute values that may hold '>'.
+std::size_t SkipTag(std::string_view text, std::size_t at, bool& selfClosing) {
+  char quote = 0;
+  for (std::size_t i = at + 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      selfClosing = text[i - 1] == '/';
+      return i + 1;
+    }
+  }
+  return text.size();
+}
+
+// Where the element that begins at start ends, in text that parsed as XML.
+std::size_t EndOfElement(std::string_view text, std::size_t start) {
+  int depth = 0;
+  std::size_t at = start;
+  while (at < text.size()) {
+    at = text.find('<', at);
+    if (at == std::string_view::npos) break;
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with("<!--")) {
+      at = SkipPast(text, at, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      at = SkipPast(text, at, "]]>");
+    } else if (rest.starts_with("<?")) {
+      at = SkipPast(text, at, "?>");
+    } else if (rest.starts_with("</")) {
+      at = SkipPast(text, at, ">");
+      if (--depth <= 0) return at;
+    } else {
+      bool selfClosing = false;
+      at = SkipTag(text, at, selfClosing);
+      if (!selfClosing) ++depth;
+      if (depth == 0) return at;
+    }
+  }
+  return text.size();
+}
+
+// What follows the root element, when it is more than white space, comments and processing
+// instructions: its offset and what it is; npos when nothing does.
+std::size_t FirstContentAfter(std::string_view text, std::size_t at, std::string& what) {
+  while (at < text.size()) {
+    const std::string_view rest = text.substr(at);
+    if (rest[0] == ' ' || rest[0] == '\t' || rest[0] == '\r' || rest[0] == '\n') {
+      ++at;
+    } else if (rest.starts_with("<!--")) {
+      at = SkipPast(text, at, "-->");
+    } else if (rest.starts_with("<?")) {
+      at = SkipPast(text, at, "?>");
+    } else {
+      std::size_t end = 1;
+      while (end < rest.size() &&
+             std::string_view(" \t\r\n/>").find(rest[end]) == std::string_view::npos)
+        ++end;
+      const bool element = rest[0] == '<' && end > 1 && rest[1] != '!' && rest[1] != '/';
+      what = element ? "a second element " + Quote(std::string(rest.substr(1, end - 1))) : "text";
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 XmiDocument::XmiDocument(std::string_view text, const std::string& path) : path_(path) {
@@ -223,9 +297,16 @@ std::string XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
     else
       Note("encoding not supported", file.name, detail);
   }
+  if (!decoded.cut.empty()) Fail(file, main, decoded.text, decoded.text.size(), decoded.cut);
+  // The parser would take a NUL for the end of the text, and report what that cuts short.
+  const std::size_t nul = decoded.text.find('\0');
+  if (nul != std::string::npos)
+    Fail(file, main, decoded.text, nul,
+         "not well-formed XML: a NUL character (U+0000), which XML does not allow");
   const pugi::xml_parse_result result = file.doc.load_buffer(
       decoded.text.data(), decoded.text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (result) {
+    CheckNothingAfterRoot(file, main, decoded.text);
     file.javaEscapes = WritesJavaEscapes(ExporterName(file.doc.document_element()));
     anyJavaEscapes_ = anyJavaEscapes_ || file.javaEscapes;
     return std::move(decoded.text);
@@ -235,6 +316,26 @@ std::string XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
   LineAndColumn(decoded.text, result.offset, line, column);
   throw LoadError(main ? path_ : file.path, line, column,
                   std::string("not well-formed XML: ") + result.description());
+}
+
+[[noreturn]] void XmiDocument::Fail(const File& file, bool main, std::string_view text,
+                                    std::size_t offset, const std::string& message) const {
+  int line = 0;
+  int column = 0;
+  LineAndColumn(text, static_cast<std::ptrdiff_t>(offset), line, column);
+  throw LoadError(main ? path_ : file.path, line, column, message);
+}
+
+// XML allows one root element, and after it only white space, comments and processing
+// instructions; the parser passes over the rest in silence.
+void XmiDocument::CheckNothingAfterRoot(const File& file, bool main, std::string_view text) const {
+  const pugi::xml_node root = file.doc.document_element();
+  if (!root || root.offset_debug() < 1) return;
+  const std::size_t end = EndOfElement(text, static_cast<std::size_t>(root.offset_debug() - 1));
+  std::string what;
+  const std::size_t after = FirstContentAfter(text, end, what);
+  if (after == std::string_view::npos) return;
+  Fail(file, main, text, after, "not well-formed XML: " + what + " after the root element");
 }
 
 void XmiDocument::Index(File& file) {

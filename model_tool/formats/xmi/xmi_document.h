@@ -134,6 +134,10 @@ class XmiDocument {
   struct File;
   // Parses bytes into file.doc; returns the text as decoded to UTF-8.
   std::string Parse(File& file, std::string_view bytes, bool main);
+  // Throws LoadError for the file at offset of its decoded text.
+  [[noreturn]] void Fail(const File& file, bool main, std::string_view text, std::size_t offset,
+                         const std::string& message) const;
+  void CheckNothingAfterRoot(const File& file, bool main, std::string_view text) const;
   void Index(File& file);
   void LoadReferencedFiles();
   File* LoadFile(const std::string& canonicalPath, pugi::xml_node from);

@@ -27,6 +27,24 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+// Code points that UTF-8 cannot carry (surrogates, beyond U+10FFFF) become U+FFFD.
+std::uint32_t Scalar(std::uint32_t cp) {
+  return (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF ? 0xFFFD : cp;
+}
+
+std::string FromUtf32(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size() / 4);
+  for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+    std::uint32_t cp = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+      cp |= std::uint32_t{static_cast<unsigned char>(bytes[i + k])}
+            << (bigEndian ? 24 - 8 * k : 8 * k);
+    AppendUtf8(out, Scalar(cp));
+  }
+  return out;
+}
+
 std::string FromUtf16(std::string_view bytes, bool bigEndian) {
   std::string out;
   out.reserve(bytes.size());
@@ -95,27 +113,44 @@ std::string DeclaredEncoding(std::string_view text) {
   return std::string(decl.substr(i + 1, close - i - 1));
 }
 
+DecodedXml Utf16(std::string_view units, bool bigEndian) {
+  DecodedXml out{FromUtf16(units, bigEndian), "UTF-16", true, {}};
+  if (units.size() % 2 != 0)
+    out.cut = "the UTF-16 text ends inside a character (its length is an odd number of bytes)";
+  return out;
+}
+
+DecodedXml Utf32(std::string_view units, bool bigEndian) {
+  DecodedXml out{FromUtf32(units, bigEndian), "UTF-32", true, {}};
+  if (units.size() % 4 != 0)
+    out.cut = "the UTF-32 text ends inside a character (its length is not a multiple of 4 bytes)";
+  return out;
+}
+
 }  // namespace
 
 DecodedXml DecodeXmlBytes(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return {std::string(bytes.substr(3)), "UTF-8", true};
-  if (bytes.substr(0, 2) == "\xFF\xFE") return {FromUtf16(bytes.substr(2), false), "UTF-16", true};
-  if (bytes.substr(0, 2) == "\xFE\xFF") return {FromUtf16(bytes.substr(2), true), "UTF-16", true};
-  if (bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '\0')
-    return {FromUtf16(bytes, false), "UTF-16", true};
-  if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] == '<')
-    return {FromUtf16(bytes, true), "UTF-16", true};
+  using namespace std::string_view_literals;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    return {std::string(bytes.substr(3)), "UTF-8", true, {}};
+  // The UTF-32 little-endian mark begins with the UTF-16 one, so it is told first.
+  if (bytes.substr(0, 4) == "\xFF\xFE\0\0"sv) return Utf32(bytes.substr(4), false);
+  if (bytes.substr(0, 4) == "\0\0\xFE\xFF"sv) return Utf32(bytes.substr(4), true);
+  if (bytes.substr(0, 2) == "\xFF\xFE") return Utf16(bytes.substr(2), false);
+  if (bytes.substr(0, 2) == "\xFE\xFF") return Utf16(bytes.substr(2), true);
+  if (bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '\0') return Utf16(bytes, false);
+  if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] == '<') return Utf16(bytes, true);
 
   const std::string declared = DeclaredEncoding(bytes);
   const std::string name = Lower(declared);
   if (name.empty() || name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii")
-    return {std::string(bytes), declared.empty() ? "UTF-8" : declared, true};
+    return {std::string(bytes), declared.empty() ? "UTF-8" : declared, true, {}};
   if (name == "iso-8859-1" || name == "latin1" || name == "latin-1" || name == "iso8859-1" ||
       name == "iso_8859-1")
-    return {FromSingleByte(bytes, false), declared, true};
+    return {FromSingleByte(bytes, false), declared, true, {}};
   if (name == "windows-1252" || name == "cp1252" || name == "cp-1252")
-    return {FromSingleByte(bytes, true), declared, true};
-  return {std::string(bytes), declared, false};
+    return {FromSingleByte(bytes, true), declared, true, {}};
+  return {std::string(bytes), declared, false, {}};
 }
 
 }  // namespace model_tool
