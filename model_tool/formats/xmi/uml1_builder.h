@@ -115,6 +115,7 @@ class Builder {
   std::vector<Definition> defs_;
   std::unordered_map<NodeKey, std::size_t> defByNode_;
   std::unordered_set<std::string> usedIds_;
+  std::unordered_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   std::size_t writtenNameBytes_ = 0;
   pugi::xml_node root_;  // the model presented as the root, if the file has one
   std::vector<pugi::xml_node> syntheticRootContent_;  // when several top-level models

@@ -13,6 +13,11 @@ namespace model_tool {
 
 ModelGraph MapUml1(XmiDocument& doc) { return uml1::Builder(doc).Build(); }
 
+std::size_t& Uml1DuplicateIdCandidates() {
+  thread_local std::size_t candidates = 0;
+  return candidates;
+}
+
 std::size_t& Uml1InheritanceVisits() {
   thread_local std::size_t visits = 0;
   return visits;
@@ -190,9 +195,11 @@ void Builder::AddElements() {
     std::string id = doc_.GraphId(defs_[i].node);
     if (!usedIds_.insert(id).second) {
       // A second definition of an id stays findable under an Id of its own.
+      // Suffixes below the one remembered are taken already: ids are never given back.
       std::string candidate;
-      int n = 2;
+      int& n = nextSuffix_.try_emplace(id, 2).first->second;
       do {
+        ++Uml1DuplicateIdCandidates();
         candidate = id + "#duplicate" + std::to_string(n++);
       } while (!usedIds_.insert(candidate).second);
       id = std::move(candidate);

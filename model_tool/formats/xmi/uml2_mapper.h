@@ -198,6 +198,7 @@ class Uml2Mapper {
   ModelGraph graph_;
   std::unordered_map<const void*, ElementIndex> indexOf_;
   std::unordered_set<std::string> usedIds_;
+  std::unordered_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   std::deque<std::pair<Node, ElementIndex>> pending_;
   std::unordered_map<const void*, Node> unitOf_;  // containment proxy -> the element it is
   std::unordered_set<const void*> subsystems_;

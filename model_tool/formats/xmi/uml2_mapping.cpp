@@ -131,9 +131,13 @@ std::string Uml2Mapper::UniqueId(std::string id, Node node) {
   // A raw id written twice is recorded by the document already.
   const std::string_view raw = doc_.RawId(node);
   const bool noted = !raw.empty() && doc_.FindInFileOf(node, raw) != node;
-  for (int n = 2;; ++n) {
-    std::string candidate = first + "#" + std::to_string(n);
+  // Suffixes below the one remembered are taken already: ids are never given back.
+  int& next = nextSuffix_.try_emplace(first, 2).first->second;
+  for (;; ++next) {
+    ++DuplicateIdCandidates();
+    std::string candidate = first + "#" + std::to_string(next);
     if (!usedIds_.insert(candidate).second) continue;
+    ++next;
     if (!noted)
       doc_.Note("id duplicated", first,
                 "a second element " + Quote(doc_.Name(node)) + " has the id " + Quote(first) +
@@ -706,6 +710,11 @@ RefData Uml2Mapper::CallRef(Node, const XmiRef& operation, const std::string& la
 }
 
 }  // namespace uml2
+
+std::size_t& DuplicateIdCandidates() {
+  thread_local std::size_t candidates = 0;
+  return candidates;
+}
 
 std::size_t& InheritanceVisits() {
   thread_local std::size_t visits = 0;

@@ -13,6 +13,10 @@ namespace model_tool {
 // Records what it skips with doc.Note(); throws LoadError for a file that holds no UML model.
 ModelGraph MapUml2(XmiDocument& doc);
 
+// Suffixes tried, on this thread, to rename elements whose id is taken; tests read it to show that
+// renaming stays linear in the number of elements sharing an id.
+std::size_t& DuplicateIdCandidates();
+
 // Classifiers visited, on this thread, while collecting inherited operations; tests read it to
 // show that the work grows linearly with a chain of generalizations.
 std::size_t& InheritanceVisits();
