@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -62,6 +63,19 @@ class Builder {
   void MapNamespace(const Definition& def);
   void AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifier);
   void MapOperations(const Definition& def);
+  // The classifier and its generalizations, breadth first, keeping only those that own
+  // operations or realise interfaces. Memoised, and a classifier with one parent builds on its
+  // parent's list, so that a chain of generalizations is walked once, not once per classifier.
+  // Lists share their tails: a chain costs one cell per classifier that adds something.
+  struct LineageCell {
+    pugi::xml_node classifier;
+    const LineageCell* rest;
+  };
+  const LineageCell* Lineage(pugi::xml_node classifier);
+  const LineageCell* WalkLineage(pugi::xml_node classifier);
+  bool InLineage(pugi::xml_node classifier, const LineageCell* lineage);
+  const std::vector<pugi::xml_node>& ParentsOf(pugi::xml_node classifier) const;
+  bool Contributes(pugi::xml_node classifier);
   void MapOperation(const Definition& def);
   void MapParameter(const Definition& def);
   std::string TypeNameOf(pugi::xml_node parameter);
@@ -101,6 +115,7 @@ class Builder {
   std::vector<Definition> defs_;
   std::unordered_map<NodeKey, std::size_t> defByNode_;
   std::unordered_set<std::string> usedIds_;
+  std::unordered_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   std::size_t writtenNameBytes_ = 0;
   pugi::xml_node root_;  // the model presented as the root, if the file has one
   std::vector<pugi::xml_node> syntheticRootContent_;  // when several top-level models
@@ -117,6 +132,8 @@ class Builder {
   std::unordered_map<NodeKey, std::vector<pugi::xml_node>> transitionsBySource_;
   std::unordered_map<NodeKey, std::vector<pugi::xml_node>> parentsOf_;     // generalizations
   std::unordered_map<NodeKey, std::vector<pugi::xml_node>> interfacesOf_;  // abstractions
+  std::deque<LineageCell> lineageCells_;
+  std::unordered_map<NodeKey, const LineageCell*> lineage_;  // nullptr: nothing inherited
   std::unordered_map<std::string, std::vector<pugi::xml_node>> classifiersByName_;
   std::vector<pugi::xml_node> behaviours_;  // state machines and collaborations, for inference
   std::unordered_set<NodeKey> mappedStates_;

@@ -13,6 +13,16 @@ namespace model_tool {
 
 ModelGraph MapUml1(XmiDocument& doc) { return uml1::Builder(doc).Build(); }
 
+std::size_t& Uml1DuplicateIdCandidates() {
+  thread_local std::size_t candidates = 0;
+  return candidates;
+}
+
+std::size_t& Uml1InheritanceVisits() {
+  thread_local std::size_t visits = 0;
+  return visits;
+}
+
 namespace uml1 {
 
 using model_access::Quote;
@@ -185,9 +195,11 @@ void Builder::AddElements() {
     std::string id = doc_.GraphId(defs_[i].node);
     if (!usedIds_.insert(id).second) {
       // A second definition of an id stays findable under an Id of its own.
+      // Suffixes below the one remembered are taken already: ids are never given back.
       std::string candidate;
-      int n = 2;
+      int& n = nextSuffix_.try_emplace(id, 2).first->second;
       do {
+        ++Uml1DuplicateIdCandidates();
         candidate = id + "#duplicate" + std::to_string(n++);
       } while (!usedIds_.insert(candidate).second);
       id = std::move(candidate);
@@ -398,21 +410,22 @@ void Builder::AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifie
 // A classifier's operations: its own, then those it inherits (nearest generalization first),
 // then those of the interfaces it or its ancestors realise, each once.
 void Builder::MapOperations(const Definition& def) {
-  std::vector<pugi::xml_node> classifiers{def.node};
+  std::vector<pugi::xml_node> classifiers;
   std::unordered_set<NodeKey> seenClassifiers{Key(def.node)};
-  for (std::size_t i = 0; i < classifiers.size(); ++i) {
-    if (auto parents = parentsOf_.find(Key(classifiers[i])); parents != parentsOf_.end())
-      for (pugi::xml_node parent : parents->second)
-        if (seenClassifiers.insert(Key(parent)).second) classifiers.push_back(parent);
+  for (const LineageCell* cell = Lineage(def.node); cell; cell = cell->rest) {
+    classifiers.push_back(cell->classifier);
+    seenClassifiers.insert(Key(cell->classifier));
   }
-  for (std::size_t i = 0, n = classifiers.size(); i < n; ++i) {
+  const std::size_t inherited = classifiers.size();
+  for (std::size_t i = 0; i < inherited; ++i) {
     if (auto interfaces = interfacesOf_.find(Key(classifiers[i]));
         interfaces != interfacesOf_.end())
       for (pugi::xml_node interface : interfaces->second)
         if (seenClassifiers.insert(Key(interface)).second) classifiers.push_back(interface);
   }
-  // Interfaces inherit operations from their own generalizations too.
-  for (std::size_t i = 0; i < classifiers.size(); ++i) {
+  // Interfaces inherit operations from their own generalizations too (those of the lineage
+  // are in it already).
+  for (std::size_t i = inherited; i < classifiers.size(); ++i) {
     if (MetaclassOf(classifiers[i]) != "Interface") continue;
     if (auto parents = parentsOf_.find(Key(classifiers[i])); parents != parentsOf_.end())
       for (pugi::xml_node parent : parents->second)
@@ -424,6 +437,68 @@ void Builder::MapOperations(const Definition& def) {
     for (pugi::xml_node feature : Targets(classifier, "feature"))
       if (MetaclassOf(feature) == "Operation" && seenOperations.insert(Key(feature)).second)
         graph_.AppendItem(def.element, ListKind::Operations, *ElementOf(feature));
+}
+
+const Builder::LineageCell* Builder::Lineage(pugi::xml_node classifier) {
+  if (auto it = lineage_.find(Key(classifier)); it != lineage_.end()) return it->second;
+  std::vector<pugi::xml_node> path;
+  std::unordered_set<NodeKey> onPath;
+  pugi::xml_node end = classifier;
+  while (!lineage_.contains(Key(end)) && ParentsOf(end).size() == 1 &&
+         onPath.insert(Key(end)).second) {
+    ++Uml1InheritanceVisits();
+    path.push_back(end);
+    end = ParentsOf(end).front();
+  }
+  if (!lineage_.contains(Key(end))) lineage_[Key(end)] = WalkLineage(end);
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    if (lineage_.contains(Key(*it))) continue;  // where a cycle closed, walked above
+    // With one parent the breadth-first order is the classifier, then its parent's order
+    // without it; only a cycle can bring the classifier back, and then it is walked.
+    const LineageCell* inherited = lineage_.at(Key(ParentsOf(*it).front()));
+    if (!Contributes(*it))
+      lineage_[Key(*it)] = inherited;
+    else if (InLineage(*it, inherited))
+      lineage_[Key(*it)] = WalkLineage(*it);
+    else
+      lineage_[Key(*it)] = &lineageCells_.emplace_back(LineageCell{*it, inherited});
+  }
+  return lineage_.at(Key(classifier));
+}
+
+const Builder::LineageCell* Builder::WalkLineage(pugi::xml_node classifier) {
+  std::vector<pugi::xml_node> order{classifier};
+  std::unordered_set<NodeKey> seen{Key(classifier)};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    ++Uml1InheritanceVisits();
+    for (pugi::xml_node parent : ParentsOf(order[i]))
+      if (seen.insert(Key(parent)).second) order.push_back(parent);
+  }
+  const LineageCell* head = nullptr;
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (Contributes(*it)) head = &lineageCells_.emplace_back(LineageCell{*it, head});
+  return head;
+}
+
+bool Builder::InLineage(pugi::xml_node classifier, const LineageCell* lineage) {
+  for (; lineage; lineage = lineage->rest) {
+    ++Uml1InheritanceVisits();
+    if (lineage->classifier == classifier) return true;
+  }
+  return false;
+}
+
+const std::vector<pugi::xml_node>& Builder::ParentsOf(pugi::xml_node classifier) const {
+  static const std::vector<pugi::xml_node> kNone;
+  const auto parents = parentsOf_.find(Key(classifier));
+  return parents == parentsOf_.end() ? kNone : parents->second;
+}
+
+bool Builder::Contributes(pugi::xml_node classifier) {
+  if (interfacesOf_.contains(Key(classifier))) return true;
+  const std::vector<pugi::xml_node> features = Targets(classifier, "feature");
+  return std::any_of(features.begin(), features.end(),
+                     [&](pugi::xml_node feature) { return MetaclassOf(feature) == "Operation"; });
 }
 
 void Builder::MapOperation(const Definition& def) {

@@ -137,6 +137,18 @@ class Uml2Mapper {
   // same classifiers again and again).
   const std::vector<Node>& OwnOperations(Node classifier);
   const std::vector<Node>& Generals(Node classifier);
+  // The classifier and its generals, breadth first, keeping only those that add operations,
+  // realizations or ports. Memoised, and a classifier with one general builds on its general's
+  // list, so that a chain of generalizations is walked once rather than once per classifier.
+  // Lists share their tails: a chain costs one cell per classifier that adds something.
+  struct LineageCell {
+    Node classifier;
+    const LineageCell* rest;
+  };
+  const LineageCell* Lineage(Node classifier);
+  const LineageCell* WalkLineage(Node classifier);
+  bool InLineage(Node classifier, const LineageCell* lineage);
+  bool Contributes(Node classifier);
   void FillOperation(Node node, ElementIndex index);
   void FillParameter(Node node, ElementIndex index);
   std::string TypeNameOf(Node typed);
@@ -186,6 +198,7 @@ class Uml2Mapper {
   ModelGraph graph_;
   std::unordered_map<const void*, ElementIndex> indexOf_;
   std::unordered_set<std::string> usedIds_;
+  std::unordered_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   std::deque<std::pair<Node, ElementIndex>> pending_;
   std::unordered_map<const void*, Node> unitOf_;  // containment proxy -> the element it is
   std::unordered_set<const void*> subsystems_;
@@ -193,6 +206,8 @@ class Uml2Mapper {
   std::unordered_map<const void*, std::vector<Node>> realizedBy_;  // classifier -> interfaces
   std::unordered_map<const void*, std::vector<Node>> ownOperations_;
   std::unordered_map<const void*, std::vector<Node>> generals_;
+  std::deque<LineageCell> lineageCells_;
+  std::unordered_map<const void*, const LineageCell*> lineage_;  // nullptr: nothing inherited
   std::unordered_map<const void*, std::string> eaOperationOf_;
   std::unordered_set<std::string> unknownTypes_;
   std::unordered_map<const void*, std::string> qualifiedNames_;

@@ -131,9 +131,13 @@ std::string Uml2Mapper::UniqueId(std::string id, Node node) {
   // A raw id written twice is recorded by the document already.
   const std::string_view raw = doc_.RawId(node);
   const bool noted = !raw.empty() && doc_.FindInFileOf(node, raw) != node;
-  for (int n = 2;; ++n) {
-    std::string candidate = first + "#" + std::to_string(n);
+  // Suffixes below the one remembered are taken already: ids are never given back.
+  int& next = nextSuffix_.try_emplace(first, 2).first->second;
+  for (;; ++next) {
+    ++DuplicateIdCandidates();
+    std::string candidate = first + "#" + std::to_string(next);
     if (!usedIds_.insert(candidate).second) continue;
+    ++next;
     if (!noted)
       doc_.Note("id duplicated", first,
                 "a second element " + Quote(doc_.Name(node)) + " has the id " + Quote(first) +
@@ -474,11 +478,12 @@ void Uml2Mapper::FillOperations(Node node, ElementIndex index) {
       if (listed.insert(Key(operation)).second)
         graph_.AppendItem(index, ListKind::Operations, Element(operation));
   };
-  std::vector<Node> order{node};
+  std::vector<Node> order;
   std::unordered_set<const void*> seen{Key(node)};
-  for (std::size_t i = 0; i < order.size(); ++i)
-    for (Node general : Generals(order[i]))
-      if (seen.insert(Key(general)).second) order.push_back(general);
+  for (const LineageCell* cell = Lineage(node); cell; cell = cell->rest) {
+    order.push_back(cell->classifier);
+    seen.insert(Key(cell->classifier));
+  }
   const std::size_t classes = order.size();
   auto addRealized = [&](Node classifier) {
     for (Node realization : Children(classifier, "interfaceRealization")) {
@@ -511,6 +516,63 @@ void Uml2Mapper::FillOperations(Node node, ElementIndex index) {
     for (Node general : Generals(order[i]))
       if (seen.insert(Key(general)).second) order.push_back(general);
   for (Node classifier : order) add(classifier);
+}
+
+const Uml2Mapper::LineageCell* Uml2Mapper::Lineage(Node classifier) {
+  if (auto it = lineage_.find(Key(classifier)); it != lineage_.end()) return it->second;
+  std::vector<Node> path;
+  std::unordered_set<const void*> onPath;
+  Node end = classifier;
+  while (!lineage_.contains(Key(end)) && Generals(end).size() == 1 &&
+         onPath.insert(Key(end)).second) {
+    ++InheritanceVisits();
+    path.push_back(end);
+    end = Generals(end).front();
+  }
+  if (!lineage_.contains(Key(end))) lineage_[Key(end)] = WalkLineage(end);
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    if (lineage_.contains(Key(*it))) continue;  // where a cycle closed, walked above
+    // With one general the breadth-first order is the classifier, then its general's order
+    // without it; only a cycle can bring the classifier back, and then it is walked.
+    const LineageCell* inherited = lineage_.at(Key(Generals(*it).front()));
+    if (!Contributes(*it))
+      lineage_[Key(*it)] = inherited;
+    else if (InLineage(*it, inherited))
+      lineage_[Key(*it)] = WalkLineage(*it);
+    else
+      lineage_[Key(*it)] = &lineageCells_.emplace_back(LineageCell{*it, inherited});
+  }
+  return lineage_.at(Key(classifier));
+}
+
+const Uml2Mapper::LineageCell* Uml2Mapper::WalkLineage(Node classifier) {
+  std::vector<Node> order{classifier};
+  std::unordered_set<const void*> seen{Key(classifier)};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    ++InheritanceVisits();
+    for (Node general : Generals(order[i]))
+      if (seen.insert(Key(general)).second) order.push_back(general);
+  }
+  const LineageCell* head = nullptr;
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (Contributes(*it)) head = &lineageCells_.emplace_back(LineageCell{*it, head});
+  return head;
+}
+
+bool Uml2Mapper::InLineage(Node classifier, const LineageCell* lineage) {
+  for (; lineage; lineage = lineage->rest) {
+    ++InheritanceVisits();
+    if (lineage->classifier == classifier) return true;
+  }
+  return false;
+}
+
+bool Uml2Mapper::Contributes(Node classifier) {
+  if (!OwnOperations(classifier).empty() || realizedBy_.contains(Key(classifier))) return true;
+  if (!Children(classifier, "interfaceRealization").empty()) return true;
+  const std::vector<Node> attributes = Children(classifier, "ownedAttribute");
+  return std::any_of(attributes.begin(), attributes.end(),
+                     [&](Node attribute) { return Type(attribute) == "Port"; });
 }
 
 const std::vector<Node>& Uml2Mapper::OwnOperations(Node classifier) {
@@ -648,6 +710,16 @@ RefData Uml2Mapper::CallRef(Node, const XmiRef& operation, const std::string& la
 }
 
 }  // namespace uml2
+
+std::size_t& DuplicateIdCandidates() {
+  thread_local std::size_t candidates = 0;
+  return candidates;
+}
+
+std::size_t& InheritanceVisits() {
+  thread_local std::size_t visits = 0;
+  return visits;
+}
 
 ModelGraph MapUml2(XmiDocument& doc) { return uml2::Uml2Mapper(doc).Map(); }
 
