@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model_tool/formats/xmi/generalization_lineage.h"
+#include "model_tool/formats/xmi/uml1_mapping.h"
 #include "model_tool/formats/xmi/xmi_document.h"
 #include "model_tool/formats/xmi/xmi_reader.h"
 #include "model_tool/graph/model_graph.h"
@@ -36,7 +38,14 @@ struct Definition {
 
 class Builder {
  public:
-  explicit Builder(XmiDocument& doc) : doc_(doc) {}
+  explicit Builder(XmiDocument& doc)
+      : doc_(doc),
+        lineages_(
+            [this](pugi::xml_node classifier) -> const std::vector<pugi::xml_node>& {
+              return ParentsOf(classifier);
+            },
+            [this](pugi::xml_node classifier) { return Contributes(classifier); },
+            Uml1InheritanceVisits()) {}
   ModelGraph Build();
 
  private:
@@ -64,16 +73,10 @@ class Builder {
   void AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifier);
   void MapOperations(const Definition& def);
   // The classifier and its generalizations, breadth first, keeping only those that own
-  // operations or realise interfaces. Memoised, and a classifier with one parent builds on its
-  // parent's list, so that a chain of generalizations is walked once, not once per classifier.
-  // Lists share their tails: a chain costs one cell per classifier that adds something.
-  struct LineageCell {
-    pugi::xml_node classifier;
-    const LineageCell* rest;
-  };
-  const LineageCell* Lineage(pugi::xml_node classifier);
-  const LineageCell* WalkLineage(pugi::xml_node classifier);
-  bool InLineage(pugi::xml_node classifier, const LineageCell* lineage);
+  // operations or realise interfaces.
+  const GeneralizationLineages::Cell* Lineage(pugi::xml_node classifier) {
+    return lineages_.Of(classifier);
+  }
   const std::vector<pugi::xml_node>& ParentsOf(pugi::xml_node classifier) const;
   bool Contributes(pugi::xml_node classifier);
   void MapOperation(const Definition& def);
@@ -132,8 +135,7 @@ class Builder {
   std::unordered_map<NodeKey, std::vector<pugi::xml_node>> transitionsBySource_;
   std::unordered_map<NodeKey, std::vector<pugi::xml_node>> parentsOf_;     // generalizations
   std::unordered_map<NodeKey, std::vector<pugi::xml_node>> interfacesOf_;  // abstractions
-  std::deque<LineageCell> lineageCells_;
-  std::unordered_map<NodeKey, const LineageCell*> lineage_;  // nullptr: nothing inherited
+  GeneralizationLineages lineages_;
   std::unordered_map<std::string, std::vector<pugi::xml_node>> classifiersByName_;
   std::vector<pugi::xml_node> behaviours_;  // state machines and collaborations, for inference
   std::unordered_set<NodeKey> mappedStates_;

@@ -412,7 +412,7 @@ void Builder::AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifie
 void Builder::MapOperations(const Definition& def) {
   std::vector<pugi::xml_node> classifiers;
   std::unordered_set<NodeKey> seenClassifiers{Key(def.node)};
-  for (const LineageCell* cell = Lineage(def.node); cell; cell = cell->rest) {
+  for (const GeneralizationLineages::Cell* cell = Lineage(def.node); cell; cell = cell->rest) {
     classifiers.push_back(cell->classifier);
     seenClassifiers.insert(Key(cell->classifier));
   }
@@ -437,55 +437,6 @@ void Builder::MapOperations(const Definition& def) {
     for (pugi::xml_node feature : Targets(classifier, "feature"))
       if (MetaclassOf(feature) == "Operation" && seenOperations.insert(Key(feature)).second)
         graph_.AppendItem(def.element, ListKind::Operations, *ElementOf(feature));
-}
-
-const Builder::LineageCell* Builder::Lineage(pugi::xml_node classifier) {
-  if (auto it = lineage_.find(Key(classifier)); it != lineage_.end()) return it->second;
-  std::vector<pugi::xml_node> path;
-  std::unordered_set<NodeKey> onPath;
-  pugi::xml_node end = classifier;
-  while (!lineage_.contains(Key(end)) && ParentsOf(end).size() == 1 &&
-         onPath.insert(Key(end)).second) {
-    ++Uml1InheritanceVisits();
-    path.push_back(end);
-    end = ParentsOf(end).front();
-  }
-  if (!lineage_.contains(Key(end))) lineage_[Key(end)] = WalkLineage(end);
-  for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    if (lineage_.contains(Key(*it))) continue;  // where a cycle closed, walked above
-    // With one parent the breadth-first order is the classifier, then its parent's order
-    // without it; only a cycle can bring the classifier back, and then it is walked.
-    const LineageCell* inherited = lineage_.at(Key(ParentsOf(*it).front()));
-    if (!Contributes(*it))
-      lineage_[Key(*it)] = inherited;
-    else if (InLineage(*it, inherited))
-      lineage_[Key(*it)] = WalkLineage(*it);
-    else
-      lineage_[Key(*it)] = &lineageCells_.emplace_back(LineageCell{*it, inherited});
-  }
-  return lineage_.at(Key(classifier));
-}
-
-const Builder::LineageCell* Builder::WalkLineage(pugi::xml_node classifier) {
-  std::vector<pugi::xml_node> order{classifier};
-  std::unordered_set<NodeKey> seen{Key(classifier)};
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    ++Uml1InheritanceVisits();
-    for (pugi::xml_node parent : ParentsOf(order[i]))
-      if (seen.insert(Key(parent)).second) order.push_back(parent);
-  }
-  const LineageCell* head = nullptr;
-  for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if (Contributes(*it)) head = &lineageCells_.emplace_back(LineageCell{*it, head});
-  return head;
-}
-
-bool Builder::InLineage(pugi::xml_node classifier, const LineageCell* lineage) {
-  for (; lineage; lineage = lineage->rest) {
-    ++Uml1InheritanceVisits();
-    if (lineage->classifier == classifier) return true;
-  }
-  return false;
 }
 
 const std::vector<pugi::xml_node>& Builder::ParentsOf(pugi::xml_node classifier) const {

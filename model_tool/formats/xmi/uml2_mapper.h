@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "model_tool/formats/xmi/generalization_lineage.h"
+#include "model_tool/formats/xmi/uml2_mapping.h"
 #include "model_tool/formats/xmi/xmi_document.h"
 #include "model_tool/graph/model_graph.h"
 
@@ -64,7 +66,11 @@ inline bool IsUnitProperty(const std::string& property) {
 
 class Uml2Mapper {
  public:
-  explicit Uml2Mapper(XmiDocument& doc) : doc_(doc) {}
+  explicit Uml2Mapper(XmiDocument& doc)
+      : doc_(doc),
+        lineages_(
+            [this](Node classifier) -> const std::vector<Node>& { return Generals(classifier); },
+            [this](Node classifier) { return Contributes(classifier); }, InheritanceVisits()) {}
   ModelGraph Map();
 
  private:
@@ -138,16 +144,8 @@ class Uml2Mapper {
   const std::vector<Node>& OwnOperations(Node classifier);
   const std::vector<Node>& Generals(Node classifier);
   // The classifier and its generals, breadth first, keeping only those that add operations,
-  // realizations or ports. Memoised, and a classifier with one general builds on its general's
-  // list, so that a chain of generalizations is walked once rather than once per classifier.
-  // Lists share their tails: a chain costs one cell per classifier that adds something.
-  struct LineageCell {
-    Node classifier;
-    const LineageCell* rest;
-  };
-  const LineageCell* Lineage(Node classifier);
-  const LineageCell* WalkLineage(Node classifier);
-  bool InLineage(Node classifier, const LineageCell* lineage);
+  // realizations or ports.
+  const GeneralizationLineages::Cell* Lineage(Node classifier) { return lineages_.Of(classifier); }
   bool Contributes(Node classifier);
   void FillOperation(Node node, ElementIndex index);
   void FillParameter(Node node, ElementIndex index);
@@ -206,8 +204,7 @@ class Uml2Mapper {
   std::unordered_map<const void*, std::vector<Node>> realizedBy_;  // classifier -> interfaces
   std::unordered_map<const void*, std::vector<Node>> ownOperations_;
   std::unordered_map<const void*, std::vector<Node>> generals_;
-  std::deque<LineageCell> lineageCells_;
-  std::unordered_map<const void*, const LineageCell*> lineage_;  // nullptr: nothing inherited
+  GeneralizationLineages lineages_;
   std::unordered_map<const void*, std::string> eaOperationOf_;
   std::unordered_set<std::string> unknownTypes_;
   std::unordered_map<const void*, std::string> qualifiedNames_;

@@ -480,7 +480,7 @@ void Uml2Mapper::FillOperations(Node node, ElementIndex index) {
   };
   std::vector<Node> order;
   std::unordered_set<const void*> seen{Key(node)};
-  for (const LineageCell* cell = Lineage(node); cell; cell = cell->rest) {
+  for (const GeneralizationLineages::Cell* cell = Lineage(node); cell; cell = cell->rest) {
     order.push_back(cell->classifier);
     seen.insert(Key(cell->classifier));
   }
@@ -516,55 +516,6 @@ void Uml2Mapper::FillOperations(Node node, ElementIndex index) {
     for (Node general : Generals(order[i]))
       if (seen.insert(Key(general)).second) order.push_back(general);
   for (Node classifier : order) add(classifier);
-}
-
-const Uml2Mapper::LineageCell* Uml2Mapper::Lineage(Node classifier) {
-  if (auto it = lineage_.find(Key(classifier)); it != lineage_.end()) return it->second;
-  std::vector<Node> path;
-  std::unordered_set<const void*> onPath;
-  Node end = classifier;
-  while (!lineage_.contains(Key(end)) && Generals(end).size() == 1 &&
-         onPath.insert(Key(end)).second) {
-    ++InheritanceVisits();
-    path.push_back(end);
-    end = Generals(end).front();
-  }
-  if (!lineage_.contains(Key(end))) lineage_[Key(end)] = WalkLineage(end);
-  for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    if (lineage_.contains(Key(*it))) continue;  // where a cycle closed, walked above
-    // With one general the breadth-first order is the classifier, then its general's order
-    // without it; only a cycle can bring the classifier back, and then it is walked.
-    const LineageCell* inherited = lineage_.at(Key(Generals(*it).front()));
-    if (!Contributes(*it))
-      lineage_[Key(*it)] = inherited;
-    else if (InLineage(*it, inherited))
-      lineage_[Key(*it)] = WalkLineage(*it);
-    else
-      lineage_[Key(*it)] = &lineageCells_.emplace_back(LineageCell{*it, inherited});
-  }
-  return lineage_.at(Key(classifier));
-}
-
-const Uml2Mapper::LineageCell* Uml2Mapper::WalkLineage(Node classifier) {
-  std::vector<Node> order{classifier};
-  std::unordered_set<const void*> seen{Key(classifier)};
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    ++InheritanceVisits();
-    for (Node general : Generals(order[i]))
-      if (seen.insert(Key(general)).second) order.push_back(general);
-  }
-  const LineageCell* head = nullptr;
-  for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if (Contributes(*it)) head = &lineageCells_.emplace_back(LineageCell{*it, head});
-  return head;
-}
-
-bool Uml2Mapper::InLineage(Node classifier, const LineageCell* lineage) {
-  for (; lineage; lineage = lineage->rest) {
-    ++InheritanceVisits();
-    if (lineage->classifier == classifier) return true;
-  }
-  return false;
 }
 
 bool Uml2Mapper::Contributes(Node classifier) {

@@ -1,0 +1,64 @@
+// Memoised lineages along generalizations: one walk per chain, a full walk where a classifier has
+// several generals or a cycle closes.
+#include "model_tool/formats/xmi/generalization_lineage.h"
+
+#include <unordered_set>
+
+namespace model_tool {
+
+namespace {
+
+const void* Key(pugi::xml_node node) { return node.internal_object(); }
+
+}  // namespace
+
+const GeneralizationLineages::Cell* GeneralizationLineages::Of(pugi::xml_node classifier) {
+  if (auto it = lineage_.find(Key(classifier)); it != lineage_.end()) return it->second;
+  std::vector<pugi::xml_node> path;
+  std::unordered_set<const void*> onPath;
+  pugi::xml_node end = classifier;
+  while (!lineage_.contains(Key(end)) && generals_(end).size() == 1 &&
+         onPath.insert(Key(end)).second) {
+    ++visits_;
+    path.push_back(end);
+    end = generals_(end).front();
+  }
+  if (!lineage_.contains(Key(end))) lineage_[Key(end)] = Walk(end);
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    if (lineage_.contains(Key(*it))) continue;  // where a cycle closed, walked above
+    // With one general the breadth-first order is the classifier, then its general's order
+    // without it; only a cycle can bring the classifier back, and then it is walked.
+    const Cell* inherited = lineage_.at(Key(generals_(*it).front()));
+    if (!adds_(*it))
+      lineage_[Key(*it)] = inherited;
+    else if (Holds(inherited, *it))
+      lineage_[Key(*it)] = Walk(*it);
+    else
+      lineage_[Key(*it)] = &cells_.emplace_back(Cell{*it, inherited});
+  }
+  return lineage_.at(Key(classifier));
+}
+
+const GeneralizationLineages::Cell* GeneralizationLineages::Walk(pugi::xml_node classifier) {
+  std::vector<pugi::xml_node> order{classifier};
+  std::unordered_set<const void*> seen{Key(classifier)};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    ++visits_;
+    for (pugi::xml_node general : generals_(order[i]))
+      if (seen.insert(Key(general)).second) order.push_back(general);
+  }
+  const Cell* head = nullptr;
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (adds_(*it)) head = &cells_.emplace_back(Cell{*it, head});
+  return head;
+}
+
+bool GeneralizationLineages::Holds(const Cell* lineage, pugi::xml_node classifier) {
+  for (; lineage; lineage = lineage->rest) {
+    ++visits_;
+    if (lineage->classifier == classifier) return true;
+  }
+  return false;
+}
+
+}  // namespace model_tool

@@ -1,0 +1,46 @@
+// The lineage of classifiers along their generalizations, for the UML 2 and the UML 1.x mappings
+// alike: the classifier and its ancestors, breadth first, keeping only those that add something
+// to inherit. Memoised, and a classifier with one general builds on its general's lineage, so a
+// chain of generalizations is walked once rather than once per classifier; lineages share tails.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <pugixml.hpp>
+#include <unordered_map>
+#include <vector>
+
+namespace model_tool {
+
+class GeneralizationLineages {
+ public:
+  struct Cell {
+    pugi::xml_node classifier;
+    const Cell* rest;
+  };
+  // A classifier's generals, in the order written.
+  using Generals = std::function<const std::vector<pugi::xml_node>&(pugi::xml_node)>;
+  // Whether a classifier adds something to inherit (operations, realizations, ports...).
+  using Adds = std::function<bool(pugi::xml_node)>;
+
+  // visits counts every step taken, so that tests can hold the cost to linear.
+  GeneralizationLineages(Generals generals, Adds adds, std::size_t& visits)
+      : generals_(std::move(generals)), adds_(std::move(adds)), visits_(visits) {}
+
+  // The lineage of classifier, nearest first; nullptr when nothing in it adds anything. Ends in a
+  // generalization cycle too, with each classifier once.
+  const Cell* Of(pugi::xml_node classifier);
+
+ private:
+  const Cell* Walk(pugi::xml_node classifier);
+  bool Holds(const Cell* lineage, pugi::xml_node classifier);
+
+  Generals generals_;
+  Adds adds_;
+  std::size_t& visits_;
+  std::deque<Cell> cells_;
+  std::unordered_map<const void*, const Cell*> lineage_;  // nullptr: nothing inherited
+};
+
+}  // namespace model_tool
