@@ -146,7 +146,7 @@ void NameLinks::LinkUnowned(const std::vector<UnownedBehaviour>& unowned,
     if (entry.namesakes.size() != 1) continue;
     const std::string useCaseId = engine.UseCaseIdOf(entry.namesakes.front());
     byUseCase_[useCaseId].push_back(entry.behaviour);
-    useCaseOfBehaviour_[AsRef<Element>(entry.behaviour).Id()] = useCaseId;
+    labelOfBehaviour_[AsRef<Element>(entry.behaviour).Id()] = entry.namesakes.front();
   }
 }
 
@@ -155,9 +155,9 @@ const std::vector<ObjectPtr>& NameLinks::LinkedTo(const std::string& useCaseId) 
   return found == byUseCase_.end() ? kNoBehaviours : found->second;
 }
 
-std::string NameLinks::UseCaseOf(const std::string& behaviourId) const {
-  const auto found = useCaseOfBehaviour_.find(behaviourId);
-  return found == useCaseOfBehaviour_.end() ? std::string() : found->second;
+std::string NameLinks::LabelLinkedTo(const std::string& behaviourId) const {
+  const auto found = labelOfBehaviour_.find(behaviourId);
+  return found == labelOfBehaviour_.end() ? std::string() : found->second;
 }
 
 LauncherFactory LinkingLauncherFactory(LauncherFactory inner, std::shared_ptr<NameLinks> links) {

@@ -25,8 +25,8 @@ class NameLinks {
                    const report::PrintModelReportModule& engine);
   // The behaviours linked to the use case with that Id, in the order of the model walk.
   const std::vector<model_access::ObjectPtr>& LinkedTo(const std::string& useCaseId) const;
-  // The use case a behaviour is linked to, or "" when it is linked to none.
-  std::string UseCaseOf(const std::string& behaviourId) const;
+  // The label of the use case a behaviour is linked to, or "" when it is linked to none.
+  std::string LabelLinkedTo(const std::string& behaviourId) const;
   // The model as the engine sees it, links and all, once a launcher of the factory opened one
   // and while the engine holds it.
   std::shared_ptr<const model_access::ModelDocument> Document() const { return document_.lock(); }
@@ -36,7 +36,7 @@ class NameLinks {
 
  private:
   std::map<std::string, std::vector<model_access::ObjectPtr>> byUseCase_;
-  std::map<std::string, std::string> useCaseOfBehaviour_;
+  std::map<std::string, std::string> labelOfBehaviour_;
   std::weak_ptr<model_access::ModelDocument> document_;  // the document holds the links
 };
 

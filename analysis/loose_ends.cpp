@@ -231,16 +231,12 @@ void AppendLines(std::string& text, const std::vector<LooseEnd>& looseEnds) {
   }
 }
 
-std::string UnownedDetail(const UnownedBehaviour& unowned,
-                          const report::PrintModelReportModule& engine, const NameLinks* links) {
+std::string UnownedDetail(const UnownedBehaviour& unowned, const NameLinks* links) {
   const std::string linkedTo =
-      links ? links->UseCaseOf(AsRef<Element>(unowned.behaviour).Id()) : std::string();
-  if (!linkedTo.empty()) {
-    for (std::string_view label : engine.UseCaseLabelList())
-      if (engine.UseCaseIdOf(label) == linkedTo)
-        return "no use case owns it or reaches it; linked by name to the listed use case " +
-               Quote(label) + " for this run (--link-by-name), whose reports read it";
-  }
+      links ? links->LabelLinkedTo(AsRef<Element>(unowned.behaviour).Id()) : std::string();
+  if (!linkedTo.empty())
+    return "no use case owns it or reaches it; linked by name to the listed use case " +
+           Quote(linkedTo) + " for this run (--link-by-name), whose reports read it";
   std::string detail = "no use case owns it or reaches it, so no report reads it; ";
   if (unowned.namesakes.empty()) return detail + "no listed use case has a name like it";
   detail += unowned.namesakes.size() == 1 ? "its name matches the listed use case "
@@ -260,7 +256,7 @@ LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
   ContainerCheck(engine, report.model).Run(document.Root());
   for (const UnownedBehaviour& unowned : FindUnownedBehaviours(engine, document))
     report.model.push_back({"behaviour-of-no-use-case", SummarizeElement(unowned.behaviour),
-                            UnownedDetail(unowned, engine, links)});
+                            UnownedDetail(unowned, links)});
   for (const ReaderNote& note : notes) {
     LooseEnd looseEnd{"reader-note", {note.id, "", "", ""}, note.category + ": " + note.detail};
     try {
