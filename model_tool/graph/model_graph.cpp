@@ -1,6 +1,7 @@
 #include "model_tool/graph/model_graph.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace model_tool {
 
@@ -87,6 +88,51 @@ void ModelGraph::SetLists(ElementIndex owner, std::span<const ListShape> lists,
   listItems_.insert(listItems_.end(), items.begin(), items.end());
 }
 
+void ModelGraph::SetListTail(ElementIndex owner, ListKind list, ElementIndex from) {
+  pendingTails_.emplace_back(owner, list, from);
+}
+
+const ListRecord* ModelGraph::RecordOf(ElementIndex owner, ListKind list) const {
+  for (const ListRecord& record : ListsOf(owner))
+    if (record.kind == list) return &record;
+  return nullptr;
+}
+
+// Joins a list with the lists it goes on in, nearest first, each item once; a tail already
+// joined is taken whole, so a chain is followed once for all the lists along it.
+std::span<const ElementIndex> ModelGraph::Joined(std::uint32_t record) const {
+  const std::lock_guard lock(joined_->mutex);
+  if (auto done = joined_->lists.find(record); done != joined_->lists.end()) return done->second;
+  std::vector<ElementIndex> items;
+  std::unordered_set<ElementIndex> held;
+  std::unordered_set<std::uint32_t> followed;
+  auto take = [&](std::span<const ElementIndex> from) {
+    for (ElementIndex item : from)
+      if (held.insert(item).second) items.push_back(item);
+  };
+  for (std::uint32_t at = record; followed.insert(at).second;) {
+    if (at != record) {
+      if (auto done = joined_->lists.find(at); done != joined_->lists.end()) {
+        take(done->second);
+        break;
+      }
+    }
+    const ListRecord& list = listRecords_[at];
+    take({listItems_.data() + list.begin, list.count});
+    const auto tail = tails_.find(at);
+    if (tail == tails_.end()) break;
+    at = static_cast<std::uint32_t>(RecordOf(tail->second, list.kind) - listRecords_.data());
+  }
+  return joined_->lists[record] = std::move(items);
+}
+
+std::size_t ModelGraph::JoinedItemCount() const {
+  const std::lock_guard lock(joined_->mutex);
+  std::size_t count = 0;
+  for (const auto& [record, items] : joined_->lists) count += items.size();
+  return count;
+}
+
 void ModelGraph::SetRef(ElementIndex owner, RefKind ref, std::int32_t kind, std::string_view text,
                         std::string_view targetId) {
   std::uint32_t& at = elements_[owner].refs[static_cast<std::size_t>(ref)];
@@ -119,6 +165,10 @@ void ModelGraph::Finish() {
     SetLists(owner, shapes, items);
   }
   openLists_ = {};
+  for (const auto& [owner, list, from] : pendingTails_)
+    if (const ListRecord* record = RecordOf(owner, list); record && RecordOf(from, list))
+      tails_[static_cast<std::uint32_t>(record - listRecords_.data())] = from;
+  pendingTails_ = {};
   idIndex_.Build(static_cast<std::uint32_t>(elements_.size()),
                  [this](std::uint32_t i) { return std::string_view(elements_[i].id); });
 }
@@ -133,9 +183,8 @@ std::span<const ElementIndex> ModelGraph::List(ElementIndex owner, ListKind list
       if (kind == list) return items;
     return {};
   }
-  for (const ListRecord& record : ListsOf(owner))
-    if (record.kind == list) return Items(record);
-  return {};
+  const ListRecord* record = RecordOf(owner, list);
+  return record ? Items(*record) : std::span<const ElementIndex>();
 }
 
 bool ModelGraph::HasList(ElementIndex owner, ListKind list) const {

@@ -6,10 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -139,6 +141,11 @@ class ModelGraph {
   };
   void SetLists(ElementIndex owner, std::span<const ListShape> lists,
                 std::span<const ElementIndex> items);
+  // Once finished, owner's list goes on with the items of from's list of the same kind (which
+  // may go on in turn), leaving out items it holds already. A chain of classifiers that inherit
+  // operations then keeps each operation once, not once per heir. owner's list is written
+  // through AppendItem or TouchList.
+  void SetListTail(ElementIndex owner, ListKind list, ElementIndex from);
   // Writes or replaces a reference.
   void SetRef(ElementIndex owner, RefKind ref, const RefData& data) {
     SetRef(owner, ref, data.kind, data.text, data.targetId);
@@ -192,9 +199,16 @@ class ModelGraph {
   // that ElementData::firstList and ElementData::refs count in.
   std::span<const ListRecord> AllLists() const { return listRecords_; }
   std::size_t RefCount() const { return refRecords_.size(); }
+  // list is one of AllLists or ListsOf. A list that goes on in another is joined on first ask.
   std::span<const ElementIndex> Items(const ListRecord& list) const {
+    if (!tails_.empty()) {
+      const auto tail = tails_.find(static_cast<std::uint32_t>(&list - listRecords_.data()));
+      if (tail != tails_.end() && &listRecords_[tail->first] == &list) return Joined(tail->first);
+    }
     return {listItems_.data() + list.begin, list.count};
   }
+  // The items that joining the lists with tails has copied so far: tests hold them linear.
+  std::size_t JoinedItemCount() const;
   // The qualified name with the root's name.
   std::string QualifiedName(ElementIndex index) const;
   // The same without the root's name and the "::" after it (the root itself: empty; a name
@@ -226,6 +240,17 @@ class ModelGraph {
   std::vector<RefRecord> refRecords_;
   // Lists written item by item, by owner; Finish moves them into the flat arrays.
   std::vector<OpenLists> openLists_;
+  // Lists that go on in another element's list: by owner and kind while building, then by the
+  // list's place among listRecords_; each is joined on first ask and kept.
+  std::vector<std::tuple<ElementIndex, ListKind, ElementIndex>> pendingTails_;
+  std::unordered_map<std::uint32_t, ElementIndex> tails_;
+  struct JoinedLists {
+    std::mutex mutex;
+    std::unordered_map<std::uint32_t, std::vector<ElementIndex>> lists;
+  };
+  std::unique_ptr<JoinedLists> joined_ = std::make_unique<JoinedLists>();
+  std::span<const ElementIndex> Joined(std::uint32_t record) const;
+  const ListRecord* RecordOf(ElementIndex owner, ListKind list) const;
 
   std::vector<std::string> metaclasses_;
   struct TextHash {

@@ -15,10 +15,10 @@ std::shared_ptr<OpenedModel> OpenedModel::Create(ModelGraph graph, std::string p
 }
 
 OpenedModel::OpenedModel(ModelGraph graph, std::string path)
-    : ServedModel(std::move(graph), std::move(path)), emptyList_(this, {}) {
+    : ServedModel(std::move(graph), std::move(path)), emptyList_(this, nullptr) {
   const ModelGraph& held = Graph();  // the parameter is moved from
   lists_.reserve(held.AllLists().size());
-  for (const ListRecord& list : held.AllLists()) lists_.emplace_back(this, held.Items(list));
+  for (const ListRecord& list : held.AllLists()) lists_.emplace_back(this, &list);
   refs_.resize(held.RefCount());
   std::vector<std::uint32_t> metaclassOf(held.Size());
   for (ElementIndex i = 0; i < held.Size(); ++i) {

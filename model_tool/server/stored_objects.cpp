@@ -113,17 +113,22 @@ std::string StoredMetaclass::Name() const {
   return model_->Graph().MetaclassName(index_);
 }
 
+std::span<const ElementIndex> StoredList::Items() const {
+  return record_ ? model_->Graph().Items(*record_) : std::span<const ElementIndex>();
+}
+
 std::int32_t StoredList::Count() const {
   model_->CheckOpen();
-  return static_cast<std::int32_t>(items_.size());
+  return static_cast<std::int32_t>(Items().size());
 }
 
 model_access::ObjectPtr StoredList::Item(std::int32_t index) const {
   model_->CheckOpen();
-  if (index < 1 || static_cast<std::size_t>(index) > items_.size())
+  const std::span<const ElementIndex> items = Items();
+  if (index < 1 || static_cast<std::size_t>(index) > items.size())
     throw ToolError("list index " + std::to_string(index) + " is outside 1.." +
-                    std::to_string(items_.size()));
-  return model_->ElementHandle(items_[static_cast<std::size_t>(index) - 1]);
+                    std::to_string(items.size()));
+  return model_->ElementHandle(items[static_cast<std::size_t>(index) - 1]);
 }
 
 const RefRecord& StoredRef::Data() const {

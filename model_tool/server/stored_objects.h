@@ -86,14 +86,16 @@ class StoredMetaclass final : public model_access::Metaclass {
 // One written list of one element, or the shared empty list.
 class StoredList final : public model_access::ElementList {
  public:
-  StoredList(const ServedModel* model, std::span<const ElementIndex> items)
-      : model_(model), items_(items) {}
+  // record is one of the graph's lists, or null for an empty list. Its items are asked for each
+  // time: a list that goes on in another is joined only once someone reads it.
+  StoredList(const ServedModel* model, const ListRecord* record) : model_(model), record_(record) {}
   std::int32_t Count() const override;
   model_access::ObjectPtr Item(std::int32_t index) const override;
 
  private:
+  std::span<const ElementIndex> Items() const;
   const ServedModel* model_;
-  std::span<const ElementIndex> items_;
+  const ListRecord* record_;
 };
 
 class StoredRef final : public model_access::ElementRef {

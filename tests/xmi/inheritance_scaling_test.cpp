@@ -99,18 +99,39 @@ std::vector<std::string> OperationsOf(const model_tool::ModelGraph& graph, const
 
 const char* Name(Flavour flavour) { return flavour == Flavour::Uml2 ? "UML 2" : "UML 1.x"; }
 
-TEST(InheritanceScaling, AChainCostsWorkLinearInItsLength) {
-  for (Flavour flavour : {Flavour::Uml2, Flavour::Uml1}) {
-    SCOPED_TRACE(Name(flavour));
-    const Loaded small = Load({flavour, 1000, false, false});
-    const Loaded large = Load({flavour, 4000, false, false});
-    // Every class inherits the root's operation.
-    EXPECT_EQ(OperationsOf(large.graph, "c3999"), std::vector<std::string>{"Chain::C0::op0"});
-    ASSERT_GT(small.visits, 0u);
-    const double ratio = static_cast<double>(large.visits) / static_cast<double>(small.visits);
-    EXPECT_LT(ratio, 6.0) << small.visits << " visits at 1000 classes, " << large.visits
-                          << " at 4000";
-  }
+// The items the graph keeps in its lists, before any is joined with the list it goes on in.
+std::size_t StoredItems(const model_tool::ModelGraph& graph) {
+  std::size_t items = 0;
+  for (const model_tool::ListRecord& list : graph.AllLists()) items += list.count;
+  return items;
+}
+
+TEST(InheritanceScaling, AChainCostsWorkAndMemoryLinearInItsLength) {
+  for (Flavour flavour : {Flavour::Uml2, Flavour::Uml1})
+    for (bool operationOnEach : {false, true}) {
+      SCOPED_TRACE(std::string(Name(flavour)) + (operationOnEach ? ", an operation on each" : ""));
+      const Loaded small = Load({flavour, 1000, operationOnEach, false});
+      const Loaded large = Load({flavour, 4000, operationOnEach, false});
+      ASSERT_GT(small.visits, 0u);
+      const double visits = static_cast<double>(large.visits) / static_cast<double>(small.visits);
+      EXPECT_LT(visits, 6.0) << small.visits << " visits at 1000 classes, " << large.visits
+                             << " at 4000";
+      const double items = static_cast<double>(StoredItems(large.graph)) /
+                           static_cast<double>(StoredItems(small.graph));
+      EXPECT_LT(items, 6.0) << StoredItems(small.graph) << " list items at 1000 classes, "
+                            << StoredItems(large.graph) << " at 4000";
+      // Asking for one list joins that one only, nearest general first.
+      const std::vector<std::string> last = OperationsOf(large.graph, "c3999");
+      if (!operationOnEach) {
+        EXPECT_EQ(last, std::vector<std::string>{"Chain::C0::op0"});
+      } else {
+        ASSERT_EQ(last.size(), 4000u);
+        EXPECT_EQ(last.front(), "Chain::C3999::op3999");
+        EXPECT_EQ(last[1], "Chain::C3998::op3998");
+        EXPECT_EQ(last.back(), "Chain::C0::op0");
+        EXPECT_LE(large.graph.JoinedItemCount(), 2u * 4000u);
+      }
+    }
 }
 
 TEST(InheritanceScaling, OperationsComeNearestGeneralFirstAndCyclesEnd) {

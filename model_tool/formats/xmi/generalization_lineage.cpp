@@ -27,11 +27,13 @@ const GeneralizationLineages::Cell* GeneralizationLineages::Of(pugi::xml_node cl
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
     if (lineage_.contains(Key(*it))) continue;  // where a cycle closed, walked above
     // With one general the breadth-first order is the classifier, then its general's order
-    // without it; only a cycle can bring the classifier back, and then it is walked.
+    // without it; only a cycle can bring the classifier back, and then it is walked. A lineage
+    // can hold it only if a full walk put it in one: lineages built here hold classifiers whose
+    // own lineage was settled before, which this one's is not.
     const Cell* inherited = lineage_.at(Key(generals_(*it).front()));
     if (!adds_(*it))
       lineage_[Key(*it)] = inherited;
-    else if (Holds(inherited, *it))
+    else if (walked_.contains(Key(*it)) && Holds(inherited, *it))
       lineage_[Key(*it)] = Walk(*it);
     else
       lineage_[Key(*it)] = &cells_.emplace_back(Cell{*it, inherited});
@@ -49,7 +51,10 @@ const GeneralizationLineages::Cell* GeneralizationLineages::Walk(pugi::xml_node 
   }
   const Cell* head = nullptr;
   for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if (adds_(*it)) head = &cells_.emplace_back(Cell{*it, head});
+    if (adds_(*it)) {
+      head = &cells_.emplace_back(Cell{*it, head});
+      walked_.insert(Key(*it));
+    }
   return head;
 }
 

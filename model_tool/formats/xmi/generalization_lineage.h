@@ -9,6 +9,7 @@
 #include <functional>
 #include <pugixml.hpp>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace model_tool {
@@ -41,6 +42,7 @@ class GeneralizationLineages {
   std::size_t& visits_;
   std::deque<Cell> cells_;
   std::unordered_map<const void*, const Cell*> lineage_;  // nullptr: nothing inherited
+  std::unordered_set<const void*> walked_;                // in a lineage that Walk made
 };
 
 }  // namespace model_tool

@@ -79,6 +79,9 @@ class Builder {
   }
   const std::vector<pugi::xml_node>& ParentsOf(pugi::xml_node classifier) const;
   bool Contributes(pugi::xml_node classifier);
+  // The parent whose list a classifier's operations go on in: the one it gets all it inherits
+  // from, adding only its own operations; none when it inherits otherwise.
+  std::optional<ElementIndex> ParentListingOperations(pugi::xml_node classifier);
   void MapOperation(const Definition& def);
   void MapParameter(const Definition& def);
   std::string TypeNameOf(pugi::xml_node parameter);

@@ -410,9 +410,21 @@ void Builder::AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifie
 // A classifier's operations: its own, then those it inherits (nearest generalization first),
 // then those of the interfaces it or its ancestors realise, each once.
 void Builder::MapOperations(const Definition& def) {
+  graph_.TouchList(def.element, ListKind::Operations);
+  if (const std::optional<ElementIndex> parent = ParentListingOperations(def.node)) {
+    // Its own operations, then its parent's list, which the graph joins on when asked: a chain
+    // keeps each operation once.
+    std::unordered_set<NodeKey> own;
+    for (pugi::xml_node feature : Targets(def.node, "feature"))
+      if (MetaclassOf(feature) == "Operation" && own.insert(Key(feature)).second)
+        graph_.AppendItem(def.element, ListKind::Operations, *ElementOf(feature));
+    graph_.SetListTail(def.element, ListKind::Operations, *parent);
+    return;
+  }
   std::vector<pugi::xml_node> classifiers;
   std::unordered_set<NodeKey> seenClassifiers{Key(def.node)};
   for (const GeneralizationLineages::Cell* cell = Lineage(def.node); cell; cell = cell->rest) {
+    ++Uml1InheritanceVisits();
     classifiers.push_back(cell->classifier);
     seenClassifiers.insert(Key(cell->classifier));
   }
@@ -431,12 +443,24 @@ void Builder::MapOperations(const Definition& def) {
       for (pugi::xml_node parent : parents->second)
         if (seenClassifiers.insert(Key(parent)).second) classifiers.push_back(parent);
   }
-  graph_.TouchList(def.element, ListKind::Operations);
   std::unordered_set<NodeKey> seenOperations;
   for (pugi::xml_node classifier : classifiers)
     for (pugi::xml_node feature : Targets(classifier, "feature"))
       if (MetaclassOf(feature) == "Operation" && seenOperations.insert(Key(feature)).second)
         graph_.AppendItem(def.element, ListKind::Operations, *ElementOf(feature));
+}
+
+std::optional<ElementIndex> Builder::ParentListingOperations(pugi::xml_node classifier) {
+  const std::vector<pugi::xml_node>& parents = ParentsOf(classifier);
+  if (parents.size() != 1 || interfacesOf_.contains(Key(classifier)) ||
+      !IsClassifier(parents.front()))
+    return std::nullopt;
+  // Not in a cycle: its lineage is its parent's, with itself in front when it adds operations.
+  const GeneralizationLineages::Cell* own = Lineage(classifier);
+  const GeneralizationLineages::Cell* inherited = Lineage(parents.front());
+  if (own != inherited && !(own && own->classifier == classifier && own->rest == inherited))
+    return std::nullopt;
+  return ElementOf(parents.front());
 }
 
 const std::vector<pugi::xml_node>& Builder::ParentsOf(pugi::xml_node classifier) const {

@@ -139,6 +139,11 @@ class Uml2Mapper {
   // Own operations, then inherited ones (nearest general first), then those of the interfaces
   // the classifier or its generals realise; each once.
   void FillOperations(Node node, ElementIndex index);
+  // Whether a classifier gets from its one general all it inherits, and adds only its own
+  // operations: then its list goes on in its general's, and a chain keeps each operation once.
+  bool InheritsOnlyFromGeneral(Node classifier);
+  // The whole list, walking the lineage; ownListed when the classifier's own are written.
+  void CollectOperations(Node node, ElementIndex index, bool ownListed);
   // A classifier's own operations and its generals, read once each (inheritance chains ask the
   // same classifiers again and again).
   const std::vector<Node>& OwnOperations(Node classifier);
@@ -204,6 +209,8 @@ class Uml2Mapper {
   std::unordered_map<const void*, std::vector<Node>> realizedBy_;  // classifier -> interfaces
   std::unordered_map<const void*, std::vector<Node>> ownOperations_;
   std::unordered_map<const void*, std::vector<Node>> generals_;
+  std::unordered_map<const void*, ElementIndex> operationsListed_;  // classifiers filled
+  std::vector<std::pair<Node, ElementIndex>> heirs_;  // lists to go on in their general's
   GeneralizationLineages lineages_;
   std::unordered_map<const void*, std::string> eaOperationOf_;
   std::unordered_set<std::string> unknownTypes_;

@@ -49,10 +49,21 @@ ModelGraph Uml2Mapper::Map() {
   const ElementIndex root = MapRoot();
   graph_.SetRoot(root);
   graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
-  while (!pending_.empty()) {
-    const auto [node, index] = pending_.front();
-    pending_.pop_front();
-    Fill(node, index);
+  // Heirs are settled once every reachable element is filled: their general's list is then
+  // known to exist, or their own is collected, which may reach elements still to fill.
+  while (!pending_.empty() || !heirs_.empty()) {
+    while (!pending_.empty()) {
+      const auto [node, index] = pending_.front();
+      pending_.pop_front();
+      Fill(node, index);
+    }
+    for (const auto& [node, index] : std::exchange(heirs_, {})) {
+      const auto general = operationsListed_.find(Key(Generals(node).front()));
+      if (general != operationsListed_.end())
+        graph_.SetListTail(index, ListKind::Operations, general->second);
+      else
+        CollectOperations(node, index, true);
+    }
   }
   graph_.Finish();
   return std::move(graph_);
@@ -472,7 +483,33 @@ void Uml2Mapper::FillClassifier(Node node, ElementIndex index, const std::string
 
 void Uml2Mapper::FillOperations(Node node, ElementIndex index) {
   graph_.TouchList(index, ListKind::Operations);
+  operationsListed_.emplace(Key(node), index);
+  if (InheritsOnlyFromGeneral(node)) {
+    // Its own operations, then its general's list, which the graph joins on when asked.
+    for (Node operation : OwnOperations(node))
+      graph_.AppendItem(index, ListKind::Operations, Element(operation));
+    heirs_.emplace_back(node, index);
+    return;
+  }
+  CollectOperations(node, index, false);
+}
+
+bool Uml2Mapper::InheritsOnlyFromGeneral(Node classifier) {
+  if (Generals(classifier).size() != 1 || realizedBy_.contains(Key(classifier)) ||
+      !Children(classifier, "interfaceRealization").empty())
+    return false;
+  for (Node attribute : Children(classifier, "ownedAttribute"))
+    if (Type(attribute) == "Port") return false;
+  // Not in a cycle: its lineage is its general's, with itself in front when it adds operations.
+  const GeneralizationLineages::Cell* own = Lineage(classifier);
+  const GeneralizationLineages::Cell* general = Lineage(Generals(classifier).front());
+  return own == general || (own && own->classifier == classifier && own->rest == general);
+}
+
+void Uml2Mapper::CollectOperations(Node node, ElementIndex index, bool ownListed) {
   std::unordered_set<const void*> listed;
+  if (ownListed)
+    for (Node operation : OwnOperations(node)) listed.insert(Key(operation));
   auto add = [&](Node classifier) {
     for (Node operation : OwnOperations(classifier))
       if (listed.insert(Key(operation)).second)
@@ -481,6 +518,7 @@ void Uml2Mapper::FillOperations(Node node, ElementIndex index) {
   std::vector<Node> order;
   std::unordered_set<const void*> seen{Key(node)};
   for (const GeneralizationLineages::Cell* cell = Lineage(node); cell; cell = cell->rest) {
+    ++InheritanceVisits();
     order.push_back(cell->classifier);
     seen.insert(Key(cell->classifier));
   }
