@@ -125,6 +125,7 @@ class Builder {
   std::size_t writtenNameBytes_ = 0;
   pugi::xml_node root_;  // the model presented as the root, if the file has one
   std::vector<pugi::xml_node> syntheticRootContent_;  // when several top-level models
+  std::unordered_set<NodeKey> syntheticRootKeys_;     // the same, to tell them apart at once
   std::optional<ElementIndex> syntheticRoot_;
 
   // Links that point back at an element, each in document order of the pointing definition.

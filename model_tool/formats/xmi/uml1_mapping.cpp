@@ -18,6 +18,11 @@ std::size_t& Uml1DuplicateIdCandidates() {
   return candidates;
 }
 
+std::size_t& Uml1TopLevelProbes() {
+  thread_local std::size_t probes = 0;
+  return probes;
+}
+
 std::size_t& Uml1InheritanceVisits() {
   thread_local std::size_t visits = 0;
   return visits;
@@ -131,13 +136,15 @@ void Builder::ChooseRoot() {
   }
   if (!packages.empty()) {
     syntheticRootContent_ = packages;
-    return;
+  } else {
+    // No model or package at all: the top-level elements themselves make up the model.
+    for (const Definition& def : defs_)
+      if (!def.owner && def.node.root() == mainRoot.root())
+        syntheticRootContent_.push_back(def.node);
+    if (syntheticRootContent_.empty())
+      throw LoadError(doc_.Path(), 0, 0, "the XMI file holds no UML model: its content is empty");
   }
-  // No model or package at all: the top-level elements themselves make up the model.
-  for (const Definition& def : defs_)
-    if (!def.owner && def.node.root() == mainRoot.root()) syntheticRootContent_.push_back(def.node);
-  if (syntheticRootContent_.empty())
-    throw LoadError(doc_.Path(), 0, 0, "the XMI file holds no UML model: its content is empty");
+  for (pugi::xml_node top : syntheticRootContent_) syntheticRootKeys_.insert(Key(top));
 }
 
 void Builder::IndexLinks() {
@@ -232,8 +239,8 @@ std::optional<std::size_t> Builder::OwnerDef(std::size_t def) const {
 }
 
 bool Builder::IsSyntheticRootContent(pugi::xml_node node) const {
-  return syntheticRoot_ && std::find(syntheticRootContent_.begin(), syntheticRootContent_.end(),
-                                     node) != syntheticRootContent_.end();
+  ++Uml1TopLevelProbes();
+  return syntheticRoot_ && syntheticRootKeys_.contains(Key(node));
 }
 
 // For every definition: whether its chain of owners ends without looping (adoption through

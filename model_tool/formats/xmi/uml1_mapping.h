@@ -17,6 +17,10 @@ ModelGraph MapUml1(XmiDocument& doc);
 // that renaming stays linear in the number of definitions sharing an id.
 std::size_t& Uml1DuplicateIdCandidates();
 
+// Elements compared, on this thread, to tell whether an element is top-level content of a file
+// without a model; tests read it to show that the cost stays linear in the top-level elements.
+std::size_t& Uml1TopLevelProbes();
+
 // Classifiers visited, on this thread, while collecting inherited operations; tests read it to
 // show that the work grows linearly with a chain of generalizations.
 std::size_t& Uml1InheritanceVisits();
