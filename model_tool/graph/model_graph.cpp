@@ -1,6 +1,7 @@
 #include "model_tool/graph/model_graph.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_set>
 
 namespace model_tool {
@@ -88,7 +89,7 @@ void ModelGraph::SetLists(ElementIndex owner, std::span<const ListShape> lists,
   listItems_.insert(listItems_.end(), items.begin(), items.end());
 }
 
-void ModelGraph::SetListTail(ElementIndex owner, ListKind list, ElementIndex from) {
+void ModelGraph::AddListTail(ElementIndex owner, ListKind list, ElementIndex from) {
   pendingTails_.emplace_back(owner, list, from);
 }
 
@@ -98,20 +99,25 @@ const ListRecord* ModelGraph::RecordOf(ElementIndex owner, ListKind list) const 
   return nullptr;
 }
 
-// Joins a list with the lists it goes on in, nearest first, each item once; a tail already
-// joined is taken whole, so a chain is followed once for all the lists along it.
+// Joins a list with the lists it goes on in, breadth first, each list and each item once. Where
+// the list next in turn is the last one waiting and is joined already, what follows is its joined
+// items (every list reached before has had its own followed), so a chain is walked once for all
+// the lists along it.
 std::span<const ElementIndex> ModelGraph::Joined(std::uint32_t record) const {
   const std::lock_guard lock(joined_->mutex);
   if (auto done = joined_->lists.find(record); done != joined_->lists.end()) return done->second;
   std::vector<ElementIndex> items;
   std::unordered_set<ElementIndex> held;
-  std::unordered_set<std::uint32_t> followed;
   auto take = [&](std::span<const ElementIndex> from) {
     for (ElementIndex item : from)
       if (held.insert(item).second) items.push_back(item);
   };
-  for (std::uint32_t at = record; followed.insert(at).second;) {
-    if (at != record) {
+  std::deque<std::uint32_t> waiting{record};
+  std::unordered_set<std::uint32_t> reached{record};
+  while (!waiting.empty()) {
+    const std::uint32_t at = waiting.front();
+    waiting.pop_front();
+    if (at != record && waiting.empty()) {
       if (auto done = joined_->lists.find(at); done != joined_->lists.end()) {
         take(done->second);
         break;
@@ -119,9 +125,11 @@ std::span<const ElementIndex> ModelGraph::Joined(std::uint32_t record) const {
     }
     const ListRecord& list = listRecords_[at];
     take({listItems_.data() + list.begin, list.count});
-    const auto tail = tails_.find(at);
-    if (tail == tails_.end()) break;
-    at = static_cast<std::uint32_t>(RecordOf(tail->second, list.kind) - listRecords_.data());
+    if (auto tails = tails_.find(at); tails != tails_.end())
+      for (std::uint32_t t = 0; t < tails->second.count; ++t)
+        if (const std::uint32_t tail = tailLists_[tails->second.begin + t];
+            reached.insert(tail).second)
+          waiting.push_back(tail);
   }
   return joined_->lists[record] = std::move(items);
 }
@@ -165,10 +173,22 @@ void ModelGraph::Finish() {
     SetLists(owner, shapes, items);
   }
   openLists_ = {};
-  for (const auto& [owner, list, from] : pendingTails_)
-    if (const ListRecord* record = RecordOf(owner, list); record && RecordOf(from, list))
-      tails_[static_cast<std::uint32_t>(record - listRecords_.data())] = from;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // list -> the list it goes on in
+  for (const auto& [owner, list, from] : pendingTails_) {
+    const ListRecord* record = RecordOf(owner, list);
+    const ListRecord* tail = RecordOf(from, list);
+    if (record && tail)
+      links.emplace_back(record - listRecords_.data(), tail - listRecords_.data());
+  }
   pendingTails_ = {};
+  std::stable_sort(links.begin(), links.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [record, tail] : links) {
+    auto [it, added] =
+        tails_.try_emplace(record, Tails{static_cast<std::uint32_t>(tailLists_.size()), 0});
+    tailLists_.push_back(tail);
+    ++it->second.count;
+  }
   idIndex_.Build(static_cast<std::uint32_t>(elements_.size()),
                  [this](std::uint32_t i) { return std::string_view(elements_[i].id); });
 }

@@ -141,11 +141,12 @@ class ModelGraph {
   };
   void SetLists(ElementIndex owner, std::span<const ListShape> lists,
                 std::span<const ElementIndex> items);
-  // Once finished, owner's list goes on with the items of from's list of the same kind (which
-  // may go on in turn), leaving out items it holds already. A chain of classifiers that inherit
-  // operations then keeps each operation once, not once per heir. owner's list is written
-  // through AppendItem or TouchList.
-  void SetListTail(ElementIndex owner, ListKind list, ElementIndex from);
+  // Once finished, owner's list goes on with the items of from's list of the same kind, leaving
+  // out items it holds already. With several such lists, added in order, they are followed breadth
+  // first, each once, and so are the lists they go on in: the order in which a classifier
+  // inherits its generals' operations. A chain of heirs then keeps each operation once, not once
+  // per heir. owner's list is written through AppendItem or TouchList.
+  void AddListTail(ElementIndex owner, ListKind list, ElementIndex from);
   // Writes or replaces a reference.
   void SetRef(ElementIndex owner, RefKind ref, const RefData& data) {
     SetRef(owner, ref, data.kind, data.text, data.targetId);
@@ -202,8 +203,9 @@ class ModelGraph {
   // list is one of AllLists or ListsOf. A list that goes on in another is joined on first ask.
   std::span<const ElementIndex> Items(const ListRecord& list) const {
     if (!tails_.empty()) {
-      const auto tail = tails_.find(static_cast<std::uint32_t>(&list - listRecords_.data()));
-      if (tail != tails_.end() && &listRecords_[tail->first] == &list) return Joined(tail->first);
+      const auto tails = tails_.find(static_cast<std::uint32_t>(&list - listRecords_.data()));
+      if (tails != tails_.end() && &listRecords_[tails->first] == &list)
+        return Joined(tails->first);
     }
     return {listItems_.data() + list.begin, list.count};
   }
@@ -240,10 +242,15 @@ class ModelGraph {
   std::vector<RefRecord> refRecords_;
   // Lists written item by item, by owner; Finish moves them into the flat arrays.
   std::vector<OpenLists> openLists_;
-  // Lists that go on in another element's list: by owner and kind while building, then by the
+  // Lists that go on in other elements' lists: by owner and kind while building, then by the
   // list's place among listRecords_; each is joined on first ask and kept.
   std::vector<std::tuple<ElementIndex, ListKind, ElementIndex>> pendingTails_;
-  std::unordered_map<std::uint32_t, ElementIndex> tails_;
+  struct Tails {
+    std::uint32_t begin;  // the lists' places, among tailLists_
+    std::uint32_t count;
+  };
+  std::unordered_map<std::uint32_t, Tails> tails_;
+  std::vector<std::uint32_t> tailLists_;
   struct JoinedLists {
     std::mutex mutex;
     std::unordered_map<std::uint32_t, std::vector<ElementIndex>> lists;

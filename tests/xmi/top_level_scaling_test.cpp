@@ -21,7 +21,8 @@ std::string TopLevelUseCases(int count) {
   out << "<?xml version='1.0' encoding='UTF-8'?>\n<XMI xmi.version='1.2' "
          "xmlns:UML='org.omg.xmi.namespace.UML'><XMI.header><XMI.metamodel xmi.name='UML' "
          "xmi.version='1.4'/></XMI.header><XMI.content>\n";
-  for (int i = 0; i < count; ++i) out << "<UML:UseCase xmi.id='u" << i << "' name='U" << i << "'/>\n";
+  for (int i = 0; i < count; ++i)
+    out << "<UML:UseCase xmi.id='u" << i << "' name='U" << i << "'/>\n";
   out << "</XMI.content></XMI>\n";
   return out.str();
 }

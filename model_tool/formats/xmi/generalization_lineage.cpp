@@ -66,4 +66,30 @@ bool GeneralizationLineages::Holds(const Cell* lineage, pugi::xml_node classifie
   return false;
 }
 
+std::unordered_set<const void*> ClosedUnderGeneralization(
+    std::span<const pugi::xml_node> classifiers, const GeneralizationLineages::Generals& generals,
+    const std::function<bool(pugi::xml_node)>& closedBefore) {
+  std::unordered_set<const void*> closed;
+  for (pugi::xml_node classifier : classifiers) closed.insert(Key(classifier));
+  // Heirs among the given, by general; then leave out, heir after heir, every classifier with a
+  // general neither given nor closed before.
+  std::unordered_map<const void*, std::vector<pugi::xml_node>> heirs;
+  std::vector<pugi::xml_node> open;
+  for (pugi::xml_node classifier : classifiers)
+    for (pugi::xml_node general : generals(classifier)) {
+      if (closed.contains(Key(general)))
+        heirs[Key(general)].push_back(classifier);
+      else if (!closedBefore(general))
+        open.push_back(classifier);
+    }
+  while (!open.empty()) {
+    const pugi::xml_node classifier = open.back();
+    open.pop_back();
+    if (closed.erase(Key(classifier)) == 0) continue;
+    if (auto it = heirs.find(Key(classifier)); it != heirs.end())
+      open.insert(open.end(), it->second.begin(), it->second.end());
+  }
+  return closed;
+}
+
 }  // namespace model_tool

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <pugixml.hpp>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -44,5 +45,13 @@ class GeneralizationLineages {
   std::unordered_map<const void*, const Cell*> lineage_;  // nullptr: nothing inherited
   std::unordered_set<const void*> walked_;                // in a lineage that Walk made
 };
+
+// Of the classifiers given (those that add nothing to inherit but their own operations), the ones
+// whose every ancestor is given too or was found so before (closedBefore): their inherited
+// operations are exactly their generals' lists, breadth first, so a list can go on in its
+// generals' lists instead of holding copies. Linear in the classifiers and their generals.
+std::unordered_set<const void*> ClosedUnderGeneralization(
+    std::span<const pugi::xml_node> classifiers, const GeneralizationLineages::Generals& generals,
+    const std::function<bool(pugi::xml_node)>& closedBefore);
 
 }  // namespace model_tool

@@ -79,9 +79,9 @@ class Builder {
   }
   const std::vector<pugi::xml_node>& ParentsOf(pugi::xml_node classifier) const;
   bool Contributes(pugi::xml_node classifier);
-  // The parent whose list a classifier's operations go on in: the one it gets all it inherits
-  // from, adding only its own operations; none when it inherits otherwise.
-  std::optional<ElementIndex> ParentListingOperations(pugi::xml_node classifier);
+  // The parents' lists a classifier's operations go on in, when it adds nothing to inherit but
+  // its own operations and inherits only through them; none when it inherits otherwise.
+  std::optional<std::vector<ElementIndex>> InheritedLists(pugi::xml_node classifier);
   void MapOperation(const Definition& def);
   void MapParameter(const Definition& def);
   std::string TypeNameOf(pugi::xml_node parameter);
@@ -140,6 +140,8 @@ class Builder {
   std::unordered_map<NodeKey, std::vector<pugi::xml_node>> parentsOf_;     // generalizations
   std::unordered_map<NodeKey, std::vector<pugi::xml_node>> interfacesOf_;  // abstractions
   GeneralizationLineages lineages_;
+  // Classifiers all of whose ancestors add only their own operations; found on first need.
+  std::optional<std::unordered_set<const void*>> closedClassifiers_;
   std::unordered_map<std::string, std::vector<pugi::xml_node>> classifiersByName_;
   std::vector<pugi::xml_node> behaviours_;  // state machines and collaborations, for inference
   std::unordered_set<NodeKey> mappedStates_;

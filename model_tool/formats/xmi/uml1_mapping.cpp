@@ -418,14 +418,15 @@ void Builder::AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifie
 // then those of the interfaces it or its ancestors realise, each once.
 void Builder::MapOperations(const Definition& def) {
   graph_.TouchList(def.element, ListKind::Operations);
-  if (const std::optional<ElementIndex> parent = ParentListingOperations(def.node)) {
-    // Its own operations, then its parent's list, which the graph joins on when asked: a chain
+  if (const std::optional<std::vector<ElementIndex>> inherited = InheritedLists(def.node)) {
+    // Its own operations, then its parents' lists, which the graph joins on when asked: a chain
     // keeps each operation once.
     std::unordered_set<NodeKey> own;
     for (pugi::xml_node feature : Targets(def.node, "feature"))
       if (MetaclassOf(feature) == "Operation" && own.insert(Key(feature)).second)
         graph_.AppendItem(def.element, ListKind::Operations, *ElementOf(feature));
-    graph_.SetListTail(def.element, ListKind::Operations, *parent);
+    for (ElementIndex parent : *inherited)
+      graph_.AddListTail(def.element, ListKind::Operations, parent);
     return;
   }
   std::vector<pugi::xml_node> classifiers;
@@ -457,17 +458,35 @@ void Builder::MapOperations(const Definition& def) {
         graph_.AppendItem(def.element, ListKind::Operations, *ElementOf(feature));
 }
 
-std::optional<ElementIndex> Builder::ParentListingOperations(pugi::xml_node classifier) {
+std::optional<std::vector<ElementIndex>> Builder::InheritedLists(pugi::xml_node classifier) {
+  if (interfacesOf_.contains(Key(classifier))) return std::nullopt;
+  if (!closedClassifiers_) {
+    std::vector<pugi::xml_node> candidates;
+    for (const Definition& def : defs_)
+      if (IsClassifier(def.node) && !interfacesOf_.contains(Key(def.node)))
+        candidates.push_back(def.node);
+    closedClassifiers_ = ClosedUnderGeneralization(
+        candidates,
+        [this](pugi::xml_node c) -> const std::vector<pugi::xml_node>& { return ParentsOf(c); },
+        [](pugi::xml_node) { return false; });
+  }
   const std::vector<pugi::xml_node>& parents = ParentsOf(classifier);
-  if (parents.size() != 1 || interfacesOf_.contains(Key(classifier)) ||
-      !IsClassifier(parents.front()))
+  std::vector<ElementIndex> lists;
+  if (closedClassifiers_->contains(Key(classifier))) {
+    // Everything above adds only its own operations: its parents' lists, breadth first.
+    for (pugi::xml_node parent : parents) lists.push_back(*ElementOf(parent));
+    return lists;
+  }
+  // With one parent, out of any cycle, it inherits that parent's list whatever the parent adds:
+  // its lineage is the parent's, with itself in front when it adds operations.
+  if (parents.size() != 1 || !IsClassifier(parents.front()) || !ElementOf(parents.front()))
     return std::nullopt;
-  // Not in a cycle: its lineage is its parent's, with itself in front when it adds operations.
   const GeneralizationLineages::Cell* own = Lineage(classifier);
   const GeneralizationLineages::Cell* inherited = Lineage(parents.front());
   if (own != inherited && !(own && own->classifier == classifier && own->rest == inherited))
     return std::nullopt;
-  return ElementOf(parents.front());
+  lists.push_back(*ElementOf(parents.front()));
+  return lists;
 }
 
 const std::vector<pugi::xml_node>& Builder::ParentsOf(pugi::xml_node classifier) const {

@@ -139,9 +139,11 @@ class Uml2Mapper {
   // Own operations, then inherited ones (nearest general first), then those of the interfaces
   // the classifier or its generals realise; each once.
   void FillOperations(Node node, ElementIndex index);
-  // Whether a classifier gets from its one general all it inherits, and adds only its own
-  // operations: then its list goes on in its general's, and a chain keeps each operation once.
-  bool InheritsOnlyFromGeneral(Node classifier);
+  // Whether a classifier adds nothing to inherit but its own operations (no realizations, no
+  // ports): then its list may go on in its generals' lists, settled by SettleHeirs once every
+  // reachable classifier is filled, so that a chain keeps each operation once.
+  bool AddsOnlyOwnOperations(Node classifier);
+  void SettleHeirs(const std::vector<std::pair<Node, ElementIndex>>& heirs);
   // The whole list, walking the lineage; ownListed when the classifier's own are written.
   void CollectOperations(Node node, ElementIndex index, bool ownListed);
   // A classifier's own operations and its generals, read once each (inheritance chains ask the
@@ -210,7 +212,8 @@ class Uml2Mapper {
   std::unordered_map<const void*, std::vector<Node>> ownOperations_;
   std::unordered_map<const void*, std::vector<Node>> generals_;
   std::unordered_map<const void*, ElementIndex> operationsListed_;  // classifiers filled
-  std::vector<std::pair<Node, ElementIndex>> heirs_;  // lists to go on in their general's
+  std::vector<std::pair<Node, ElementIndex>> heirs_;  // own operations listed, to settle
+  std::unordered_set<const void*> closedHeirs_;       // settled on their generals' lists alone
   GeneralizationLineages lineages_;
   std::unordered_map<const void*, std::string> eaOperationOf_;
   std::unordered_set<std::string> unknownTypes_;

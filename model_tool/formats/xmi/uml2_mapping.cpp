@@ -49,7 +49,7 @@ ModelGraph Uml2Mapper::Map() {
   const ElementIndex root = MapRoot();
   graph_.SetRoot(root);
   graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
-  // Heirs are settled once every reachable element is filled: their general's list is then
+  // Heirs are settled once every reachable element is filled: their generals' lists are then
   // known to exist, or their own is collected, which may reach elements still to fill.
   while (!pending_.empty() || !heirs_.empty()) {
     while (!pending_.empty()) {
@@ -57,13 +57,7 @@ ModelGraph Uml2Mapper::Map() {
       pending_.pop_front();
       Fill(node, index);
     }
-    for (const auto& [node, index] : std::exchange(heirs_, {})) {
-      const auto general = operationsListed_.find(Key(Generals(node).front()));
-      if (general != operationsListed_.end())
-        graph_.SetListTail(index, ListKind::Operations, general->second);
-      else
-        CollectOperations(node, index, true);
-    }
+    SettleHeirs(std::exchange(heirs_, {}));
   }
   graph_.Finish();
   return std::move(graph_);
@@ -484,8 +478,8 @@ void Uml2Mapper::FillClassifier(Node node, ElementIndex index, const std::string
 void Uml2Mapper::FillOperations(Node node, ElementIndex index) {
   graph_.TouchList(index, ListKind::Operations);
   operationsListed_.emplace(Key(node), index);
-  if (InheritsOnlyFromGeneral(node)) {
-    // Its own operations, then its general's list, which the graph joins on when asked.
+  if (AddsOnlyOwnOperations(node)) {
+    // Its own operations now; what it inherits once every classifier is filled.
     for (Node operation : OwnOperations(node))
       graph_.AppendItem(index, ListKind::Operations, Element(operation));
     heirs_.emplace_back(node, index);
@@ -494,16 +488,45 @@ void Uml2Mapper::FillOperations(Node node, ElementIndex index) {
   CollectOperations(node, index, false);
 }
 
-bool Uml2Mapper::InheritsOnlyFromGeneral(Node classifier) {
-  if (Generals(classifier).size() != 1 || realizedBy_.contains(Key(classifier)) ||
+bool Uml2Mapper::AddsOnlyOwnOperations(Node classifier) {
+  if (realizedBy_.contains(Key(classifier)) ||
       !Children(classifier, "interfaceRealization").empty())
     return false;
   for (Node attribute : Children(classifier, "ownedAttribute"))
     if (Type(attribute) == "Port") return false;
-  // Not in a cycle: its lineage is its general's, with itself in front when it adds operations.
-  const GeneralizationLineages::Cell* own = Lineage(classifier);
-  const GeneralizationLineages::Cell* general = Lineage(Generals(classifier).front());
-  return own == general || (own && own->classifier == classifier && own->rest == general);
+  return true;
+}
+
+void Uml2Mapper::SettleHeirs(const std::vector<std::pair<Node, ElementIndex>>& heirs) {
+  std::vector<Node> classifiers;
+  for (const auto& heir : heirs) classifiers.push_back(heir.first);
+  const std::unordered_set<const void*> closed = ClosedUnderGeneralization(
+      classifiers,
+      [this](Node classifier) -> const std::vector<Node>& { return Generals(classifier); },
+      [this](Node classifier) { return closedHeirs_.contains(Key(classifier)); });
+  for (const auto& [node, index] : heirs) {
+    const std::vector<Node>& generals = Generals(node);
+    if (closed.contains(Key(node))) {
+      // Everything above adds only its own operations: its generals' lists, breadth first.
+      closedHeirs_.insert(Key(node));
+      for (Node general : generals)
+        graph_.AddListTail(index, ListKind::Operations, operationsListed_.at(Key(general)));
+      continue;
+    }
+    // With one general, out of any cycle, it inherits that general's list whatever the general
+    // adds: its lineage is the general's, with itself in front when it adds operations.
+    if (generals.size() == 1) {
+      const auto general = operationsListed_.find(Key(generals.front()));
+      const GeneralizationLineages::Cell* own = Lineage(node);
+      const GeneralizationLineages::Cell* inherited = Lineage(generals.front());
+      if (general != operationsListed_.end() &&
+          (own == inherited || (own && own->classifier == node && own->rest == inherited))) {
+        graph_.AddListTail(index, ListKind::Operations, general->second);
+        continue;
+      }
+    }
+    CollectOperations(node, index, true);
+  }
 }
 
 void Uml2Mapper::CollectOperations(Node node, ElementIndex index, bool ownListed) {
