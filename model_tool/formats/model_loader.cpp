@@ -37,12 +37,13 @@ class FileDescriptor {
   int fd_;
 };
 
-std::string LimitText() { return std::to_string(kMaxModelFileBytes) + " bytes"; }
+std::string LimitText(std::uint64_t limit) { return std::to_string(limit) + " bytes"; }
 
 // Opens the model file at path for reading, after the checks that every model file passes; gives
 // the size it has now. The file is opened first and then examined, so that what is checked is
 // what is read. Opening without blocking keeps a FIFO without a writer from hanging the program.
-std::unique_ptr<FileDescriptor> OpenModelFile(const std::string& path, std::size_t& size) {
+std::unique_ptr<FileDescriptor> OpenModelFile(const std::string& path, std::size_t& size,
+                                              std::uint64_t limit = kMaxModelFileBytes) {
   auto file = std::make_unique<FileDescriptor>(
       ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file->Get() < 0) {
@@ -54,10 +55,10 @@ std::unique_ptr<FileDescriptor> OpenModelFile(const std::string& path, std::size
   if (::fstat(file->Get(), &status) != 0)
     throw LoadError(path, 0, 0, std::string("cannot be read: ") + std::strerror(errno));
   if (!S_ISREG(status.st_mode)) throw LoadError(path, 0, 0, "not a regular file");
-  if (static_cast<std::uint64_t>(status.st_size) > kMaxModelFileBytes)
+  if (static_cast<std::uint64_t>(status.st_size) > limit)
     throw LoadError(path, 0, 0,
                     "is " + std::to_string(status.st_size) +
-                        " bytes long, more than the limit of " + LimitText());
+                        " bytes long, more than the limit of " + LimitText(limit));
   size = static_cast<std::size_t>(status.st_size);
   return file;
 }
@@ -80,7 +81,8 @@ namespace {
 // limit. The text is read into straight, made one read larger than the size so that the end
 // of the file shows as a read of nothing, or as more than the size.
 void ReadOn(const FileDescriptor& file, const std::string& path, std::size_t sizeHint,
-            std::string& content, std::size_t until = SIZE_MAX) {
+            std::string& content, std::size_t until = SIZE_MAX,
+            std::uint64_t limit = kMaxModelFileBytes) {
   std::size_t filled = content.size();
   content.resize(std::min(until, std::max(filled, sizeHint) + (1 << 16)));
   while (filled < until) {
@@ -90,8 +92,9 @@ void ReadOn(const FileDescriptor& file, const std::string& path, std::size_t siz
     if (got < 0)
       throw LoadError(path, 0, 0, std::string("reading failed: ") + std::strerror(errno));
     filled += static_cast<std::size_t>(got);
-    if (filled > kMaxModelFileBytes)
-      throw LoadError(path, 0, 0, "grew beyond the limit of " + LimitText() + " while it was read");
+    if (filled > limit)
+      throw LoadError(path, 0, 0,
+                      "grew beyond the limit of " + LimitText(limit) + " while it was read");
   }
   content.resize(filled);
 }
@@ -101,11 +104,12 @@ constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
 
 }  // namespace
 
-std::string ReadModelFileBytes(const std::string& path) {
+std::string ReadModelFileBytes(const std::string& path, std::uint64_t limit) {
+  limit = std::min(limit, kMaxModelFileBytes);
   std::size_t size = 0;
-  const std::unique_ptr<FileDescriptor> file = OpenModelFile(path, size);
+  const std::unique_ptr<FileDescriptor> file = OpenModelFile(path, size, limit);
   std::string content;
-  ReadOn(*file, path, size, content);
+  ReadOn(*file, path, size, content, SIZE_MAX, limit);
   return content;
 }
 

@@ -110,6 +110,8 @@ TEST_P(OutputOntoTheModel, IsRefusedAndTheModelIsUntouched) {
                         std::filesystem::copy_options::recursive);
   std::filesystem::copy(kFixtures + "/withdraw.cvm", directory / "m.cvm");
   ASSERT_EQ(::symlink("m.cvm", (directory / "link.cvm").c_str()), 0);
+  // Another name of a unit the model reads, which the model itself never names.
+  std::filesystem::create_hard_link(directory / "parts/Sales.uml", directory / "sales-link.uml");
   const bool xmi = std::string(c.output).ends_with(".uml");
   const std::string model = directory / (xmi ? "package_proxy.uml" : "m.cvm");
   const std::string output = directory / c.output;
@@ -130,6 +132,8 @@ const OntoTheModelCase kOntoTheModelCases[] = {
     {"ConvertOverItsModel", cli::Command::Convert, "m.cvm", "the model file"},
     {"ThroughALink", cli::Command::List, "link.cvm", "the model file"},
     {"OverAUnitTheModelReads", cli::Command::List, "parts/Sales.uml",
+     "a file the model is read from"},
+    {"OverAHardLinkOfAUnitTheModelReads", cli::Command::List, "sales-link.uml",
      "a file the model is read from"},
 };
 

@@ -1,4 +1,6 @@
 // Zipped models: which member is read, and how broken or oversized archives are refused.
+#include "model_tool/formats/zip/zip_reader.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -246,6 +248,75 @@ TEST(ZippedModelErrors, BrokenArchivesAreRefusedWithTheReason) {
     const std::string message = LoadErrorOf(c.bytes);
     EXPECT_EQ(message.substr(0, c.expectedStart.size()), c.expectedStart) << message;
   }
+}
+
+// --- Looking for the model among many members ---------------------------------------------
+
+// others members that hold no model (each named note-<i>.txt), then the model under modelName.
+Members ManyMembersThen(int others, const std::string& modelName) {
+  Members members;
+  for (int i = 0; i < others; ++i)
+    members.emplace_back("note-" + std::to_string(i) + ".txt", "not a model " + std::to_string(i));
+  members.emplace_back(modelName, ModelXmi("Found"));
+  return members;
+}
+
+struct ManyMembersCase {
+  const char* title;
+  int others;
+  const char* modelName;
+  const char* expected;  // the use case found, or the start of the error after "dir/shop.zargo: "
+};
+
+void PrintTo(const ManyMembersCase& c, std::ostream* out) { *out << c.title; }
+
+class ManyMembersTest : public ::testing::TestWithParam<ManyMembersCase> {};
+
+TEST_P(ManyMembersTest, FindsTheModelOrSaysHowManyMembersWereTried) {
+  const ManyMembersCase& c = GetParam();
+  const std::string bytes = MakeZip(ManyMembersThen(c.others, c.modelName));
+  if (std::string(c.expected) == "Found") {
+    const model_tool::ModelGraph graph = model_tool::LoadModelText(bytes, "dir/shop.zargo");
+    EXPECT_EQ(UseCaseNames(graph), std::vector<std::string>{"Found"});
+    return;
+  }
+  const std::string message = LoadErrorOf(bytes);
+  const std::string expected = std::string("dir/shop.zargo: ") + c.expected;
+  EXPECT_EQ(message.substr(0, expected.size()), expected) << message;
+  EXPECT_NE(message.find("name the model member *.xmi"), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, ManyMembersTest,
+    ::testing::Values(
+        ManyMembersCase{"ModelLikeNameAfterManyOthers", 300, "model/shop.uml", "Found"},
+        ManyMembersCase{"XmlNameInCapitalsAfterManyOthers", 300, "SHOP.XML", "Found"},
+        ManyMembersCase{"ModelNameAfterManyOthers", 300, "shop.model", "Found"},
+        ManyMembersCase{"NeutralNameWithinTheMembersTried", 20, "shop.data", "Found"},
+        ManyMembersCase{"NeutralNameBeyondTheMembersTried", 300, "shop.data",
+                        "no model found in the archive: it has no .xmi member, and none of "
+                        "the first 64 members tried (of 301) is an XMI document; "}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+// Members inflated to find the model, at n and 4n members.
+std::size_t MembersSniffed(int others, const std::string& modelName) {
+  const std::string bytes = MakeZip(ManyMembersThen(others, modelName));
+  model_tool::ZipMembersSniffed() = 0;
+  LoadErrorOf(bytes);
+  return model_tool::ZipMembersSniffed();
+}
+
+TEST(ManyMembersCost, MembersInflatedDoNotGrowWithTheArchive) {
+  for (const char* modelName : {"shop.uml", "shop.data"}) {
+    SCOPED_TRACE(modelName);
+    const std::size_t small = MembersSniffed(250, modelName);
+    const std::size_t large = MembersSniffed(1000, modelName);
+    EXPECT_GT(small, 0u);
+    EXPECT_LE(small, 64u);
+    EXPECT_EQ(large, small) << "members inflated at 251 members and at 1001";
+  }
+  // The model-like name is tried first, before any of the others.
+  EXPECT_EQ(MembersSniffed(1000, "shop.uml"), 1u);
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {

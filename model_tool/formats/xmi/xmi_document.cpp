@@ -1,5 +1,7 @@
 #include "model_tool/formats/xmi/xmi_document.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -233,7 +235,9 @@ std::size_t FirstContentAfter(std::string_view text, std::size_t at, std::string
 
 }  // namespace
 
-XmiDocument::XmiDocument(std::string_view text, const std::string& path) : path_(path) {
+XmiDocument::XmiDocument(std::string_view text, const std::string& path,
+                         std::uint64_t maxModelBytes)
+    : path_(path), maxModelBytes_(maxModelBytes), bytesLoaded_(text.size()) {
   std::error_code error;
   fs::path canonical = fs::weakly_canonical(fs::absolute(path, error), error);
   if (error) canonical = fs::path(path).lexically_normal();
@@ -246,6 +250,10 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path) : path_
   fileByRoot_[main.doc.internal_object()] = 0;
   fileByPath_[main.path] = 0;
   fileByName_[main.name] = 0;
+  // A member of an archive has no identity of its own; a file on disk does, so that an href
+  // through another of its names leads back to it.
+  if (const std::optional<FileStatus> status = Examine(main.path))
+    fileByIdentity_.emplace(status->identity, 0);
 
   const pugi::xml_node root = main.doc.document_element();
   int line = 0;
@@ -286,6 +294,14 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path) : path_
 }
 
 XmiDocument::~XmiDocument() = default;
+
+std::optional<XmiDocument::FileStatus> XmiDocument::Examine(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileStatus{
+      {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
+      static_cast<std::uint64_t>(status.st_size)};
+}
 
 std::string XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
   DecodedXml decoded = DecodeXmlBytes(bytes);
@@ -381,6 +397,8 @@ void XmiDocument::Index(File& file) {
 
 void XmiDocument::LoadReferencedFiles() {
   std::unordered_set<std::string> refused;
+  // Files refused under one name are refused under all of them, once.
+  std::set<FileIdentity> refusedFiles;
   for (std::size_t f = 0; f < files_.size(); ++f) {
     std::vector<pugi::xml_node> stack{files_[f].doc.document_element()};
     while (!stack.empty()) {
@@ -406,6 +424,13 @@ void XmiDocument::LoadReferencedFiles() {
              "the href " + Quote(href.value()) + " is not followed: " + reason);
         continue;
       }
+      // Another name of a loaded file (a hard link) leads to that copy: it is read once.
+      const std::optional<FileStatus> status = Examine(target);
+      if (IsLoadedUnderAnotherName(target, status)) continue;
+      if (status && refusedFiles.count(status->identity)) {
+        refused.insert(key);
+        continue;
+      }
       if (files_.size() >= kMaxFiles) {
         refused.insert(key);
         Note("href not followed", GraphId(owner),
@@ -413,24 +438,48 @@ void XmiDocument::LoadReferencedFiles() {
                  std::to_string(kMaxFiles) + " files are referenced");
         continue;
       }
-      if (!LoadFile(target, owner)) refused.insert(key);
+      if (LoadFile(target, owner, status)) continue;
+      refused.insert(key);
+      if (status) refusedFiles.insert(status->identity);
     }
   }
 }
 
-XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, pugi::xml_node from) {
+bool XmiDocument::IsLoadedUnderAnotherName(const std::string& canonicalPath,
+                                           const std::optional<FileStatus>& status) {
+  if (!status) return false;
+  const auto it = fileByIdentity_.find(status->identity);
+  if (it == fileByIdentity_.end()) return false;
+  fileByPath_.emplace(canonicalPath, it->second);
+  return true;
+}
+
+XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, pugi::xml_node from,
+                                         const std::optional<FileStatus>& status) {
   auto refuse = [&](const std::string& why) -> File* {
     Note("href not followed", GraphId(from),
          "the referenced file " + Quote(RelativeName(canonicalPath)) + " is not loaded: " + why);
     return nullptr;
   };
-  // Read like the model file itself: bounded in size, never blocking on a FIFO.
+  // The model's files share one bound. A file too large for any model is refused by the reader,
+  // which says so; one that merely does not fit in what is left is refused here, unread.
+  const std::uint64_t room = bytesLoaded_ < maxModelBytes_ ? maxModelBytes_ - bytesLoaded_ : 0;
+  const bool tooLargeForAny = status && status->size > kMaxModelFileBytes;
+  if (status && !tooLargeForAny && status->size > room)
+    return refuse("it is " + std::to_string(status->size) +
+                  " bytes long, and the files read for this model would then hold more than " +
+                  std::to_string(maxModelBytes_) +
+                  " bytes, the limit for one model with every file it refers to; open that "
+                  "file as a model of its own, or make the model refer to fewer or smaller files");
+  // Read like the model file itself: bounded in size, never blocking on a FIFO. The bound of what
+  // is left holds a file that grows after it was examined to the model's limit too.
   std::string content;
   try {
-    content = ReadModelFileBytes(canonicalPath);
+    content = ReadModelFileBytes(canonicalPath, tooLargeForAny ? kMaxModelFileBytes : room);
   } catch (const LoadError& e) {
     return refuse(e.Message());
   }
+  bytesLoaded_ += content.size();
 
   File& file = files_.emplace_back();
   file.path = canonicalPath;
@@ -445,6 +494,7 @@ XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, pugi:
   fileByRoot_[file.doc.internal_object()] = index;
   fileByPath_[file.path] = index;
   fileByName_[file.name] = index;
+  if (status) fileByIdentity_.emplace(status->identity, index);
   Index(file);
   return &file;
 }

@@ -13,17 +13,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "model_tool/formats/model_loader.h"
 #include "model_tool/graph/model_graph.h"
 
 namespace model_tool {
@@ -42,9 +47,12 @@ struct XmiRef {
 class XmiDocument {
  public:
   // Parses text (any declared encoding), detects the flavour and loads referenced local files.
-  // path names the file in messages and anchors the directory tree hrefs may reach. Throws
-  // LoadError (with line and column) for text that is not XML, not XMI or not UML.
-  XmiDocument(std::string_view text, const std::string& path);
+  // path names the file in messages and anchors the directory tree hrefs may reach. The text and
+  // the files loaded besides it hold at most maxModelBytes together; a referenced file that would
+  // pass it is not loaded (with a note). Throws LoadError (with line and column) for text that is
+  // not XML, not XMI or not UML.
+  XmiDocument(std::string_view text, const std::string& path,
+              std::uint64_t maxModelBytes = kMaxModelBytes);
   XmiDocument(const XmiDocument&) = delete;
   XmiDocument& operator=(const XmiDocument&) = delete;
   ~XmiDocument();
@@ -127,11 +135,23 @@ class XmiDocument {
   // Records one note; the same note twice is kept once.
   void Note(std::string category, std::string id, std::string detail);
   const std::vector<LoadNote>& Notes() const { return notes_; }
-  // The paths of the files read besides the main one (the files its hrefs and units name).
+  // The paths of the files read besides the main one (the files its hrefs and units name), each
+  // file once, under the first path it was reached by.
   std::vector<std::string> ReferencedPaths() const;
+  // The bytes read for the model: the main file's text and every referenced file loaded.
+  std::uint64_t BytesLoaded() const { return bytesLoaded_; }
 
  private:
   struct File;
+  // A file as the file system knows it (device and inode), whatever path names it.
+  using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;
+  struct FileStatus {
+    FileIdentity identity;
+    std::uint64_t size = 0;
+  };
+  // The file at path after its symbolic links; none when it cannot be examined (reading it then
+  // says why).
+  static std::optional<FileStatus> Examine(const std::string& path);
   // Parses bytes into file.doc; returns the text as decoded to UTF-8.
   std::string Parse(File& file, std::string_view bytes, bool main);
   // Throws LoadError for the file at offset of its decoded text.
@@ -140,7 +160,12 @@ class XmiDocument {
   void CheckNothingAfterRoot(const File& file, bool main, std::string_view text) const;
   void Index(File& file);
   void LoadReferencedFiles();
-  File* LoadFile(const std::string& canonicalPath, pugi::xml_node from);
+  // True when the file at canonicalPath is one loaded already under another name (a hard link);
+  // that path then resolves to it.
+  bool IsLoadedUnderAnotherName(const std::string& canonicalPath,
+                                const std::optional<FileStatus>& status);
+  File* LoadFile(const std::string& canonicalPath, pugi::xml_node from,
+                 const std::optional<FileStatus>& status);
   // A loaded file's path relative to the main file's directory.
   std::string RelativeName(const std::string& canonicalPath) const;
   const File* FileOf(pugi::xml_node node) const;
@@ -160,9 +185,13 @@ class XmiDocument {
   std::string rootDir_;  // the directory tree that referenced files must lie in
   XmiFlavour flavour_ = XmiFlavour::Uml2;
   bool anyJavaEscapes_ = false;  // some loaded file's exporter writes Java escapes
+  std::uint64_t maxModelBytes_;  // the bound of bytesLoaded_
+  std::uint64_t bytesLoaded_ = 0;
   std::deque<File> files_;
   std::unordered_map<const void*, std::size_t> fileByRoot_;
+  // Every path a loaded file was reached by, and every loaded file by its identity.
   std::unordered_map<std::string, std::size_t> fileByPath_;
+  std::map<FileIdentity, std::size_t> fileByIdentity_;
   std::unordered_map<std::string, std::size_t> fileByName_;
   std::unordered_map<const void*, pugi::xml_node> adoptedOwner_;
   std::set<std::string, std::less<>> xmiPrefixes_;  // prefixes bound to an XMI namespace ("xmi")

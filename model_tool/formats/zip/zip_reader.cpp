@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
@@ -26,6 +27,12 @@ constexpr zip_uint64_t kMaxMemberSize = zip_uint64_t{512} * 1024 * 1024;
 constexpr std::size_t kSniffSize = 64 * 1024;
 // The member of a .mdzip project that holds the model; its profile snapshots are XMI too.
 constexpr std::string_view kMdzipModelMember = "com.nomagic.magicdraw.uml_model.model";
+// How many members are inflated, at most, to find the model by its root element. Real archives
+// without a named model member hold a few dozen members at most; without a bound, an archive of
+// a million small members would be inflated whole, one member at a time.
+constexpr std::size_t kMaxSniffedMembers = 64;
+// Names that say a member may hold a model; such members are tried before the others.
+constexpr std::string_view kModelLikeSuffixes[] = {".uml", ".xml", ".model"};
 
 struct ArchiveCloser {
   void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -56,6 +63,11 @@ bool HoldsUmlModel(std::string_view root, std::string_view head) {
   return head.find("/uml2/") != std::string_view::npos ||
          head.find("/spec/UML/") != std::string_view::npos ||
          head.find("schema.omg.org/spec/UML") != std::string_view::npos;
+}
+
+bool HasModelLikeName(std::string_view name) {
+  return std::any_of(std::begin(kModelLikeSuffixes), std::end(kModelLikeSuffixes),
+                     [name](std::string_view suffix) { return EndsWithNoCase(name, suffix); });
 }
 
 struct Entry {
@@ -89,15 +101,24 @@ class ZippedModel {
 
   // The member that holds the model: the one the .argo descriptor names, else the .mdzip
   // model member, else the first .xmi member, else the first XMI document that holds a UML
-  // model, else the first XMI document (whose reading then says what it lacks).
+  // model, else the first XMI document (whose reading then says what it lacks). Documents are
+  // looked for among the first kMaxSniffedMembers members tried, those whose names say they may
+  // hold a model first.
   const Entry& ModelMember() {
     if (const Entry* named = MemberNamedByDescriptor()) return *named;
     if (const Entry* model = FindEntry(kMdzipModelMember)) return *model;
     for (const Entry& entry : entries_)
       if (EndsWithNoCase(entry.name, ".xmi")) return entry;
+    std::vector<const Entry*> candidates;
+    for (const Entry& entry : entries_)
+      if (!IsCompanionFile(entry.name) && !entry.name.ends_with('/')) candidates.push_back(&entry);
+    std::stable_partition(candidates.begin(), candidates.end(),
+                          [](const Entry* entry) { return HasModelLikeName(entry->name); });
     const Entry* firstXmi = nullptr;
-    for (const Entry& entry : entries_) {
-      if (IsCompanionFile(entry.name) || entry.name.ends_with('/')) continue;
+    const std::size_t tried = std::min(candidates.size(), kMaxSniffedMembers);
+    for (std::size_t i = 0; i < tried; ++i) {
+      const Entry& entry = *candidates[i];
+      ++ZipMembersSniffed();
       const std::string head = Read(entry, kSniffSize);
       const RootName root = SniffRootElement(head);
       if (!IsXmiRoot(root.name)) continue;
@@ -105,6 +126,11 @@ class ZippedModel {
       if (firstXmi == nullptr) firstXmi = &entry;
     }
     if (firstXmi != nullptr) return *firstXmi;
+    if (tried < candidates.size())
+      Fail("no model found in the archive: it has no .xmi member, and none of the first " +
+           std::to_string(tried) + " members tried (of " + std::to_string(candidates.size()) +
+           ") is an XMI document; name the model member *.xmi (members named *.uml, *.xml or "
+           "*.model are tried first)");
     Fail("the archive holds no model: no .xmi member and no member that is an XMI document");
   }
 
@@ -197,6 +223,11 @@ class ZippedModel {
 }  // namespace
 
 bool LooksZipped(std::string_view bytes) { return bytes.starts_with("PK\x03\x04"); }
+
+std::size_t& ZipMembersSniffed() {
+  thread_local std::size_t sniffed = 0;
+  return sniffed;
+}
 
 ModelGraph ReadZippedModel(std::string_view bytes, const std::string& path) {
   ZippedModel archive(bytes, path);
