@@ -6,11 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
+#include "cli/temporary_file.h"
 #include "model_access/quote.h"
 
 namespace cli {
@@ -48,17 +47,13 @@ std::string WriteFileAtomically(const std::string& path, std::string_view conten
   if (target.filename().empty())
     return "cannot write " + model_access::Quote(path) + ": not a file name";
   const std::filesystem::path directory = target.parent_path();
-  std::string pattern = (directory / TemporaryName(target.filename().string())).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-
-  const int fd = ::mkstemp(name.data());
+  TemporaryFile temporary((directory / TemporaryName(target.filename().string())).string());
+  const int fd = temporary.Descriptor();
   if (fd < 0) return Failure(path, "cannot create a temporary file beside it", errno);
-  const std::string temporary(name.data());
   auto fail = [&](const char* what) {
     const int error = errno;
     ::close(fd);
-    ::unlink(temporary.c_str());
+    temporary.Remove();
     return Failure(path, what, error);
   };
 
@@ -80,12 +75,11 @@ std::string WriteFileAtomically(const std::string& path, std::string_view conten
   if (::fsync(fd) != 0) return fail("writing failed");
   if (::close(fd) != 0) {
     const int error = errno;
-    ::unlink(temporary.c_str());
+    temporary.Remove();
     return Failure(path, "writing failed", error);
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
+  if (const int error = temporary.RenameTo(path); error != 0) {
+    temporary.Remove();
     return Failure(path, "cannot replace it", error);
   }
   return {};

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "cli/cli_request.h"
+#include "cli/temporary_file.h"
 
 namespace {
 
@@ -108,5 +109,7 @@ int main(int argc, char** argv) {
     return error.get_exit_code() == 0 ? code : cli::kExitUsage;
   }
   request.toTerminal = request.outputPath.empty() && ::isatty(STDOUT_FILENO) == 1;
+  // A run stopped by a signal while it writes --output or convert's file leaves no temporary.
+  cli::RemoveTemporaryFilesOnSignals();
   return cli::RunCli(request, std::cout, std::cerr);
 }

@@ -11,6 +11,7 @@
 #include "model_access/quote.h"
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/model_loader.h"
+#include "model_tool/formats/xmi/nul_reference.h"
 #include "model_tool/formats/xmi/xmi_encoding.h"
 #include "model_tool/formats/xmi/xmi_exporter.h"
 
@@ -142,6 +143,15 @@ bool HasScheme(std::string_view filePart) {
       filePart.begin(), filePart.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
       });
+}
+
+// The parser would read the reference as a NUL and keep only what comes before it.
+std::string NulReferenceMessage(const NulReference& nul) {
+  const std::string stands = nul.zero ? "stands for U+0000, which XML does not allow"
+                                      : "is past U+10FFFF, the last character, and would be read "
+                                        "as U+0000";
+  return "not well-formed XML: the character reference " + Quote(nul.text) + " " + stands +
+         "; remove it";
 }
 
 void LineAndColumn(std::string_view text, std::ptrdiff_t offset, int& line, int& column) {
@@ -322,6 +332,8 @@ std::string XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
   const pugi::xml_parse_result result = file.doc.load_buffer(
       decoded.text.data(), decoded.text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (result) {
+    if (const std::optional<NulReference> nul = FindNulReference(decoded.text))
+      Fail(file, main, decoded.text, nul->offset, NulReferenceMessage(*nul));
     CheckNothingAfterRoot(file, main, decoded.text);
     file.javaEscapes = WritesJavaEscapes(ExporterName(file.doc.document_element()));
     anyJavaEscapes_ = anyJavaEscapes_ || file.javaEscapes;
