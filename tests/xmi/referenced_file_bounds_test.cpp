@@ -88,9 +88,9 @@ std::vector<std::string> Generals(const XmiDocument& doc, std::size_t classes) {
 
 // How the names an href goes through are made.
 enum class Naming {
-  kHardLinksOfAUnit,     // unit.uml and its hard links name-<i>.uml
+  kHardLinksOfAUnit,      // unit.uml and its hard links name-<i>.uml
   kSymbolicLinksToAUnit,  // name-<i>.uml lead to unit.uml
-  kHardLinksOfTheMain,   // name-<i>.uml are hard links of the main file
+  kHardLinksOfTheMain,    // name-<i>.uml are hard links of the main file
 };
 
 struct NamesCase {
@@ -111,7 +111,8 @@ struct Loaded {
 Loaded LoadThroughNames(const NamesCase& c, std::size_t names) {
   TempDir dir(std::string(c.name) + "-" + std::to_string(names));
   std::vector<std::string> hrefs;
-  for (std::size_t i = 0; i < names; ++i) hrefs.push_back("name-" + std::to_string(i) + ".uml#base");
+  for (std::size_t i = 0; i < names; ++i)
+    hrefs.push_back("name-" + std::to_string(i) + ".uml#base");
   const fs::path main = dir.Path() / "main.uml";
   const std::string text = MainReferring(hrefs);
   WriteFile(main, text);
@@ -139,10 +140,10 @@ TEST_P(FileReachedByManyNames, IsReadOnceAndEveryHrefFindsItsTarget) {
   const bool intoTheMain = c.naming == Naming::kHardLinksOfTheMain;
   EXPECT_EQ(large.files, intoTheMain ? 1u : 2u);
   // Listed once, under the first name it was reached by (symbolic links lead to their target).
-  const std::vector<std::string> referenced =
-      intoTheMain ? std::vector<std::string>{}
-      : c.naming == Naming::kSymbolicLinksToAUnit ? std::vector<std::string>{"unit.uml"}
-                                                   : std::vector<std::string>{"name-0.uml"};
+  const std::vector<std::string> referenced = intoTheMain ? std::vector<std::string>{}
+                                              : c.naming == Naming::kSymbolicLinksToAUnit
+                                                  ? std::vector<std::string>{"unit.uml"}
+                                                  : std::vector<std::string>{"name-0.uml"};
   EXPECT_EQ(large.referenced, referenced);
   EXPECT_EQ(small.referencedBytes, intoTheMain ? 0u : Unit().size());
   EXPECT_EQ(large.referencedBytes, small.referencedBytes)
@@ -165,10 +166,12 @@ TEST(FileReachedByManyNamesLoaded, IsOneSourceFileOfTheGraph) {
   std::vector<std::string> hrefs;
   for (int i = 0; i < 10; ++i) {
     hrefs.push_back("name-" + std::to_string(i) + ".uml#base");
-    fs::create_hard_link(dir.Path() / "unit.uml", dir.Path() / ("name-" + std::to_string(i) + ".uml"));
+    fs::create_hard_link(dir.Path() / "unit.uml",
+                         dir.Path() / ("name-" + std::to_string(i) + ".uml"));
   }
   WriteFile(dir.Path() / "main.uml", MainReferring(hrefs));
-  const model_tool::ModelGraph graph = model_tool::LoadModelFile((dir.Path() / "main.uml").string());
+  const model_tool::ModelGraph graph =
+      model_tool::LoadModelFile((dir.Path() / "main.uml").string());
   ASSERT_EQ(graph.SourceFiles().size(), 1u);
   EXPECT_EQ(fs::path(graph.SourceFiles().front()).filename(), "name-0.uml");
   // Every class inherits the operation of the one copy, whichever name its href goes through.
@@ -176,8 +179,7 @@ TEST(FileReachedByManyNamesLoaded, IsOneSourceFileOfTheGraph) {
     const auto index = graph.FindById(id);
     ASSERT_TRUE(index) << id;
     std::vector<std::string> operations;
-    for (model_tool::ElementIndex operation :
-         graph.List(*index, model_tool::ListKind::Operations))
+    for (model_tool::ElementIndex operation : graph.List(*index, model_tool::ListKind::Operations))
       operations.push_back(graph.QualifiedName(operation));
     EXPECT_EQ(operations, std::vector<std::string>{"M::Base::serve"}) << id;
   }
