@@ -184,10 +184,10 @@ void ModelGraph::Finish() {
   std::stable_sort(links.begin(), links.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [record, tail] : links) {
-    auto [it, added] =
-        tails_.try_emplace(record, Tails{static_cast<std::uint32_t>(tailLists_.size()), 0});
+    const auto at =
+        tails_.try_emplace(record, Tails{static_cast<std::uint32_t>(tailLists_.size()), 0}).first;
     tailLists_.push_back(tail);
-    ++it->second.count;
+    ++at->second.count;
   }
   idIndex_.Build(static_cast<std::uint32_t>(elements_.size()),
                  [this](std::uint32_t i) { return std::string_view(elements_[i].id); });

@@ -463,7 +463,7 @@ std::optional<std::vector<ElementIndex>> Builder::InheritedLists(pugi::xml_node 
   if (!closedClassifiers_) {
     std::vector<pugi::xml_node> candidates;
     for (const Definition& def : defs_)
-      if (IsClassifier(def.node) && !interfacesOf_.contains(Key(def.node)))
+      if (IsClassifier(def.node) && ElementOf(def.node) && !interfacesOf_.contains(Key(def.node)))
         candidates.push_back(def.node);
     closedClassifiers_ = ClosedUnderGeneralization(
         candidates,
