@@ -1,60 +1,26 @@
 #include "model_generator.h"
 
 #include <string>
-#include <vector>
+
+#include "model_plan.h"
 
 namespace bench {
 
 namespace {
 
-// A small deterministic generator (64-bit LCG), so that every run writes the same model.
-class Random {
+class CvmWriter {
  public:
-  explicit Random(std::uint32_t seed)
-      : state_(seed * 6364136223846793005ULL + 1442695040888963407ULL) {}
-  std::uint32_t Below(std::uint32_t bound) {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::uint32_t>((state_ >> 33) % bound);
-  }
+  explicit CvmWriter(std::ostream& out) : out_(out) {}
 
- private:
-  std::uint64_t state_;
-};
-
-const char* const kNouns[] = {"Order",   "Customer", "Invoice", "Account", "Payment", "Shipment",
-                              "Product", "Catalog",  "Basket",  "Ledger",  "Report",  "Session"};
-const char* const kRoles[] = {"Service", "Manager", "Controller", "Gateway", "Repository", "View"};
-const char* const kVerbs[] = {"create", "find", "update", "cancel",  "approve",
-                              "list",   "send", "check",  "compute", "notify"};
-const char* const kTypes[] = {"String", "Integer", "Boolean", "Money", "Date", "Identifier"};
-
-struct ClassInfo {
-  std::string id;
-  std::string name;
-  std::vector<std::string> operationIds;
-};
-
-class Writer {
- public:
-  Writer(std::ostream& out, std::uint64_t target, std::uint32_t seed)
-      : out_(out), target_(target), random_(seed) {}
-
-  GeneratedModel Run() {
-    // About 300 elements per leaf package; the tree above them has a branching factor that
-    // gives three or four levels.
-    const std::uint64_t leaves = target_ / 300 + 1;
-    std::uint32_t branching = 2;
-    while (static_cast<std::uint64_t>(branching) * branching * branching < leaves) ++branching;
-    out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cvm version=\"1\" name=\"Generated "
-         << target_ << "\">\n";
-    Open(0, "Model", "Enterprise");
+  void Write(const ModelPlan& plan) {
+    out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cvm version=\"1\" name=\"" << plan.name
+         << "\">\n";
+    Open(0, "Model", plan.rootId, plan.rootName);
     Line(1, "<packages>");
-    leavesLeft_ = leaves;
-    for (std::uint32_t i = 0; i < branching && leavesLeft_ > 0; ++i) Branch(2, 1, branching, i);
+    for (const PlannedPackage& package : plan.packages) Package(2, package);
     Line(1, "</packages>");
     Close(0);
     out_ << "</cvm>\n";
-    return {elements_, useCases_};
   }
 
  private:
@@ -63,132 +29,88 @@ class Writer {
     Indent(depth);
     out_ << text << '\n';
   }
-  std::string NextId(const char* prefix) { return prefix + std::to_string(++elements_); }
-  std::string Open(int depth, const char* metaclass, const std::string& name,
-                   const char* prefix = "e") {
-    std::string id = NextId(prefix);
+  void Open(int depth, const char* metaclass, const std::string& id, const std::string& name) {
     Indent(depth);
     out_ << "<element metaclass=\"" << metaclass << "\" id=\"" << id << "\" name=\"" << name
          << "\">\n";
-    return id;
   }
   void Close(int depth) { Line(depth, "</element>"); }
 
-  // A package of the tree: inner levels nest packages, the last level holds the content.
-  void Branch(int depth, int level, std::uint32_t branching, std::uint32_t index) {
-    const std::string name = std::string(kNouns[(index + level) % 12]) + " Area " +
-                             std::to_string(level) + "." + std::to_string(index);
-    Open(depth, "Package", name);
-    if (level < 3) {
-      Line(depth + 1, "<packages>");
-      for (std::uint32_t i = 0; i < branching && leavesLeft_ > 0; ++i)
-        Branch(depth + 2, level + 1, branching, i);
-      Line(depth + 1, "</packages>");
-    } else {
+  void Package(int depth, const PlannedPackage& package) {
+    Open(depth, package.subsystem ? "Subsystem" : "Package", package.id, package.name);
+    if (!package.leaves.empty() || !package.subsystems.empty()) {
       Line(depth + 1, "<ownedElements>");
-      // Every fifth leaf is a subsystem owned by the package, with a nested package of its own.
-      if (leavesLeft_ % 5 == 0 && leavesLeft_ > 1) {
-        Subsystem(depth + 2);
-      } else {
-        Leaf(depth + 2);
-      }
+      for (const PlannedPackage& subsystem : package.subsystems) Package(depth + 2, subsystem);
+      for (const PlannedLeaf& leaf : package.leaves) Leaf(depth + 2, leaf);
       Line(depth + 1, "</ownedElements>");
+    }
+    if (!package.packages.empty()) {
+      Line(depth + 1, "<packages>");
+      for (const PlannedPackage& nested : package.packages) Package(depth + 2, nested);
+      Line(depth + 1, "</packages>");
     }
     Close(depth);
   }
 
-  void Subsystem(int depth) {
-    Open(depth, "Subsystem", "Subsystem " + std::to_string(elements_));
-    Line(depth + 1, "<ownedElements>");
-    Leaf(depth + 2);
-    Line(depth + 1, "</ownedElements>");
-    Line(depth + 1, "<packages>");
-    Open(depth + 2, "Package", "Internals");
-    Line(depth + 3, "<ownedElements>");
-    Leaf(depth + 4);
-    Line(depth + 3, "</ownedElements>");
-    Close(depth + 2);
-    Line(depth + 1, "</packages>");
-    Close(depth);
+  void Leaf(int depth, const PlannedLeaf& leaf) {
+    for (const PlannedClass& c : leaf.classes) Class(depth, c);
+    for (const PlannedUseCase& useCase : leaf.useCases) UseCase(depth, leaf, useCase);
   }
 
-  // The content of one leaf: eight classes and six use cases.
-  void Leaf(int depth) {
-    if (leavesLeft_ > 0) --leavesLeft_;
-    std::vector<ClassInfo> classes;
-    for (int c = 0; c < 8; ++c) classes.push_back(Class(depth, c));
-    for (int u = 0; u < 6; ++u) UseCase(depth, classes, u);
-  }
-
-  ClassInfo Class(int depth, int index) {
-    ClassInfo info;
-    info.name = std::string(kNouns[random_.Below(12)]) + kRoles[index % 6] + std::to_string(index);
-    info.id = Open(depth, index == 7 ? "Actor" : "Class", info.name, "c");
+  void Class(int depth, const PlannedClass& c) {
+    Open(depth, c.actor ? "Actor" : "Class", c.id, c.name);
     Line(depth + 1, "<operations>");
-    const int operations = 2 + static_cast<int>(random_.Below(3));
-    for (int o = 0; o < operations; ++o) {
-      const std::string name = std::string(kVerbs[random_.Below(10)]) + kNouns[random_.Below(12)];
-      info.operationIds.push_back(Open(depth + 2, "Operation", name, "op"));
+    for (const PlannedOperation& operation : c.operations) {
+      Open(depth + 2, "Operation", operation.id, operation.name);
       Line(depth + 3, "<parameters>");
-      const int parameters = 1 + static_cast<int>(random_.Below(3));
-      for (int p = 0; p < parameters; ++p) {
-        const bool ret = p == 0 && random_.Below(2) == 0;
+      for (const PlannedParameter& p : operation.parameters) {
         Indent(depth + 4);
-        out_ << "<element metaclass=\"Parameter\" id=\"" << NextId("p") << "\" name=\""
-             << (ret ? "" : "arg" + std::to_string(p)) << "\" kind=\"" << (ret ? 3 : 1)
-             << "\" type=\"" << kTypes[random_.Below(6)] << "\"/>\n";
+        out_ << "<element metaclass=\"Parameter\" id=\"" << p.id << "\" name=\"" << p.name
+             << "\" kind=\"" << (p.isReturn ? 3 : 1) << "\" type=\"" << p.type << "\"/>\n";
       }
       Line(depth + 3, "</parameters>");
       Close(depth + 2);
     }
     Line(depth + 1, "</operations>");
     Close(depth);
-    return info;
   }
 
-  void UseCase(int depth, const std::vector<ClassInfo>& classes, int index) {
-    ++useCases_;
-    Open(depth, "UseCase",
-         std::string(kVerbs[random_.Below(10)]) + " " + kNouns[random_.Below(12)] + " " +
-             std::to_string(index),
-         "uc");
+  void UseCase(int depth, const PlannedLeaf& leaf, const PlannedUseCase& useCase) {
+    Open(depth, "UseCase", useCase.id, useCase.name);
     Line(depth + 1, "<behaviours>");
-    const int behaviours = 1 + static_cast<int>(random_.Below(3));
-    for (int b = 0; b < behaviours; ++b) Behaviour(depth + 2, classes, b % 2 == 0);
+    for (const PlannedBehaviour& behaviour : useCase.behaviours)
+      Behaviour(depth + 2, leaf, behaviour);
     Line(depth + 1, "</behaviours>");
     Close(depth);
   }
 
-  void Behaviour(int depth, const std::vector<ClassInfo>& classes, bool collaboration) {
-    Open(depth, collaboration ? "Collaboration" : "Activity",
-         collaboration ? "realisation" : "flow", "b");
-    const int participants = 3 + static_cast<int>(random_.Below(6));
-    std::vector<const ClassInfo*> chosen;
-    for (int p = 0; p < participants; ++p) chosen.push_back(&classes[random_.Below(8)]);
+  void Behaviour(int depth, const PlannedLeaf& leaf, const PlannedBehaviour& behaviour) {
+    const bool collaboration = behaviour.collaboration;
+    Open(depth, collaboration ? "Collaboration" : "Activity", behaviour.id,
+         collaboration ? "realisation" : "flow");
     const char* list = collaboration ? "roles" : "lanes";
     const char* ref = collaboration ? "base" : "subject";
     Line(depth + 1, std::string("<") + list + ">");
-    for (const ClassInfo* c : chosen) {
+    for (const PlannedRole& role : behaviour.roles) {
+      const PlannedClass& c = leaf.classes[role.classIndex];
       Indent(depth + 2);
       out_ << "<element metaclass=\"" << (collaboration ? "ClassifierRole" : "Partition")
-           << "\" id=\"" << NextId("r") << "\" name=\"" << c->name << "\"><" << ref << " kind=\""
-           << (random_.Below(20) == 0 ? 0 : 1) << "\" target=\"" << c->id << "\">" << c->name
-           << "</" << ref << "></element>\n";
+           << "\" id=\"" << role.id << "\" name=\"" << c.name << "\"><" << ref << " kind=\""
+           << (role.namesItsClass ? 1 : 0) << "\" target=\"" << c.id << "\">" << c.name << "</"
+           << ref << "></element>\n";
     }
     Line(depth + 1, std::string("</") + list + ">");
     Line(depth + 1, collaboration ? "<interactions>" : "<nodes>");
-    Open(depth + 2, collaboration ? "Interaction" : "ActionState", "main", "i");
+    Open(depth + 2, collaboration ? "Interaction" : "ActionState", behaviour.innerId, "main");
     Line(depth + 3, collaboration ? "<messages>" : "<steps>");
-    const int calls = 4 + static_cast<int>(random_.Below(4));
-    for (int m = 0; m < calls; ++m) {
-      const ClassInfo* callee = chosen[random_.Below(static_cast<std::uint32_t>(chosen.size()))];
-      const std::string& operation = callee->operationIds[random_.Below(
-          static_cast<std::uint32_t>(callee->operationIds.size()))];
+    for (const PlannedCall& call : behaviour.calls) {
+      const PlannedOperation& operation =
+          leaf.classes[call.classIndex].operations[call.operationIndex];
       Indent(depth + 4);
       out_ << "<element metaclass=\"" << (collaboration ? "Message" : "Step") << "\" id=\""
-           << NextId("m") << "\" name=\"" << m + 1
-           << "\"><action><element metaclass=\"CallAction\" id=\"" << NextId("a")
-           << "\"><call kind=\"1\" target=\"" << operation
+           << call.messageId << "\" name=\"" << call.number
+           << "\"><action><element metaclass=\"CallAction\" id=\"" << call.actionId
+           << "\"><call kind=\"1\" target=\"" << operation.id
            << "\">call</call></element></action></element>\n";
     }
     Line(depth + 3, collaboration ? "</messages>" : "</steps>");
@@ -198,17 +120,14 @@ class Writer {
   }
 
   std::ostream& out_;
-  std::uint64_t target_;
-  Random random_;
-  std::uint64_t elements_ = 0;
-  std::uint64_t useCases_ = 0;
-  std::uint64_t leavesLeft_ = 0;
 };
 
 }  // namespace
 
 GeneratedModel WriteModel(std::ostream& out, std::uint64_t elementCount, std::uint32_t seed) {
-  return Writer(out, elementCount, seed).Run();
+  const ModelPlan plan = PlanModel(elementCount, seed);
+  CvmWriter(out).Write(plan);
+  return {plan.elements, plan.useCases};
 }
 
 }  // namespace bench

@@ -1,9 +1,10 @@
-// ucp-bench [--sizes 10000,100000,1000000] [--dir DIR]: generates models of the given sizes and
-// measures, each in a process of its own so that peak memory is its own: pugixml's bare parse of
-// the file (the floor), opening the model through the engine (parse and build), listing the use
-// cases, reporting every use case, and peak memory (the lowest of nine runs each); then the
-// cost of one report with an empty report area and with a million lines in it. Prints each figure,
-// its ratio to the floor, and the ratio between consecutive sizes.
+// ucp-bench [--sizes 10000,100000,1000000] [--formats cvm,uml,xmi] [--runs 9] [--dir DIR]:
+// generates models of the given sizes in each format (.cvm; UML 2 XMI as the Eclipse UML2 tools
+// write it; UML 1.4 XMI) and measures, each in a process of its own so that peak memory is its
+// own: pugixml's bare parse of the file (the floor), opening the model through the engine (parse
+// and build), listing the use cases, reporting every use case, and peak memory (the lowest of the
+// runs each); then the cost of one report with an empty report area and with a million lines in
+// it. Prints each figure, its ratio to the floor, and the ratio between consecutive sizes.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,9 +24,11 @@
 #include <vector>
 
 #include "model_generator.h"
+#include "model_plan.h"
 #include "model_tool/stand_in_tool.h"
 #include "report/buffer_report_window.h"
 #include "report/print_model_report_module.h"
+#include "xmi_model_writer.h"
 
 namespace {
 
@@ -72,8 +75,8 @@ Figures InChild(const std::function<Figures()>& work) {
   return figures;
 }
 
-// The machine may be busy with other work: each measurement runs this many times, in processes
-// of their own, and the lowest figure of each kind is kept.
+// The machine may be busy with other work: each measurement runs this many times (by default),
+// in processes of their own, and the lowest figure of each kind is kept.
 constexpr int kRuns = 9;
 
 Figures BestOf(int runs, const std::function<Figures()>& work) {
@@ -136,64 +139,90 @@ Figures ReportArea(const std::string& path) {
   return {empty, full};
 }
 
-std::vector<std::uint64_t> ParseSizes(const std::string& text) {
-  std::vector<std::uint64_t> sizes;
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> items;
   std::stringstream stream(text);
-  for (std::string item; std::getline(stream, item, ',');) sizes.push_back(std::stoull(item));
-  return sizes;
+  for (std::string item; std::getline(stream, item, ',');) items.push_back(item);
+  return items;
+}
+
+// Writes the model of one size in the format its extension names; gives its element count.
+std::uint64_t Generate(const std::string& path, const std::string& format, std::uint64_t size) {
+  std::ofstream out(path, std::ios::binary);
+  if (format == "cvm") return bench::WriteModel(out, size).elements;
+  const bench::ModelPlan plan = bench::PlanModel(size);
+  return format == "uml" ? bench::WriteUml2(out, plan) : bench::WriteUml14(out, plan);
+}
+
+const char* FormatName(const std::string& format) {
+  if (format == "cvm") return ".cvm";
+  return format == "uml" ? "UML 2" : "UML 1.4";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::uint64_t> sizes = {10000, 100000, 1000000};
+  std::vector<std::string> formats = {"cvm", "uml", "xmi"};
+  int runs = kRuns;
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "ucp-bench";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
-    if (flag == "--sizes")
-      sizes = ParseSizes(argv[i + 1]);
-    else if (flag == "--dir")
+    if (flag == "--sizes") {
+      sizes.clear();
+      for (const std::string& size : Split(argv[i + 1])) sizes.push_back(std::stoull(size));
+    } else if (flag == "--formats") {
+      formats = Split(argv[i + 1]);
+    } else if (flag == "--runs") {
+      runs = std::max(1, std::stoi(argv[i + 1]));
+    } else if (flag == "--dir") {
       dir = argv[i + 1];
+    }
   }
+  for (const std::string& format : formats)
+    if (format != "cvm" && format != "uml" && format != "xmi") {
+      std::cerr << "ucp-bench: unknown format '" << format << "': use cvm, uml or xmi\n";
+      return 2;
+    }
   std::filesystem::create_directories(dir);
 
-  std::printf("%-9s %9s %8s | %8s %8s | %8s %6s | %8s | %8s %6s | %9s %6s %9s\n", "size",
-              "elements", "file MB", "floor s", "floor MB", "open s", "x flr", "list s",
-              "reports s", "x flr", "peak MB", "x file", "use cases");
+  // "list x" and "all x" are what `list` and `report --all` cost against the floor: opening and
+  // listing, then reporting too.
+  std::printf("%-7s %-9s %9s %8s | %8s %8s | %8s %6s | %8s %6s | %9s %6s %6s | %9s %6s %9s\n",
+              "format", "size", "elements", "file MB", "floor s", "floor MB", "open s", "x flr",
+              "list s", "list x", "reports s", "x flr", "all x", "peak MB", "x file", "use cases");
   struct Row {
     double open, list, reports;
   };
-  std::vector<Row> rows;
-  std::string lastPath;
-  for (std::uint64_t size : sizes) {
-    const std::string path = (dir / ("model-" + std::to_string(size) + ".cvm")).string();
-    bench::GeneratedModel generated;
-    {
-      std::ofstream out(path, std::ios::binary);
-      generated = bench::WriteModel(out, size);
+  std::string firstCvm;
+  for (const std::string& format : formats) {
+    std::vector<Row> rows;
+    for (std::uint64_t size : sizes) {
+      const std::string path = (dir / ("model-" + std::to_string(size) + "." + format)).string();
+      const std::uint64_t elements = Generate(path, format, size);
+      if (format == "cvm" && firstCvm.empty()) firstCvm = path;
+      const double fileMb =
+          static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+      const Figures floor = BestOf(runs, [&] { return Floor(path); });
+      const Figures run = BestOf(runs, [&] { return Pipeline(path); });
+      rows.push_back({run[0], run[1], run[2]});
+      std::printf(
+          "%-7s %-9llu %9llu %8.1f | %8.3f %8.1f | %8.3f %6.2f | %8.4f %6.2f | %9.3f %6.2f %6.2f | "
+          "%9.1f %6.2f %9.0f\n",
+          FormatName(format), static_cast<unsigned long long>(size),
+          static_cast<unsigned long long>(elements), fileMb, floor[0], floor[1], run[0],
+          run[0] / floor[0], run[1], (run[0] + run[1]) / floor[0], run[2], run[2] / floor[0],
+          (run[0] + run[1] + run[2]) / floor[0], run[3], run[3] / fileMb, run[4]);
+      std::fflush(stdout);
     }
-    const double fileMb = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
-    const Figures floor = BestOf(kRuns, [&] { return Floor(path); });
-    const Figures run = BestOf(kRuns, [&] { return Pipeline(path); });
-    rows.push_back({run[0], run[1], run[2]});
-    std::printf(
-        "%-9llu %9llu %8.1f | %8.3f %8.1f | %8.3f %6.2f | %8.4f | %8.3f %6.2f | %9.1f %6.2f "
-        "%9.0f\n",
-        static_cast<unsigned long long>(size), static_cast<unsigned long long>(generated.elements),
-        fileMb, floor[0], floor[1], run[0], run[0] / floor[0], run[1], run[2], run[2] / floor[0],
-        run[3], run[3] / fileMb, run[4]);
-    std::fflush(stdout);
-    lastPath = path;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+      std::printf("growth %s %llu -> %llu: open x%.2f, list x%.2f, reports x%.2f\n",
+                  FormatName(format), static_cast<unsigned long long>(sizes[i - 1]),
+                  static_cast<unsigned long long>(sizes[i]), rows[i].open / rows[i - 1].open,
+                  rows[i].list / rows[i - 1].list, rows[i].reports / rows[i - 1].reports);
   }
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    std::printf("growth %llu -> %llu: open x%.2f, list x%.2f, reports x%.2f\n",
-                static_cast<unsigned long long>(sizes[i - 1]),
-                static_cast<unsigned long long>(sizes[i]), rows[i].open / rows[i - 1].open,
-                rows[i].list / rows[i - 1].list, rows[i].reports / rows[i - 1].reports);
-  }
-  if (!sizes.empty()) {
-    const std::string small = (dir / ("model-" + std::to_string(sizes.front()) + ".cvm")).string();
-    const Figures area = InChild([&] { return ReportArea(small); });
+  if (!firstCvm.empty()) {
+    const Figures area = InChild([&] { return ReportArea(firstCvm); });
     std::printf(
         "one report: %.1f us with an empty report area, %.1f us after a million lines (x%.2f)\n",
         area[0] * 1e6, area[1] * 1e6, area[1] / area[0]);
