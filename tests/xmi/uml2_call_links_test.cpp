@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +58,24 @@ struct Namespace {
 
 void PrintTo(const Namespace& n, std::ostream* out) { *out << n.title; }
 
+// A fresh, empty directory for one test, removed with it.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& name)
+      : path_(fs::temp_directory_path() /
+              ("ucp-call-links-" + name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  ~ScratchDir() { fs::remove_all(path_); }
+  std::string operator/(const std::string& file) const { return (path_ / file).string(); }
+
+ private:
+  fs::path path_;
+};
+
 // The fixture in the namespace asked for: in place, or rewritten into a fresh directory (under
 // the same file name, so that the report names the same model).
 class FixtureIn {
@@ -66,21 +85,14 @@ class FixtureIn {
       path_ = xmi_test::Fixture(kFixture);
       return;
     }
-    dir_ = fs::temp_directory_path() / ("ucp-call-links-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / kFixture).string();
+    dir_ = std::make_unique<ScratchDir>("omg");
+    path_ = *dir_ / kFixture;
     std::ofstream(path_, std::ios::binary) << AsOmgXmi(ReadAll(xmi_test::Fixture(kFixture)));
-  }
-  FixtureIn(const FixtureIn&) = delete;
-  FixtureIn& operator=(const FixtureIn&) = delete;
-  ~FixtureIn() {
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
   const std::string& Path() const { return path_; }
 
  private:
-  fs::path dir_;
+  std::unique_ptr<ScratchDir> dir_;
   std::string path_;
 };
 
@@ -288,7 +300,9 @@ INSTANTIATE_TEST_SUITE_P(Links, CallLinks,
                                   std::get<1>(info.param).title;
                          });
 
-TEST(CallLinks, AStatesEntryCallsTheOperationWhoseMethodItCalls) {
+// The entry's CallBehaviorAction of a method is a call; the trigger of the transition leaving
+// the state, a CallEvent of another operation, is not.
+TEST(CallLinks, AStateCallsTheMethodsOperationButNotItsTriggers) {
   const ModelGraph graph = model_tool::LoadModelFile(xmi_test::Fixture(kFixture));
   const auto state = graph.FindById("st-open");
   ASSERT_TRUE(state);
@@ -299,6 +313,40 @@ TEST(CallLinks, AStatesEntryCallsTheOperationWhoseMethodItCalls) {
                     (call ? std::string(call->targetId) : "none"));
   }
   EXPECT_EQ(steps, (std::vector<std::string>{"CallAction op-lock"}));
+}
+
+// The end's event, and the event's operation, written as hrefs into another file of the model.
+TEST(CallLinks, EventsInAnotherFileAreFollowed) {
+  const ScratchDir dir("href");
+  std::ofstream(dir / "main.uml")
+      << "<uml:Model xmi:version=\"2.0\" xmlns:xmi=\"http://www.omg.org/XMI\" "
+         "xmlns:uml=\"http://www.eclipse.org/uml2/3.0.0/UML\" xmi:id=\"m\" name=\"M\">\n"
+         "<packagedElement xmi:type=\"uml:UseCase\" xmi:id=\"uc\" name=\"U\">\n"
+         "<ownedBehavior xmi:type=\"uml:Interaction\" xmi:id=\"i\" name=\"I\">\n"
+         "<lifeline xmi:id=\"l\" name=\"bank\"/>\n"
+         "<fragment xmi:type=\"uml:MessageOccurrenceSpecification\" xmi:id=\"r\" "
+         "covered=\"l\" message=\"msg\">\n"
+         "<event xmi:type=\"uml:CallEvent\" href=\"events.uml#ev\"/></fragment>\n"
+         "<message xmi:id=\"msg\" name=\"verifyPIN\" receiveEvent=\"r\"/>\n"
+         "</ownedBehavior></packagedElement></uml:Model>\n";
+  std::ofstream(dir / "events.uml")
+      << "<uml:Package xmi:version=\"2.0\" xmlns:xmi=\"http://www.omg.org/XMI\" "
+         "xmlns:uml=\"http://www.eclipse.org/uml2/3.0.0/UML\" xmi:id=\"p\" name=\"Events\">\n"
+         "<packagedElement xmi:type=\"uml:CallEvent\" xmi:id=\"ev\" name=\"CallEvent1\">\n"
+         "<operation href=\"#op\"/></packagedElement>\n"
+         "<packagedElement xmi:type=\"uml:Class\" xmi:id=\"bank\" name=\"Bank\">\n"
+         "<ownedOperation xmi:id=\"op\" name=\"checkPin\"/></packagedElement>\n"
+         "</uml:Package>\n";
+  const xmi_test::EngineRun run = xmi_test::RunEngine(dir / "main.uml");
+  const ModelGraph graph = model_tool::LoadModelFile(dir / "main.uml");
+  EXPECT_EQ(run.report,
+            "\nOpening Model File: main"
+            "\n"
+            "\nSelected Use Case: M::U"
+            "\nBank (Class)"
+            "\n    Operation: checkPin");
+  EXPECT_EQ(Actions(graph, "i"), (std::vector<std::string>{"CallAction 3 checkPin events.uml#op"}));
+  EXPECT_TRUE(graph.Notes().empty());
 }
 
 TEST(CallLinks, AnEventNamingNoOperationIsALooseEndOfItsUseCase) {
