@@ -73,8 +73,9 @@ void Uml2Mapper::FillLifeline(Node lifeline, ElementIndex index) {
 }
 
 ElementIndex Uml2Mapper::MessageAction(Node message, std::vector<Node>& calls) {
-  const XmiRef signature = doc_.Value(message, "signature");
-  if (signature.contained) {
+  const SentLink sent = SentBy(message);
+  const XmiRef& signature = sent.ref;
+  if (signature.contained && sent.owner == message) {
     const ElementIndex action = Element(signature.target);
     graph_.SetAction(action, action);  // it is the message's step
     if (Type(signature.target) == "CallOperationAction") {
@@ -84,12 +85,17 @@ ElementIndex Uml2Mapper::MessageAction(Node message, std::vector<Node>& calls) {
     }
     return action;
   }
-  if (!signature.Resolved() && !signature.raw.empty() && signature.libraryType.empty())
+  // A dangling signature is noted. An event's is not: tools leave events behind when the
+  // operation goes, so the call shows it (kind 0, the raw id) where a use case reaches it.
+  if (!signature.Resolved() && !signature.raw.empty() && signature.libraryType.empty() &&
+      sent.owner == message)
     Value(message, "signature");  // records it
   const std::string sort = message.attribute("messageSort").value();
   XmiRef operation;
   std::string metaclass;
-  if (signature.Resolved()) {
+  if (sent.signal) {
+    if (sort != "reply") metaclass = "SendAction";  // a reply's ends may repeat the signal
+  } else if (signature.Resolved()) {
     const std::string type = Type(signature.target);
     if (type == "Operation") {
       operation = signature;
@@ -209,7 +215,9 @@ void Uml2Mapper::FillCollaboration(Node collaboration, ElementIndex index) {
   std::vector<Node> calls;
   for (Node interaction : interactions)
     for (Node message : Children(interaction, "message")) {
-      const XmiRef signature = doc_.Value(message, "signature");
+      const SentLink sent = SentBy(message);
+      if (sent.signal) continue;
+      const XmiRef& signature = sent.ref;
       XmiRef operation = signature;
       if (signature.contained && Type(signature.target) == "CallOperationAction")
         operation = doc_.Value(signature.target, "operation");
@@ -259,8 +267,7 @@ void Uml2Mapper::FillActivity(Node activity, ElementIndex index) {
   std::vector<Node> calls;
   for (Node node : ActivityNodes(activity)) {
     graph_.AppendItem(index, ListKind::Nodes, Element(node));
-    if (Type(node) != "CallOperationAction") continue;
-    const XmiRef operation = doc_.Value(node, "operation");
+    const XmiRef operation = CalledOperation(node);
     if (operation.Resolved() && Type(operation.target) == "Operation")
       calls.push_back(operation.target);
   }
@@ -333,8 +340,7 @@ void Uml2Mapper::FillStateMachine(Node machine, ElementIndex index) {
         const ElementIndex step = Element(node);
         graph_.SetAction(step, step);  // an action is its own step
         graph_.AppendItem(item, ListKind::Steps, step);
-        if (type != "CallOperationAction") continue;
-        const XmiRef operation = doc_.Value(node, "operation");
+        const XmiRef operation = CalledOperation(node);
         if (operation.Resolved() && Type(operation.target) == "Operation")
           calls.push_back(operation.target);
       }

@@ -1,6 +1,7 @@
-// The UML 2 mapping's builder, shared by its two source files: uml2_mapping.cpp (the root,
-// packages, classifiers, operations and references) and uml2_behaviours.cpp (use-case
-// behaviours, interactions, collaborations, activities and state machines).
+// The UML 2 mapping's builder, shared by its source files: uml2_mapping.cpp (the root,
+// packages, classifiers, operations and references), uml2_behaviours.cpp (use-case
+// behaviours, interactions, collaborations, activities and state machines) and uml2_calls.cpp
+// (what a message or an action calls).
 #pragma once
 
 #include <algorithm>
@@ -130,6 +131,8 @@ class Uml2Mapper {
   // EA keeps a message's operation, when its signature is missing, in an application
   // <thecustomprofile:operation_guid base_Message="…" operation_guid="{…}"/>.
   void FindEaOperationGuids();
+  // Behaviours listed in an operation's method property, by behaviour.
+  void FindMethods();
 
   // --- Filling an element's lists by its type ---------------------------------------------------
   void Fill(Node node, ElementIndex index);
@@ -171,6 +174,27 @@ class Uml2Mapper {
   XmiRef OperationOf(Node action);
   // CallAction.Operation for a call whose operation link is given; label names the call.
   RefData CallRef(Node, const XmiRef& operation, const std::string& label);
+
+  // --- What a message or an action calls (uml2_calls.cpp) -----------------------------------
+  // Where a message names what it sends: its signature, or the operation or signal of an event
+  // of one of its ends.
+  struct SentLink {
+    XmiRef ref;            // empty when the message names nothing
+    Node owner;            // the message, or the event
+    const char* property;  // "signature", "operation" or "signal"
+    bool signal = false;   // the link is a signal event's: a send, whatever it resolves to
+  };
+  // The signature when written; else the link of the receive end's event, else the send end's.
+  SentLink SentBy(Node message) const;
+  // The operation whose method behaviour is: the one the behaviour names, else the one listing
+  // it as a method; empty when it is no operation's method.
+  XmiRef MethodOf(Node behaviour) const;
+  // A CallBehaviorAction whose behaviour is an operation's method calls that operation.
+  bool CallsMethod(Node action) const { return MethodCalled(action).Resolved(); }
+  XmiRef MethodCalled(Node action) const;
+  // The operation a CallOperationAction, or a CallBehaviorAction of a method, calls; read
+  // without recording what does not resolve (Fill records it).
+  XmiRef CalledOperation(Node action) const;
 
   // --- Behaviours -----------------------------------------------------------------------------
   void FillOwnedBehaviours(Node node, ElementIndex index);
@@ -216,6 +240,7 @@ class Uml2Mapper {
   std::unordered_set<const void*> closedHeirs_;       // settled on their generals' lists alone
   GeneralizationLineages lineages_;
   std::unordered_map<const void*, std::string> eaOperationOf_;
+  std::unordered_map<const void*, Node> methodOf_;  // behaviour -> the operation listing it
   std::unordered_set<std::string> unknownTypes_;
   std::unordered_map<const void*, std::string> qualifiedNames_;
   bool syntheticRoot_ = false;

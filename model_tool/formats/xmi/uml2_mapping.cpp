@@ -46,6 +46,7 @@ ModelGraph Uml2Mapper::Map() {
   FindSubsystems();
   FindRealizations();
   FindEaOperationGuids();
+  FindMethods();  // before any element is presented: a call of a method answers CallAction
   const ElementIndex root = MapRoot();
   graph_.SetRoot(root);
   graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
@@ -105,6 +106,7 @@ std::string Uml2Mapper::Metaclass(Node node) const {
   const std::string type = Type(node);
   if (type == "Component" && IsSubsystem(node)) return "Subsystem";
   if (type == "CallOperationAction") return "CallAction";
+  if (type == "CallBehaviorAction" && CallsMethod(node)) return "CallAction";
   if (type.empty()) return "Element";
   return type;
 }
@@ -432,8 +434,10 @@ void Uml2Mapper::Fill(Node node, ElementIndex index) {
     graph_.SetRef(index, RefKind::Subject, ParticipantRef(node, Value(node, "represents")));
     return;
   }
-  if (type == "CallOperationAction" || type == "CallAction") {
-    graph_.SetRef(index, RefKind::Call, CallRef(node, OperationOf(node), doc_.Name(node)));
+  if (type == "CallOperationAction" || type == "CallAction" ||
+      (type == "CallBehaviorAction" && CallsMethod(node))) {
+    const XmiRef operation = type == "CallBehaviorAction" ? MethodCalled(node) : OperationOf(node);
+    graph_.SetRef(index, RefKind::Call, CallRef(node, operation, doc_.Name(node)));
     graph_.AppendItem(index, ListKind::Steps, index);
     graph_.SetAction(index, index);
     return;
