@@ -42,7 +42,7 @@ class StandInTool {
   // One note as a line for a person: "<category>: <id>: <detail>", model texts quoted.
   static std::string NoteLine(const LoadNote& note);
   // The Ids of the elements listed as some classifier's operation whose qualified name (with the
-  // root) is qualifiedName, each once, in the order of the model's elements.
+  // root) is qualifiedName, each once, in the order of the elements.
   std::vector<std::string> OperationIdsNamed(std::string_view qualifiedName) const;
   // The model as the text of a .cvm file.
   std::string ModelAsCvm() const;

@@ -6,6 +6,11 @@
 
 namespace model_tool {
 
+std::size_t& ListItemsJoined() {
+  thread_local std::size_t items = 0;
+  return items;
+}
+
 std::uint32_t ModelGraph::MetaclassIndex(std::string_view metaclass) {
   std::size_t slot = metaclass.size();
   if (!metaclass.empty())
@@ -131,14 +136,8 @@ std::span<const ElementIndex> ModelGraph::Joined(std::uint32_t record) const {
             reached.insert(tail).second)
           waiting.push_back(tail);
   }
+  ListItemsJoined() += items.size();
   return joined_->lists[record] = std::move(items);
-}
-
-std::size_t ModelGraph::JoinedItemCount() const {
-  const std::lock_guard lock(joined_->mutex);
-  std::size_t count = 0;
-  for (const auto& [record, items] : joined_->lists) count += items.size();
-  return count;
 }
 
 void ModelGraph::SetRef(ElementIndex owner, RefKind ref, std::int32_t kind, std::string_view text,

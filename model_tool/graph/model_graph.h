@@ -24,6 +24,10 @@ namespace model_tool {
 
 using ElementIndex = std::uint32_t;
 
+// The items copied, on this thread, in joining lists that go on in others: tests read it to show
+// that a question about a model joins only the lists it must.
+std::size_t& ListItemsJoined();
+
 // The lists an element can hold, as named in the tool's interface.
 enum class ListKind : std::uint8_t {
   OwnedElements,
@@ -209,8 +213,12 @@ class ModelGraph {
     }
     return {listItems_.data() + list.begin, list.count};
   }
-  // The items that joining the lists with tails has copied so far: tests hold them linear.
-  std::size_t JoinedItemCount() const;
+  // The items written into list itself, without those of the lists it goes on in. Every item of
+  // a joined list is written into one of the lists it joins, so a pass over all lists' written
+  // items meets every item without joining anything.
+  std::span<const ElementIndex> WrittenItems(const ListRecord& list) const {
+    return {listItems_.data() + list.begin, list.count};
+  }
   // The qualified name with the root's name.
   std::string QualifiedName(ElementIndex index) const;
   // The same without the root's name and the "::" after it (the root itself: empty; a name

@@ -45,14 +45,15 @@ const std::vector<LoadNote>& StandInTool::ReaderNotes() const { return Opened().
 
 std::vector<std::string> StandInTool::OperationIdsNamed(std::string_view qualifiedName) const {
   const ModelGraph& graph = Opened().Graph();
+  // The written items only: an inherited list need not be joined to know what it holds.
   std::vector<ElementIndex> operations;
-  for (ElementIndex i = 0; i < graph.Size(); ++i) {
-    for (ElementIndex item : graph.List(i, ListKind::Operations)) {
-      if (graph.QualifiedName(item) != qualifiedName) continue;
-      if (std::find(operations.begin(), operations.end(), item) == operations.end())
-        operations.push_back(item);
-    }
+  for (const ListRecord& list : graph.AllLists()) {
+    if (list.kind != ListKind::Operations) continue;
+    for (ElementIndex item : graph.WrittenItems(list))
+      if (graph.QualifiedName(item) == qualifiedName) operations.push_back(item);
   }
+  std::sort(operations.begin(), operations.end());
+  operations.erase(std::unique(operations.begin(), operations.end()), operations.end());
   std::vector<std::string> ids;
   for (ElementIndex index : operations) ids.emplace_back(graph.Data(index).id);
   return ids;

@@ -184,6 +184,7 @@ TEST(InheritanceScaling, AChainCostsWorkAndMemoryLinearInItsLength) {
           << StoredItems(small.graph) << " list items at 1000 classes, " << StoredItems(large.graph)
           << " at 4000";
       // Asking for one list joins that one only, nearest general first.
+      model_tool::ListItemsJoined() = 0;
       const std::vector<std::string> last = OperationsOf(large.graph, "c3999");
       if (!shape.operationOnEach) {
         EXPECT_EQ(last, std::vector<std::string>{"Chain::C0::op0"});
@@ -193,7 +194,7 @@ TEST(InheritanceScaling, AChainCostsWorkAndMemoryLinearInItsLength) {
         EXPECT_EQ(last[1], "Chain::C3998::op3998");
         EXPECT_EQ(last[2], "Chain::C3997::op3997");
         EXPECT_EQ(last.back(), "Chain::C0::op0");
-        EXPECT_LE(large.graph.JoinedItemCount(), 2u * 4000u);
+        EXPECT_LE(model_tool::ListItemsJoined(), 2u * 4000u);
       }
     }
 }
