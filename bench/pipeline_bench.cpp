@@ -199,7 +199,10 @@ int main(int argc, char** argv) {
     std::vector<Row> rows;
     for (std::uint64_t size : sizes) {
       const std::string path = (dir / ("model-" + std::to_string(size) + "." + format)).string();
-      const std::uint64_t elements = Generate(path, format, size);
+      // Written by a child too: the plan of a large model would stay in this process's heap and
+      // count in the peak memory of every child forked after it.
+      const auto elements = static_cast<std::uint64_t>(
+          InChild([&] { return Figures{static_cast<double>(Generate(path, format, size))}; })[0]);
       if (format == "cvm" && firstCvm.empty()) firstCvm = path;
       const double fileMb =
           static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
