@@ -2,6 +2,7 @@
 #include "analysis/loose_ends.h"
 
 #include <cctype>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "analysis/json_writer.h"
@@ -84,10 +85,34 @@ struct CountingCall {
   std::string text;
 };
 
+// The unsigned messages by the Ids of their messages and actions: a behaviour's steps may list
+// either.
+using UnsignedById = std::unordered_map<std::string, const UnsignedMessageNote*>;
+
+// Why an unsigned message calls nothing, and what matching by name would make of it.
+std::string CallsNothingDetail(const UnsignedMessageNote& message) {
+  std::string detail = "the message " + Quote(message.messageName) +
+                       " has no signature and no event naming an operation, so it calls nothing; ";
+  if (message.receiverName.empty())
+    return detail + "no lifeline receiving it stands for a classifier";
+  const std::string receiver = "its receiver " + Quote(message.receiverName);
+  const std::size_t count = message.sameNamedOperations.size();
+  if (count == 0) return detail + receiver + " has no operation of that name";
+  if (count == 1)
+    return detail + receiver + " has the operation " + Quote(message.sameNamedOperations.front()) +
+           ", which --match-calls-by-name reads it as calling";
+  detail += receiver + " has " + std::to_string(count) + " operations of that name (";
+  for (std::size_t i = 0; i < count; ++i)
+    detail += (i == 0 ? "" : ", ") + Quote(message.sameNamedOperations[i]) + " Id " +
+              Quote(message.sameNamedOperationIds[i]);
+  return detail + "), so matching by name leaves it alone";
+}
+
 class UseCaseCheck {
  public:
-  UseCaseCheck(const ModelDocument& document, std::vector<LooseEnd>& out)
-      : document_(document), out_(out) {}
+  UseCaseCheck(const ModelDocument& document, std::vector<LooseEnd>& out,
+               const UnsignedById& unsignedMessages)
+      : document_(document), out_(out), unsigned_(unsignedMessages) {}
 
   void Run(const ObjectPtr& useCase) {
     ListPtr behaviours = AsRef<Classifier>(useCase).Behaviours();
@@ -189,6 +214,21 @@ class UseCaseCheck {
       return;
     }
     if (!call) return;
+    const auto found = unsigned_.find(AsRef<Element>(through).Id());
+    const UnsignedMessageNote* unsignedMessage = found == unsigned_.end() ? nullptr : found->second;
+    if (unsignedMessage && !unsignedMessage->boundByName) {
+      out_.push_back({"message-calls-nothing", SummarizeElement(through),
+                      CallsNothingDetail(*unsignedMessage)});
+      return;
+    }
+    if (unsignedMessage)
+      out_.push_back({"call-bound-by-name", SummarizeElement(through),
+                      "the message " + Quote(unsignedMessage->messageName) +
+                          " names no operation; this run reads it as calling " +
+                          Quote(unsignedMessage->sameNamedOperations.front()) +
+                          ", the one operation of its receiver " +
+                          Quote(unsignedMessage->receiverName) +
+                          " of that name (--match-calls-by-name)"});
     if (!report::CountsAsReference(call->Kind())) {
       out_.push_back({"reference-kind-skipped", SummarizeElement(through),
                       "CallAction.Operation " + Quote(call->Text()) + " (target Id " +
@@ -201,6 +241,7 @@ class UseCaseCheck {
 
   const ModelDocument& document_;
   std::vector<LooseEnd>& out_;
+  const UnsignedById& unsigned_;
   std::unordered_set<std::string> participants_;
   std::unordered_set<std::string> ownedOperations_;
   std::vector<CountingCall> calls_;
@@ -250,7 +291,14 @@ std::string UnownedDetail(const UnownedBehaviour& unowned, const NameLinks* link
 
 LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
                               const ModelDocument& document, const std::vector<std::string>& labels,
-                              const std::vector<ReaderNote>& notes, const NameLinks* links) {
+                              const std::vector<ReaderNote>& notes, const NameLinks* links,
+                              const std::vector<UnsignedMessageNote>* unsignedMessages) {
+  UnsignedById unsignedById;
+  if (unsignedMessages)
+    for (const UnsignedMessageNote& message : *unsignedMessages) {
+      unsignedById.emplace(message.messageId, &message);
+      unsignedById.emplace(message.actionId, &message);
+    }
   LooseEndsReport report;
   report.modelName = document.Name();
   ContainerCheck(engine, report.model).Run(document.Root());
@@ -270,7 +318,7 @@ LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
     const std::string id = engine.UseCaseIdOf(label);
     ObjectPtr useCase = document.FindElementById(id);
     UseCaseLooseEnds entry{label, id, As<Element>(useCase)->QualifiedName(true), {}};
-    UseCaseCheck(document, entry.looseEnds).Run(useCase);
+    UseCaseCheck(document, entry.looseEnds, unsignedById).Run(useCase);
     report.useCases.push_back(std::move(entry));
   }
   return report;

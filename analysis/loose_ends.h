@@ -21,6 +21,19 @@ struct ReaderNote {
   std::string detail;    // a sentence for a person
 };
 
+// A message whose call names no operation (no signature, no event's operation), as the reader
+// kept it: which of its receiver's operations share its name, and whether this run bound it to
+// the one that does (--match-calls-by-name).
+struct UnsignedMessageNote {
+  std::string messageId;
+  std::string actionId;
+  std::string messageName;
+  std::string receiverName;                      // empty when no lifeline receiving it names one
+  std::vector<std::string> sameNamedOperations;  // qualified names
+  std::vector<std::string> sameNamedOperationIds;
+  bool boundByName = false;
+};
+
 struct LooseEnd {
   std::string kind;        // a stable code, such as "reference-kind-skipped"
   ElementSummary element;  // the element concerned (Id only for a reader's note)
@@ -42,12 +55,14 @@ struct LooseEndsReport {
 
 // Looks at the opened model through the same object interface and by the same rules as the
 // engine. labels must be listed by engine; notes are the reader's, reported with the model;
-// links, when given, are the behaviours linked by name in this run, which are said to be linked.
+// links, when given, are the behaviours linked by name in this run, which are said to be linked;
+// unsignedMessages, when given, tell the calls that name no operation from other kind-0 calls.
 LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
                               const model_access::ModelDocument& document,
                               const std::vector<std::string>& labels,
                               const std::vector<ReaderNote>& notes,
-                              const NameLinks* links = nullptr);
+                              const NameLinks* links = nullptr,
+                              const std::vector<UnsignedMessageNote>* unsignedMessages = nullptr);
 
 // Why every report of the model would be a heading alone, in a few words for a person: "no use
 // case found" when none is listed, "14 use cases, none owns a behaviour" when no listed one has a

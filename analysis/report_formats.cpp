@@ -125,6 +125,7 @@ void WriteCallSiteJson(JsonWriter& json, const CallSite& site) {
   WriteElementJson(json, site.behaviour);
   json.Key("through");
   WriteElementJson(json, site.through);
+  if (!site.boundBy.empty()) json.Member("boundBy", site.boundBy);
   json.EndObject();
 }
 

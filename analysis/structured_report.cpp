@@ -69,7 +69,8 @@ void ReportCollector::CallFound(const ObjectPtr& operation, const ObjectPtr& beh
   ParticipantEntry* participant = CurrentParticipant();
   if (participant == nullptr) return;
   const std::string operationId = As<Element>(operation)->Id();
-  CallSite site{SummarizeElement(behaviour), SummarizeElement(messageOrStep)};
+  CallSite site{SummarizeElement(behaviour), SummarizeElement(messageOrStep), ""};
+  if (boundByName_.count(site.through.id)) site.boundBy = "name";
   auto sameSite = [&site](const CallSite& other) {
     return other.behaviour.id == site.behaviour.id && other.through.id == site.through.id;
   };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "model_access/tool_object.h"
@@ -24,6 +25,7 @@ struct ElementSummary {
 struct CallSite {
   ElementSummary behaviour;
   ElementSummary through;
+  std::string boundBy;  // "name" when the call was matched by the message's name; else empty
 };
 
 struct ParameterEntry {
@@ -72,6 +74,8 @@ ElementSummary SummarizeElement(const model_access::ObjectPtr& object);
 class ReportCollector final : public report::ReportObserver {
  public:
   const StructuredReport& Report() const { return report_; }
+  // The Ids of the messages and steps whose calls were matched by name, to mark their sites.
+  void SetBoundByName(std::unordered_set<std::string> ids) { boundByName_ = std::move(ids); }
 
   void ModelOpened(const std::string& name) override;
   void UseCaseStarted(const std::string& label, const std::string& id,
@@ -94,6 +98,7 @@ class ReportCollector final : public report::ReportObserver {
   // Calls of the operation being examined, heard before the engine listed it.
   std::string pendingOperationId_;
   std::vector<CallSite> pendingCalls_;
+  std::unordered_set<std::string> boundByName_;
 };
 
 // The report area's text as the report's lines make it: CR LF before every line. Equal to the

@@ -30,6 +30,8 @@ struct CliRequest {
                                     // control characters of model texts
   bool linkByName = false;          // report, loose-ends, callers: behaviours beside their use
                                     // case read as its own when their names match
+  bool matchCallsByName = false;    // report, loose-ends, callers: a message naming no operation
+                                    // calls its receiver's one operation of its name
 };
 
 // Exit statuses of the command line.

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <unordered_set>
 
 #include "analysis/callers.h"
 #include "analysis/link_by_name.h"
@@ -78,8 +79,9 @@ class Session {
  public:
   // With linkByName, the engine sees the model through the links of this run (see
   // analysis/link_by_name.h), which Link fills once the use cases are listed.
-  Session(report::ReportObserver* observer, bool linkByName)
-      : links_(linkByName ? std::make_shared<NameLinks>() : nullptr),
+  Session(report::ReportObserver* observer, bool linkByName, model_tool::ToolOptions options)
+      : tool_(options),
+        links_(linkByName ? std::make_shared<NameLinks>() : nullptr),
         engine_(links_ ? LinkingLauncherFactory(tool_.LauncherFactory(), links_)
                        : tool_.LauncherFactory()) {
     engine_.SetObserver(observer);
@@ -199,6 +201,23 @@ std::vector<ReaderNote> ReaderNotes(const model_tool::StandInTool& tool) {
   return notes;
 }
 
+std::vector<UnsignedMessageNote> UnsignedMessages(const model_tool::StandInTool& tool) {
+  std::vector<UnsignedMessageNote> messages;
+  for (const model_tool::UnsignedMessage& message : tool.UnsignedMessages())
+    messages.push_back({message.messageId, message.actionId, message.messageName,
+                        message.receiverName, message.sameNamedOperations,
+                        message.sameNamedOperationIds, message.boundByName});
+  return messages;
+}
+
+// The messages and steps whose calls this run matched by name, for the report to mark.
+std::unordered_set<std::string> BoundByName(const model_tool::StandInTool& tool) {
+  std::unordered_set<std::string> ids;
+  for (const model_tool::UnsignedMessage& message : tool.UnsignedMessages())
+    if (message.boundByName) ids.insert({message.messageId, message.actionId});
+  return ids;
+}
+
 // One label per line; for a terminal, control characters in a label are escaped, so that a label
 // that holds a line break stays on its line and a model cannot drive the terminal.
 std::string ListOutput(const report::BufferReportWindow& window, bool toTerminal) {
@@ -248,8 +267,10 @@ std::string RunCommand(const CliRequest& request, Session& session,
 
     case Command::LooseEnds: {
       const std::vector<std::string> labels = ChooseLabels(request, engine, request.labels.empty());
-      const LooseEndsReport report = FindLooseEnds(engine, session.Model(), labels,
-                                                   ReaderNotes(session.Tool()), session.Links());
+      const std::vector<UnsignedMessageNote> unsignedMessages = UnsignedMessages(session.Tool());
+      const LooseEndsReport report =
+          FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Tool()),
+                        session.Links(), &unsignedMessages);
       return request.format == Format::Json ? LooseEndsJson(report) : LooseEndsText(report);
     }
 
@@ -276,11 +297,13 @@ int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
   const bool structured = request.command == Command::Report && request.format != Format::Text;
   // The plain text report leaves the observer unset, so the engine asks the tool exactly what
   // it always asks.
-  Session session(structured ? &collector : nullptr, request.linkByName);
+  Session session(structured ? &collector : nullptr, request.linkByName,
+                  {.matchCallsByName = request.matchCallsByName});
   int status = kExitOk;
   std::string output;
   try {
     session.Open(request.modelPath);
+    if (request.matchCallsByName) collector.SetBoundByName(BoundByName(session.Tool()));
     RefuseOutputOntoTheModel(request, session.Tool());
     PrintNotes(session.Tool(), request.verbose, err);
     PrintListWarnings(session.Engine().LoadUseCaseList(), err);

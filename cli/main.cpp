@@ -40,6 +40,10 @@ void AddLinkOption(CLI::App* command, cli::CliRequest& request) {
   command->add_flag("--link-by-name", request.linkByName,
                     "Read a behaviour that no use case owns as the behaviour of the one use case "
                     "whose name matches its name (blanks, punctuation, letter case left out)");
+  command->add_flag("--match-calls-by-name", request.matchCallsByName,
+                    "Read a message that names no operation (no signature, no event's operation) "
+                    "as a call of the one operation of its receiver named as the message is, up "
+                    "to any '('");
 }
 
 }  // namespace

@@ -16,13 +16,35 @@ namespace model_tool {
 
 class OpenedModel;
 
+// How the tool reads a model, beyond what the model-access interface can ask.
+struct ToolOptions {
+  // A message with no signature and no event's operation calls the one operation of its
+  // receiver's classifier (own or inherited) named as the message is, up to any '(', when there
+  // is exactly one.
+  bool matchCallsByName = false;
+};
+
 // A factory of new launchers of the stand-in tool, for the engine.
-model_access::LauncherFactory StandInLauncherFactory();
+model_access::LauncherFactory StandInLauncherFactory(ToolOptions options = {});
+
+// A message that calls without naming its operation, as a driver reports it.
+struct UnsignedMessage {
+  std::string messageId;
+  std::string actionId;  // its CallAction, which a behaviour's steps may list in its place
+  std::string messageName;
+  std::string receiverId;  // the classifier its receiving lifeline stands for; empty if none
+  std::string receiverName;
+  std::vector<std::string> sameNamedOperations;    // the receiver's, as qualified names (with root)
+  std::vector<std::string> sameNamedOperationIds;  // and their Ids, in the same order
+  bool boundByName = false;                        // read as a call of the one such operation
+};
 
 // One driver's use of the tool: it hands the engine launchers and then answers for the model most
 // recently opened through them. Every question about the model throws ToolError when none is open.
 class StandInTool {
  public:
+  explicit StandInTool(ToolOptions options = {}) : options_(options) {}
+
   // Launchers for the engine; each one made replaces the one before as the one asked.
   model_access::LauncherFactory LauncherFactory();
 
@@ -46,8 +68,11 @@ class StandInTool {
   std::vector<std::string> OperationIdsNamed(std::string_view qualifiedName) const;
   // The model as the text of a .cvm file.
   std::string ModelAsCvm() const;
+  // The messages whose call names no operation (before any matching by name), in model order.
+  std::vector<UnsignedMessage> UnsignedMessages() const;
 
  private:
+  ToolOptions options_;
   const OpenedModel& Opened() const;
   std::shared_ptr<model_access::Launcher> launcher_;
   mutable std::shared_ptr<const OpenedModel> model_;

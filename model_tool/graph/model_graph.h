@@ -89,6 +89,15 @@ class OptionalIndex {
   ElementIndex value_ = kNone;
 };
 
+// A message that calls without naming what: no signature and no event's operation. Kept so that
+// its call can be matched by name when asked, and said to call nothing otherwise.
+struct UnsignedCall {
+  ElementIndex message = 0;
+  ElementIndex action = 0;  // its CallAction, whose Operation reference has kind 0
+  OptionalIndex receiver;   // the lane of its receive end, when it names one
+  bool boundByName = false;
+};
+
 // Texts are kept in the graph's arena and lists in the graph's flat arrays; set both through
 // the graph.
 struct ElementData {
@@ -160,6 +169,7 @@ class ModelGraph {
               std::string_view targetId);
   void SetRefText(ElementIndex owner, RefKind ref, std::string_view text);
   void SetAction(ElementIndex owner, ElementIndex action);
+  void AddUnsignedCall(const UnsignedCall& call) { unsignedCalls_.push_back(call); }
   void SetRoot(ElementIndex root) { root_ = root; }
   void SetDocumentName(std::string name) { documentName_ = std::move(name); }
   // Indexes the ids. Call once, last: the id index refers into the elements, so nothing may be
@@ -224,6 +234,8 @@ class ModelGraph {
   // The same without the root's name and the "::" after it (the root itself: empty; a name
   // that does not begin with the root's is given whole).
   std::string RelativeQualifiedName(ElementIndex index) const;
+  const std::vector<UnsignedCall>& UnsignedCalls() const { return unsignedCalls_; }
+  std::vector<UnsignedCall>& UnsignedCalls() { return unsignedCalls_; }
   const std::vector<LoadNote>& Notes() const { return notes_; }
   void AddNote(LoadNote note) { notes_.push_back(std::move(note)); }
   // The files read for the model besides the one opened, in the order read.
@@ -285,6 +297,7 @@ class ModelGraph {
   std::string documentName_;
   std::vector<LoadNote> notes_;
   std::vector<std::string> sourceFiles_;
+  std::vector<UnsignedCall> unsignedCalls_;
 };
 
 }  // namespace model_tool

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "model_tool/formats/calls_by_name.h"
 #include "model_tool/formats/cvm/cvm_writer.h"
 #include "model_tool/formats/xmi/load_notes.h"
 #include "model_tool/server/opened_model.h"
@@ -10,13 +11,13 @@
 
 namespace model_tool {
 
-model_access::LauncherFactory StandInLauncherFactory() {
-  return [] { return std::make_shared<ToolLauncher>(); };
+model_access::LauncherFactory StandInLauncherFactory(ToolOptions options) {
+  return [options] { return std::make_shared<ToolLauncher>(options); };
 }
 
 model_access::LauncherFactory StandInTool::LauncherFactory() {
   return [this] {
-    launcher_ = std::make_shared<ToolLauncher>();
+    launcher_ = std::make_shared<ToolLauncher>(options_);
     return launcher_;
   };
 }
@@ -60,6 +61,27 @@ std::vector<std::string> StandInTool::OperationIdsNamed(std::string_view qualifi
 }
 
 std::string StandInTool::ModelAsCvm() const { return WriteCvm(Opened().Graph()); }
+
+std::vector<UnsignedMessage> StandInTool::UnsignedMessages() const {
+  const ModelGraph& graph = Opened().Graph();
+  std::vector<UnsignedMessage> messages;
+  for (const UnsignedCall& call : graph.UnsignedCalls()) {
+    UnsignedMessage& message = messages.emplace_back();
+    message.messageId = graph.Data(call.message).id;
+    message.actionId = graph.Data(call.action).id;
+    message.messageName = graph.Data(call.message).name;
+    if (const std::optional<ElementIndex> receiver = ReceiverOf(graph, call)) {
+      message.receiverId = graph.Data(*receiver).id;
+      message.receiverName = graph.Data(*receiver).name;
+    }
+    for (ElementIndex operation : OperationsNamedLike(graph, call)) {
+      message.sameNamedOperations.push_back(graph.QualifiedName(operation));
+      message.sameNamedOperationIds.emplace_back(graph.Data(operation).id);
+    }
+    message.boundByName = call.boundByName;
+  }
+  return messages;
+}
 
 std::string StandInTool::NotesSummary() const { return SummarizeNotes(ReaderNotes()); }
 

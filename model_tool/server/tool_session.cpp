@@ -1,6 +1,7 @@
 #include "model_tool/server/tool_session.h"
 
 #include "model_access/quote.h"
+#include "model_tool/formats/calls_by_name.h"
 #include "model_tool/formats/model_loader.h"
 #include "model_tool/server/opened_model.h"
 
@@ -38,7 +39,9 @@ model_access::ObjectPtr ToolApplication::OpenClient(const std::string&, const st
 
 model_access::ObjectPtr ToolApplication::OpenModel(const std::string& path) {
   CheckRunning("OpenModel");
-  auto model = OpenedModel::Create(LoadModelFile(path), path);
+  ModelGraph graph = LoadModelFile(path);
+  if (options_.matchCallsByName) BindCallsByName(graph);
+  auto model = OpenedModel::Create(std::move(graph), path);
   models_.push_back(model);
   return model;
 }
@@ -59,7 +62,7 @@ void ToolApplication::Shutdown() {
 }
 
 model_access::ObjectPtr ToolLauncher::GetApplication() {
-  if (!application_) application_ = std::make_shared<ToolApplication>();
+  if (!application_) application_ = std::make_shared<ToolApplication>(options_);
   return application_;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model_access/model_access.h"
+#include "model_tool/stand_in_tool.h"
 
 namespace model_tool {
 
@@ -27,6 +28,7 @@ class ToolClient final : public model_access::Client {
 
 class ToolApplication final : public model_access::Application {
  public:
+  explicit ToolApplication(ToolOptions options = {}) : options_(options) {}
   model_access::ObjectPtr OpenClient(const std::string& name, const std::string& description,
                                      const std::string& mode, std::int32_t flags) override;
   model_access::ObjectPtr OpenModel(const std::string& path) override;
@@ -37,6 +39,7 @@ class ToolApplication final : public model_access::Application {
 
  private:
   void CheckRunning(const char* call) const;
+  ToolOptions options_;
   bool shutDown_ = false;
   std::vector<std::weak_ptr<ToolClient>> clients_;
   std::vector<std::weak_ptr<OpenedModel>> models_;
@@ -44,10 +47,12 @@ class ToolApplication final : public model_access::Application {
 
 class ToolLauncher final : public model_access::Launcher {
  public:
+  explicit ToolLauncher(ToolOptions options = {}) : options_(options) {}
   // The launcher's one application, started on the first call.
   model_access::ObjectPtr GetApplication() override;
 
  private:
+  ToolOptions options_;
   std::shared_ptr<ToolApplication> application_;
 };
 

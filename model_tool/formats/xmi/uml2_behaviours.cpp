@@ -154,12 +154,27 @@ void Uml2Mapper::FillInteraction(Node interaction, ElementIndex index) {
   for (Node message : Children(interaction, "message")) {
     const ElementIndex item = Element(message);
     const ElementIndex action = MessageAction(message, calls);
+    NoteUnsignedCall(message, item, action);
     graph_.AppendItem(item, ListKind::Steps, action);
     graph_.SetAction(item, action);
     graph_.AppendItem(index, ListKind::Nodes, item);
     graph_.AppendItem(index, ListKind::Messages, item);
   }
   if (!resolved) InferParticipants(interaction, index, calls, ListKind::Lanes, RefKind::Subject);
+}
+
+void Uml2Mapper::NoteUnsignedCall(Node message, ElementIndex item, ElementIndex action) {
+  const RefRecord* call = graph_.Ref(action, RefKind::Call);
+  if (!call || call->kind != 0 || !std::string_view(call->targetId).empty()) return;
+  UnsignedCall noted{item, action, std::nullopt, false};
+  const XmiRef end = doc_.Value(message, "receiveEvent");
+  if (end.Resolved()) {
+    const XmiRef lifeline = doc_.Value(end.target, "covered");
+    if (lifeline.Resolved())
+      if (auto it = indexOf_.find(Key(lifeline.target)); it != indexOf_.end())
+        noted.receiver = it->second;
+  }
+  graph_.AddUnsignedCall(noted);
 }
 
 bool Uml2Mapper::Counts(const RefData& ref) { return ref.kind == 1 || ref.kind == 3; }

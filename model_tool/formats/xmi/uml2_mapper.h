@@ -208,6 +208,8 @@ class Uml2Mapper {
   // operation in calls.
   ElementIndex MessageAction(Node message, std::vector<Node>& calls);
   void FillInteraction(Node interaction, ElementIndex index);
+  // Keeps a message whose call names no operation, with the lane it goes to, in the graph.
+  void NoteUnsignedCall(Node message, ElementIndex item, ElementIndex action);
   static bool Counts(const RefData& ref);
   // A behaviour none of whose lanes (or roles) names a participant takes as participants the
   // classifiers owning the operations it calls, in order of first call.
