@@ -26,8 +26,9 @@ struct XmiDocument::File {
   bool main = false;
   bool javaEscapes = false;  // its exporter writes non-ASCII characters as "\u00e9"
   pugi::xml_document doc;
-  std::unordered_map<std::string, pugi::xml_node> ids;
-  std::unordered_map<std::string, pugi::xml_node> uuids;
+  // Keyed by views of the ids in the parsed document, which stays as parsed while it lives.
+  std::unordered_map<std::string_view, pugi::xml_node> ids;
+  std::unordered_map<std::string_view, pugi::xml_node> uuids;
   // Elements without an id, in document order; an element's place here is its synthetic id.
   std::vector<pugi::xml_node> idless;
   std::unordered_map<const void*, std::size_t> idlessIndex;
@@ -384,7 +385,7 @@ void XmiDocument::Index(File& file) {
     if (!IsReference(node)) {
       const std::string_view id = RawId(node);
       if (!id.empty()) {
-        auto [it, inserted] = file.ids.try_emplace(std::string(id), node);
+        auto [it, inserted] = file.ids.try_emplace(id, node);
         if (!inserted) {
           // A definition outside the extensions outranks one inside them (VP and EA repeat
           // elements there); between two real definitions the first wins.
@@ -400,7 +401,7 @@ void XmiDocument::Index(File& file) {
         }
       }
       if (pugi::xml_attribute uuid = XmiAttribute(node, "uuid"))
-        file.uuids.try_emplace(uuid.value(), node);
+        file.uuids.try_emplace(std::string_view(uuid.value()), node);
     }
     for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
       if (child.type() == pugi::node_element) stack.push_back(child);
@@ -696,8 +697,8 @@ pugi::xml_node FindSynthetic(const std::vector<pugi::xml_node>& idless, std::str
 
 pugi::xml_node XmiDocument::FindById(std::string_view id) const {
   const File& main = files_.front();
-  if (auto it = main.ids.find(std::string(id)); it != main.ids.end()) return it->second;
-  if (auto it = main.uuids.find(std::string(id)); it != main.uuids.end()) return it->second;
+  if (auto it = main.ids.find(id); it != main.ids.end()) return it->second;
+  if (auto it = main.uuids.find(id); it != main.uuids.end()) return it->second;
   if (pugi::xml_node node = FindSynthetic(main.idless, id)) return node;
   for (std::size_t at = id.find('#'); at != std::string_view::npos; at = id.find('#', at + 1)) {
     auto file = fileByName_.find(std::string(id.substr(0, at)));
