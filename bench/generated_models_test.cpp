@@ -81,7 +81,8 @@ std::set<Triple> ReportedTriples(const std::map<std::string, Blocks>& useCases) 
       out.insert({label, participant, ""});
       std::istringstream lines(block);
       for (std::string line; std::getline(lines, line);)
-        if (line.rfind("    Operation: ", 0) == 0) out.insert({label, participant, line.substr(15)});
+        if (line.rfind("    Operation: ", 0) == 0)
+          out.insert({label, participant, line.substr(15)});
     }
   }
   return out;

@@ -122,7 +122,8 @@ class Planner {
                    std::to_string(index);
     useCase.id = NextId("uc");
     const int behaviours = 1 + static_cast<int>(random_.Below(3));
-    for (int b = 0; b < behaviours; ++b) useCase.behaviours.push_back(Behaviour(classes, b % 2 == 0));
+    for (int b = 0; b < behaviours; ++b)
+      useCase.behaviours.push_back(Behaviour(classes, b % 2 == 0));
     return useCase;
   }
 
@@ -146,8 +147,8 @@ class Planner {
       PlannedCall call;
       call.number = m + 1;
       call.classIndex = chosen[random_.Below(static_cast<std::uint32_t>(chosen.size()))];
-      call.operationIndex = random_.Below(
-          static_cast<std::uint32_t>(classes[call.classIndex].operations.size()));
+      call.operationIndex =
+          random_.Below(static_cast<std::uint32_t>(classes[call.classIndex].operations.size()));
       call.messageId = NextId("m");
       call.actionId = NextId("a");
       behaviour.calls.push_back(std::move(call));
@@ -165,8 +166,8 @@ class Planner {
 }  // namespace
 
 const std::vector<std::string>& PlannedTypes() {
-  static const std::vector<std::string> types{"String", "Integer",    "Boolean",
-                                              "Money",  "Date",       "Identifier"};
+  static const std::vector<std::string> types{"String", "Integer", "Boolean",
+                                              "Money",  "Date",    "Identifier"};
   return types;
 }
 

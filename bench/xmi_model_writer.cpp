@@ -9,8 +9,7 @@ namespace {
 
 // Ids as EMF writes them: '_' and 22 characters of base64url, here drawn from the plan's id.
 std::string EmfId(const std::string& planId) {
-  static const char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   std::uint64_t hash = 1469598103934665603ULL;
   for (unsigned char c : planId) hash = (hash ^ c) * 1099511628211ULL;
   std::string id = "_";
@@ -136,9 +135,9 @@ class Uml2Writer : XmlLines {
                     "\" name=\"realisation\">");
     for (const PlannedRole& role : behaviour.roles)
       if (role.namesItsClass)
-        Line(depth + 1, "<ownedAttribute xmi:id=\"" + EmfId(role.id + "-attribute") +
-                            "\" name=\"" + Lower(leaf.classes[role.classIndex].name) +
-                            "\" type=\"" + EmfId(leaf.classes[role.classIndex].id) + "\"/>");
+        Line(depth + 1, "<ownedAttribute xmi:id=\"" + EmfId(role.id + "-attribute") + "\" name=\"" +
+                            Lower(leaf.classes[role.classIndex].name) + "\" type=\"" +
+                            EmfId(leaf.classes[role.classIndex].id) + "\"/>");
     for (const PlannedRole& role : behaviour.roles) {
       std::string lifeline = "<lifeline xmi:id=\"" + EmfId(role.id) + "\" name=\"" +
                              (role.namesItsClass ? Lower(leaf.classes[role.classIndex].name)
@@ -160,10 +159,9 @@ class Uml2Writer : XmlLines {
     for (const PlannedCall& call : behaviour.calls) {
       const PlannedOperation& operation =
           leaf.classes[call.classIndex].operations[call.operationIndex];
-      Line(depth + 1, "<message xmi:id=\"" + EmfId(call.messageId) + "\" name=\"" +
-                          operation.name + "\" receiveEvent=\"" +
-                          EmfId(call.messageId + "-receive") + "\" sendEvent=\"" +
-                          EmfId(call.messageId + "-send") + "\" signature=\"" +
+      Line(depth + 1, "<message xmi:id=\"" + EmfId(call.messageId) + "\" name=\"" + operation.name +
+                          "\" receiveEvent=\"" + EmfId(call.messageId + "-receive") +
+                          "\" sendEvent=\"" + EmfId(call.messageId + "-send") + "\" signature=\"" +
                           EmfId(operation.id) + "\"/>");
     }
     Line(depth, "</ownedBehavior>");
@@ -179,11 +177,9 @@ class Uml2Writer : XmlLines {
       for (const PlannedCall& call : behaviour.calls)
         if (&ReceiverOf(behaviour, call) == &role)
           nodes += (nodes.empty() ? "" : " ") + EmfId(call.actionId);
-      std::string partition = "<group xmi:type=\"uml:ActivityPartition\" xmi:id=\"" +
-                              EmfId(role.id) + "\" name=\"" +
-                              (role.namesItsClass ? leaf.classes[role.classIndex].name
-                                                  : std::string("someone")) +
-                              "\"";
+      std::string partition =
+          "<group xmi:type=\"uml:ActivityPartition\" xmi:id=\"" + EmfId(role.id) + "\" name=\"" +
+          (role.namesItsClass ? leaf.classes[role.classIndex].name : std::string("someone")) + "\"";
       if (role.namesItsClass)
         partition += " represents=\"" + EmfId(leaf.classes[role.classIndex].id) + "\"";
       if (!nodes.empty()) partition += " node=\"" + nodes + "\"";
@@ -208,7 +204,8 @@ class Uml2Writer : XmlLines {
   }
 
   static std::string Lower(std::string text) {
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] + 32);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+      text[0] = static_cast<char>(text[0] + 32);
     return text;
   }
 
@@ -259,13 +256,12 @@ class Uml14Writer : XmlLines {
     Line(depth, std::string("<") + metaclass + " xmi.id=\"" + c.id + "\" name=\"" + c.name + "\">");
     Line(depth + 1, "<UML:Classifier.feature>");
     for (const PlannedOperation& operation : c.operations) {
-      Line(depth + 2, "<UML:Operation xmi.id=\"" + operation.id + "\" name=\"" + operation.name +
-                          "\">");
+      Line(depth + 2,
+           "<UML:Operation xmi.id=\"" + operation.id + "\" name=\"" + operation.name + "\">");
       Line(depth + 3, "<UML:BehavioralFeature.parameter>");
       for (const PlannedParameter& p : operation.parameters)
-        Line(depth + 4, "<UML:Parameter xmi.id=\"" + p.id + "\" name=\"" + p.name +
-                            "\" kind=\"" + (p.isReturn ? "return" : "in") + "\" type=\"type-" +
-                            p.type + "\"/>");
+        Line(depth + 4, "<UML:Parameter xmi.id=\"" + p.id + "\" name=\"" + p.name + "\" kind=\"" +
+                            (p.isReturn ? "return" : "in") + "\" type=\"type-" + p.type + "\"/>");
       Line(depth + 3, "</UML:BehavioralFeature.parameter>");
       Line(depth + 2, "</UML:Operation>");
     }
@@ -339,14 +335,14 @@ class Uml14Writer : XmlLines {
     Line(depth + 1, "</UML:StateMachine.top>");
     Line(depth + 1, "<UML:ActivityGraph.partition>");
     for (const PlannedRole& role : behaviour.roles) {
-      Line(depth + 2, "<UML:Partition xmi.id=\"" + role.id + "\" name=\"" +
-                          (role.namesItsClass ? leaf.classes[role.classIndex].name
-                                              : std::string("someone")) +
-                          "\">");
+      Line(depth + 2,
+           "<UML:Partition xmi.id=\"" + role.id + "\" name=\"" +
+               (role.namesItsClass ? leaf.classes[role.classIndex].name : std::string("someone")) +
+               "\">");
       if (role.namesItsClass) {
         Line(depth + 3, "<UML:Partition.contents>");
-        Line(depth + 4, "<UML:ModelElement xmi.idref=\"" + leaf.classes[role.classIndex].id +
-                            "\"/>");
+        Line(depth + 4,
+             "<UML:ModelElement xmi.idref=\"" + leaf.classes[role.classIndex].id + "\"/>");
         Line(depth + 3, "</UML:Partition.contents>");
       }
       Line(depth + 2, "</UML:Partition>");
@@ -354,7 +350,6 @@ class Uml14Writer : XmlLines {
     Line(depth + 1, "</UML:ActivityGraph.partition>");
     Line(depth, "</UML:ActivityGraph>");
   }
-
 };
 
 }  // namespace
