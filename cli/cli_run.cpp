@@ -9,6 +9,7 @@
 #include "analysis/loose_ends.h"
 #include "analysis/report_formats.h"
 #include "analysis/structured_report.h"
+#include "analysis/use_case_list.h"
 #include "cli/cli_request.h"
 #include "cli/edit_distance.h"
 #include "cli/name_lookup.h"
@@ -154,21 +155,12 @@ std::string DidYouMean(const std::vector<std::string>& suggestions) {
 }
 
 // The listed use cases, each in every form a person may name it.
-std::vector<Nameable> ListedUseCases(const report::PrintModelReportModule& engine,
-                                     const model_access::ModelDocument& model) {
+std::vector<Nameable> ListedUseCaseNames(const report::PrintModelReportModule& engine,
+                                         const model_access::ModelDocument& model) {
   std::vector<Nameable> items;
-  items.reserve(engine.UseCaseLabelList().size());
-  for (std::string_view label : engine.UseCaseLabelList()) {
-    Nameable item{std::string(label), engine.UseCaseIdOf(label), {}, {}};
-    try {
-      const ElementSummary summary = SummarizeElement(model.FindElementById(item.id));
-      item.qualifiedName = summary.qualifiedName;
-      item.name = summary.name;
-    } catch (const model_access::ToolError&) {
-      // An Id the tool cannot give back again: the use case is still found by its label.
-    }
-    items.push_back(std::move(item));
-  }
+  for (ListedUseCase& listed : ListedUseCases(engine, model))
+    items.push_back({std::move(listed.label), std::move(listed.id), std::move(listed.qualifiedName),
+                     std::move(listed.name)});
   return items;
 }
 
@@ -178,7 +170,7 @@ std::string LabelNamed(const std::string& typed, const CliRequest& request,
                        const report::PrintModelReportModule& engine,
                        const model_access::ModelDocument& model, std::optional<NameIndex>& index) {
   if (engine.HasUseCase(typed)) return typed;
-  if (!index) index.emplace(ListedUseCases(engine, model));
+  if (!index) index.emplace(ListedUseCaseNames(engine, model));
   const std::vector<std::size_t> found = index->Find(typed);
   if (found.size() == 1) return index->Item(found.front()).label;
   if (found.size() > 1)
@@ -273,11 +265,17 @@ std::vector<ReaderNote> ReaderNotes(const model_tool::StandInTool& tool) {
 }
 
 // One label per line; for a terminal, control characters in a label are escaped, so that a label
-// that holds a line break stays on its line and a model cannot drive the terminal.
-std::string ListOutput(const report::BufferReportWindow& window, bool toTerminal) {
+// that holds a line break stays on its line and a model cannot drive the terminal. With
+// nullTerminated, every label as it is, ended by NUL, for xargs -0 and the like.
+std::string ListOutput(const report::BufferReportWindow& window, bool toTerminal,
+                       bool nullTerminated) {
   std::string output;
-  for (const std::string& entry : window.Entries())
-    output += (toTerminal ? model_access::EscapeControls(entry) : entry) + '\n';
+  for (const std::string& entry : window.Entries()) {
+    if (nullTerminated)
+      output += entry + '\0';
+    else
+      output += (toTerminal ? model_access::EscapeControls(entry) : entry) + '\n';
+  }
   return output;
 }
 
@@ -296,7 +294,10 @@ std::string RunCommand(const CliRequest& request, Session& session,
                        const ReportCollector& collector, int& status, std::ostream& err) {
   report::PrintModelReportModule& engine = session.Engine();
   switch (request.command) {
-    case Command::List: return ListOutput(session.Window(), request.toTerminal);
+    case Command::List:
+      if (request.format == Format::Json)
+        return UseCaseListJson(session.Model().Name(), ListedUseCases(engine, session.Model()));
+      return ListOutput(session.Window(), request.toTerminal, request.nullTerminated);
 
     case Command::Report: {
       const std::vector<std::string> labels =

@@ -19,8 +19,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b, std::size_t lim
     row[0] = i;
     std::size_t least = row[0];
     for (std::size_t j = 1; j <= b.size(); ++j) {
-      row[j] = std::min({previous[j] + 1, row[j - 1] + 1,
-                         previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      row[j] = std::min(
+          {previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
         row[j] = std::min(row[j], before[j - 2] + 1);
       least = std::min(least, row[j]);
@@ -38,8 +38,8 @@ std::size_t NearnessLimit(std::string_view typed) {
   // Only the last part of a qualified name counts: the packages before it are mostly right, and
   // a short operation name is not a typo of any other short one.
   const std::size_t separator = typed.rfind("::");
-  const std::size_t last = separator == std::string_view::npos ? typed.size()
-                                                               : typed.size() - separator - 2;
+  const std::size_t last =
+      separator == std::string_view::npos ? typed.size() : typed.size() - separator - 2;
   return std::max<std::size_t>(1, last / 3);
 }
 
@@ -55,8 +55,7 @@ std::vector<std::string> NearestWords(const std::vector<std::string>& words, std
   std::vector<std::string> nearest;
   for (const auto& [distance, word] : near) {
     if (nearest.size() == most) break;
-    if (std::find(nearest.begin(), nearest.end(), *word) == nearest.end())
-      nearest.push_back(*word);
+    if (std::find(nearest.begin(), nearest.end(), *word) == nearest.end()) nearest.push_back(*word);
   }
   return nearest;
 }

@@ -59,9 +59,8 @@ std::vector<std::string> NameIndex::Suggestions(std::string_view typed, std::siz
     const Nameable& item = items_[i];
     std::size_t best = limit + 1;
     std::string_view bestForm;
-    for (std::string_view form :
-         std::initializer_list<std::string_view>{item.name, item.qualifiedName, item.label,
-                                                 item.id}) {
+    for (std::string_view form : std::initializer_list<std::string_view>{
+             item.name, item.qualifiedName, item.label, item.id}) {
       if (form.empty()) continue;
       const std::size_t distance = EditDistance(typed, form, limit);
       if (distance < best) {

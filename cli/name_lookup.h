@@ -12,7 +12,7 @@ namespace cli {
 
 // One thing that can be named, in each of its forms.
 struct Nameable {
-  std::string label;          // a use case's label as the list command prints it; "" if none
+  std::string label;  // a use case's label as the list command prints it; "" if none
   std::string id;
   std::string qualifiedName;  // with the root
   std::string name;

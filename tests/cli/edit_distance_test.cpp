@@ -20,23 +20,18 @@ TEST_P(EditDistanceCases, CountInsertionsDeletionsAndSubstitutionsUpToTheLimit) 
   EXPECT_EQ(cli::EditDistance(c.b, c.a, c.limit), c.distance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, EditDistanceCases,
-                         testing::Values(DistanceCase{"", "", 3, 0},
-                                         DistanceCase{"list", "list", 3, 0},
-                                         DistanceCase{"lst", "list", 3, 1},
-                                         DistanceCase{"kitten", "sitting", 5, 3},
-                                         DistanceCase{"repotr", "report", 3, 1},
-                                         DistanceCase{"lsit", "list", 3, 1},
-                                         DistanceCase{"ca", "abc", 3, 3},
-                                         DistanceCase{"", "abc", 5, 3},
-                                         // Past the limit: limit + 1, however far.
-                                         DistanceCase{"kitten", "sitting", 2, 3},
-                                         DistanceCase{"a", "abcdefgh", 2, 3},
-                                         DistanceCase{"bogus", "callers", 2, 3}));
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, EditDistanceCases,
+    testing::Values(DistanceCase{"", "", 3, 0}, DistanceCase{"list", "list", 3, 0},
+                    DistanceCase{"lst", "list", 3, 1}, DistanceCase{"kitten", "sitting", 5, 3},
+                    DistanceCase{"repotr", "report", 3, 1}, DistanceCase{"lsit", "list", 3, 1},
+                    DistanceCase{"ca", "abc", 3, 3}, DistanceCase{"", "abc", 5, 3},
+                    // Past the limit: limit + 1, however far.
+                    DistanceCase{"kitten", "sitting", 2, 3}, DistanceCase{"a", "abcdefgh", 2, 3},
+                    DistanceCase{"bogus", "callers", 2, 3}));
 
 TEST(NearestWords, NearestFirstTiesInOrderAndNothingFar) {
-  const std::vector<std::string> commands = {"list", "report", "loose-ends", "callers",
-                                             "convert"};
+  const std::vector<std::string> commands = {"list", "report", "loose-ends", "callers", "convert"};
   EXPECT_EQ(cli::NearestWords(commands, "lst", 3), std::vector<std::string>{"list"});
   EXPECT_EQ(cli::NearestWords(commands, "bogus", 3), std::vector<std::string>{});
   EXPECT_EQ(cli::NearestWords(commands, "reprot", 3), std::vector<std::string>{"report"});

@@ -40,8 +40,8 @@ TEST_P(CliNames, FindTheOneNamedOrSayWhyNot) {
     EXPECT_EQ(run.err.substr(at), std::string("ucparticipants-cli: error: ") + c.error + "\n");
   }
   if (c.command == cli::Command::Report && *c.found != '\0') {
-    EXPECT_EQ(run.out, std::string("\nOpening Model File: Bank\n\nSelected Use Case: ") + c.found +
-                           "\n");
+    EXPECT_EQ(run.out,
+              std::string("\nOpening Model File: Bank\n\nSelected Use Case: ") + c.found + "\n");
   }
   if (c.command == cli::Command::Callers && *c.found != '\0') {
     EXPECT_NE(run.out.find(std::string("(Id '") + c.found + "') in 'Bank'"), std::string::npos)
