@@ -11,7 +11,7 @@
 namespace analysis {
 
 struct ListedUseCase {
-  std::string label;          // as the engine lists it
+  std::string label;  // as the engine lists it
   std::string id;
   std::string qualifiedName;  // with the root; "" when the tool cannot give it
   std::string name;           // "" when the tool cannot give it

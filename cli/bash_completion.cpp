@@ -20,7 +20,8 @@ void OptionWords(const CLI::App& command, std::vector<std::string>& options,
     for (const std::string& name : option->get_snames()) names.push_back("-" + name);
     for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
     options.insert(options.end(), names.begin(), names.end());
-    if (option->get_type_size() != 0) valued.insert(valued.end(), names.begin(), names.end());
+    if (option->get_items_expected_min() > 0)
+      valued.insert(valued.end(), names.begin(), names.end());
   }
 }
 

@@ -11,9 +11,7 @@ namespace cli {
 namespace {
 
 // A description as the help prints it: wrapped to the column beside the names.
-std::string Described(const std::string& text) {
-  return Wrap(text, kHelpWidth - kHelpNameColumn);
-}
+std::string Described(const std::string& text) { return Wrap(text, kHelpWidth - kHelpNameColumn); }
 
 const std::map<std::string, Format> kFormatNames{{"text", Format::Text},
                                                  {"markdown", Format::Markdown},
@@ -50,17 +48,16 @@ CommandLine::CommandLine(const std::string& version, const std::string& revision
   app_.require_subcommand(1);
   app_.footer(HelpFooter(ProgramExamples()));
 
-  CLI::App* list = AddCommand("list", "Print the use-case list, one label per line", "list",
-                              true);
+  CLI::App* list = AddCommand("list", "Print the use-case list, one label per line", "list", true);
   list->add_flag("--null", request_.nullTerminated,
                  Described("End each label with NUL instead of a line break, as find -print0 "
                            "does; labels are printed as they are"));
   AddFormatOption(list, {"text", "json"},
                   "text (the default) or json: the labels with their qualified names and Ids");
 
-  CLI::App* report = AddCommand(
-      "report", "Print the report area after reporting the given use cases in turn", "report",
-      true);
+  CLI::App* report =
+      AddCommand("report", "Print the report area after reporting the given use cases in turn",
+                 "report", true);
   report->add_option("LABEL", request_.labels,
                      Described("Use cases: each by its label as list prints it, its qualified "
                                "name, its plain name (when no other has it) or its Id"));
@@ -82,9 +79,9 @@ CommandLine::CommandLine(const std::string& version, const std::string& revision
   AddLinkOption(looseEnds);
   AddFormatOption(looseEnds, {"text", "json"}, "text (the default) or json");
 
-  CLI::App* callers = AddCommand(
-      "callers", "List the use cases whose behaviours call an operation, and where", "callers",
-      true);
+  CLI::App* callers =
+      AddCommand("callers", "List the use cases whose behaviours call an operation, and where",
+                 "callers", true);
   callers
       ->add_option("OPERATION", request_.operation,
                    Described("The operation: its Id, its qualified name or its plain name (when "
@@ -93,8 +90,8 @@ CommandLine::CommandLine(const std::string& version, const std::string& revision
   AddLinkOption(callers);
   AddFormatOption(callers, {"text", "json"}, "text (the default) or json");
 
-  CLI::App* convert = AddCommand("convert", "Write the opened model as a .cvm file", "convert",
-                                 false);
+  CLI::App* convert =
+      AddCommand("convert", "Write the opened model as a .cvm file", "convert", false);
   convert->add_option("OUTPUT", request_.outputPath, Described("The .cvm file to write"))
       ->required()
       ->option_text("FILE REQUIRED");
@@ -195,10 +192,10 @@ std::string CommandLine::UnknownOptionMessage(const CLI::App& where,
     for (const std::string& name : names)
       if (name.size() > 3 && name.compare(0, 3, "--" + option.substr(1)) == 0) near.push_back(name);
   if (near.empty()) near = NearestWords(names, option, 2);
-  const std::string opening = option.size() == 2 && option[1] != '-'
-                                  ? "'" + option + "' is not an option of " + of
-                                  : "unknown option '" + option + "'" +
-                                        (top ? std::string() : " for " + of);
+  const std::string opening =
+      option.size() == 2 && option[1] != '-'
+          ? "'" + option + "' is not an option of " + of
+          : "unknown option '" + option + "'" + (top ? std::string() : " for " + of);
   return opening + "; " +
          (near.empty() ? SeeHelp(where, app_) : "did you mean " + QuotedAlternatives(near) + "?");
 }

@@ -95,8 +95,9 @@ std::string ManPage(const CommandLine& commandLine, const std::string& version) 
   page += ".SH EXIT STATUS\n";
   for (const auto& [status, meaning] : ExitStatuses())
     page += ".TP\n.B " + std::to_string(status) + "\n" + Roff(meaning) + "\n";
-  page += ".SH SEE ALSO\nThe output formats are described in docs/report\\-formats.md of the "
-          "sources.\n";
+  page +=
+      ".SH SEE ALSO\nThe output formats are described in docs/report\\-formats.md of the "
+      "sources.\n";
   return page;
 }
 

@@ -30,8 +30,7 @@ const std::vector<Example>& CommandExamples(const std::string& command) {
       {"report",
        {{"ucparticipants-cli report examples/atm.cvm 'Withdraw Cash'",
          "A use case by its plain name (when no other has it)."},
-        {"ucparticipants-cli report examples/atm.cvm uc-refill",
-         "A use case by its Id."},
+        {"ucparticipants-cli report examples/atm.cvm uc-refill", "A use case by its Id."},
         {"ucparticipants-cli report --all --format markdown --output r.md m.cvm",
          "Every use case of m.cvm, as Markdown, into r.md."}}},
       {"loose-ends",
@@ -45,8 +44,7 @@ const std::vector<Example>& CommandExamples(const std::string& command) {
         {"ucparticipants-cli callers --format json examples/atm.cvm op-dispense",
          "By its Id, as JSON."}}},
       {"convert",
-       {{"ucparticipants-cli convert model.xmi model.cvm",
-         "Write an XMI model as a .cvm file."}}},
+       {{"ucparticipants-cli convert model.xmi model.cvm", "Write an XMI model as a .cvm file."}}},
   };
   static const std::vector<Example> none;
   const auto found = examples.find(command);

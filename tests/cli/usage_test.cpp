@@ -146,19 +146,21 @@ TEST_P(Help, FitsEightyColumnsAndEndsWithExamplesAndExitStatuses) {
   EXPECT_NE(parsed.out.find("\n  2  usage error", statuses), std::string::npos) << parsed.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, Help,
-    testing::Values(std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
-                    std::vector<std::string>{"list", "--help"},
-                    std::vector<std::string>{"report", "--help"},
-                    std::vector<std::string>{"loose-ends", "--help"},
-                    std::vector<std::string>{"callers", "--help"},
-                    std::vector<std::string>{"convert", "--help"}),
-    [](const auto& info) {
-      std::string name = info.param.size() == 1 ? "Program" + info.param.front() : info.param.front();
-      name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Commands, Help,
+                         testing::Values(std::vector<std::string>{"--help"},
+                                         std::vector<std::string>{"-h"},
+                                         std::vector<std::string>{"list", "--help"},
+                                         std::vector<std::string>{"report", "--help"},
+                                         std::vector<std::string>{"loose-ends", "--help"},
+                                         std::vector<std::string>{"callers", "--help"},
+                                         std::vector<std::string>{"convert", "--help"}),
+                         [](const auto& info) {
+                           std::string name = info.param.size() == 1
+                                                  ? "Program" + info.param.front()
+                                                  : info.param.front();
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
 
 TEST(Version, NamesTheVersionAndTheRevision) {
   const Parsed parsed = Parse({"--version"});
