@@ -79,8 +79,8 @@ TEST(ManPage, RendersAndListsTheOptionsOfTheHelp) {
   ASSERT_EQ(rendered.status, 0);
   EXPECT_EQ(cli_test::ReadFile(directory / "stderr"), "");
   const std::string& page = rendered.out;
-  for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS",
-                              "EXAMPLES", "EXIT STATUS"})
+  for (const char* heading :
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS", "EXAMPLES", "EXIT STATUS"})
     EXPECT_NE(page.find(std::string("\n") + heading + "\n"), std::string::npos) << heading;
   EXPECT_EQ(NamesAt(Section(page, "OPTIONS"), " {7}"),
             (std::set<std::string>{"-h", "--help", "--version"}));
