@@ -174,8 +174,9 @@ std::string LabelNamed(const std::string& typed, const CliRequest& request,
   const std::vector<std::size_t> found = index->Find(typed);
   if (found.size() == 1) return index->Item(found.front()).label;
   if (found.size() > 1)
-    throw RunFailure{Quote(typed) + " names " + std::to_string(found.size()) + " use cases of " +
-                     Quote(request.modelPath) + "; give one of " + Candidates(*index, found)};
+    throw RunFailure{"the name " + Quote(typed) + " names " + std::to_string(found.size()) +
+                     " use cases of " + Quote(request.modelPath) + "; give one of " +
+                     Candidates(*index, found)};
   const std::vector<std::string> near = index->Suggestions(typed, kSuggestions);
   throw RunFailure{"no use case of " + Quote(request.modelPath) + " has the label " + Quote(typed) +
                    (near.empty() ? " (the list command shows the labels)" : DidYouMean(near))};

@@ -62,7 +62,7 @@ const NameCase kNameCases[] = {
     {"ReportByTheQualifiedNameOfOneOfTwoNamesakes", cli::Command::Report,
      "Bank::Kiosk::Withdraw Cash", 0, "Bank::Kiosk::Withdraw Cash", ""},
     {"ReportByAnAmbiguousPlainName", cli::Command::Report, "Withdraw Cash", 1, "",
-     "'Withdraw Cash' names 2 use cases of '" NAMES
+     "the name 'Withdraw Cash' names 2 use cases of '" NAMES
      "'; give one of 'Bank::Branch::Withdraw Cash' or 'Bank::Kiosk::Withdraw Cash'"},
     {"ReportOfATypo", cli::Command::Report, "Chek Balance", 1, "",
      "no use case of '" NAMES "' has the label 'Chek Balance'; did you mean 'Check Balance'?"},
