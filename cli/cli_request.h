@@ -21,7 +21,8 @@ struct CliRequest {
   std::vector<std::string> labels;  // report, loose-ends: the use cases, in order
   bool allUseCases = false;         // report: every listed use case, in list order
   bool raw = false;                 // report: the report area's exact bytes
-  Format format = Format::Text;     // report: any; loose-ends and callers: text or json
+  Format format = Format::Text;     // report: any; list, loose-ends and callers: text or json
+  bool nullTerminated = false;      // list: each label ended by NUL instead of LF, unescaped
   std::string operation;            // callers: an operation's Id or qualified name
   std::string outputPath;           // list, report, loose-ends, callers: a file instead of stdout;
                                     // convert: the .cvm file to write

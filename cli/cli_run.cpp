@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <unordered_set>
 
@@ -9,7 +10,10 @@
 #include "analysis/loose_ends.h"
 #include "analysis/report_formats.h"
 #include "analysis/structured_report.h"
+#include "analysis/use_case_list.h"
 #include "cli/cli_request.h"
+#include "cli/edit_distance.h"
+#include "cli/name_lookup.h"
 #include "cli/output_file.h"
 #include "model_access/quote.h"
 #include "model_tool/stand_in_tool.h"
@@ -133,24 +137,71 @@ void PrintNotes(const model_tool::StandInTool& tool, bool verbose, std::ostream&
     err << "note: " << model_tool::StandInTool::NoteLine(note) << '\n';
 }
 
-// The labels to work on: the given ones, each checked against the list before anything is
+// The most candidates an ambiguity message lists, and the most "did you mean" suggestions.
+constexpr std::size_t kCandidatesShown = 10;
+constexpr std::size_t kSuggestions = 3;
+
+// The forms a person may type, quoted, the first few of them and then how many more.
+std::string Candidates(const NameIndex& index, const std::vector<std::size_t>& items) {
+  std::vector<std::string> typable;
+  for (std::size_t i = 0; i < items.size() && i < kCandidatesShown; ++i)
+    typable.push_back(index.Typable(items[i]));
+  std::string text = QuotedAlternatives(typable);
+  if (items.size() > kCandidatesShown)
+    text += " (and " + std::to_string(items.size() - kCandidatesShown) + " more)";
+  return text;
+}
+
+std::string DidYouMean(const std::vector<std::string>& suggestions) {
+  return "; did you mean " + QuotedAlternatives(suggestions) + "?";
+}
+
+// The listed use cases, each in every form a person may name it.
+std::vector<Nameable> ListedUseCaseNames(const report::PrintModelReportModule& engine,
+                                         const model_access::ModelDocument& model) {
+  std::vector<Nameable> items;
+  for (ListedUseCase& listed : ListedUseCases(engine, model))
+    items.push_back({std::move(listed.label), std::move(listed.id), std::move(listed.qualifiedName),
+                     std::move(listed.name)});
+  return items;
+}
+
+// The label of the use case typed names (see NameIndex::Find); the index is made the first time
+// a name is not a label, since most runs give labels as the list command prints them.
+std::string LabelNamed(const std::string& typed, const CliRequest& request,
+                       const report::PrintModelReportModule& engine,
+                       const model_access::ModelDocument& model, std::optional<NameIndex>& index) {
+  if (engine.HasUseCase(typed)) return typed;
+  if (!index) index.emplace(ListedUseCaseNames(engine, model));
+  const std::vector<std::size_t> found = index->Find(typed);
+  if (found.size() == 1) return index->Item(found.front()).label;
+  if (found.size() > 1)
+    throw RunFailure{"the name " + Quote(typed) + " names " + std::to_string(found.size()) +
+                     " use cases of " + Quote(request.modelPath) + "; give one of " +
+                     Candidates(*index, found)};
+  const std::vector<std::string> near = index->Suggestions(typed, kSuggestions);
+  throw RunFailure{"no use case of " + Quote(request.modelPath) + " has the label " + Quote(typed) +
+                   (near.empty() ? " (the list command shows the labels)" : DidYouMean(near))};
+}
+
+// The labels to work on: the use cases the given names name, each found before anything is
 // written, or every listed one when none is given and all is set.
 std::vector<std::string> ChooseLabels(const CliRequest& request,
-                                      const report::PrintModelReportModule& engine, bool all) {
+                                      const report::PrintModelReportModule& engine,
+                                      const model_access::ModelDocument& model, bool all) {
   if (all) {
     const std::vector<std::string_view>& listed = engine.UseCaseLabelList();
     return {listed.begin(), listed.end()};
   }
-  for (const std::string& label : request.labels) {
-    if (!engine.HasUseCase(label))
-      throw RunFailure{"no use case of " + Quote(request.modelPath) + " has the label " +
-                       Quote(label) + " (the list command shows the labels)"};
-  }
-  return request.labels;
+  std::optional<NameIndex> index;
+  std::vector<std::string> labels;
+  for (const std::string& typed : request.labels)
+    labels.push_back(LabelNamed(typed, request, engine, model, index));
+  return labels;
 }
 
 // The operation named by an Id, or else by a qualified name that exactly one element listed
-// as some classifier's operation has.
+// as some classifier's operation has, or else by the plain name of exactly one of them.
 ElementSummary ResolveOperation(const model_tool::StandInTool& tool, const std::string& name) {
   try {
     return SummarizeElement(tool.Model().FindElementById(name));
@@ -158,16 +209,31 @@ ElementSummary ResolveOperation(const model_tool::StandInTool& tool, const std::
     // No element has that Id: the name may be a qualified one.
   }
   const std::vector<std::string> ids = tool.OperationIdsNamed(name);
-  if (ids.empty())
-    throw RunFailure{"no element of " + Quote(tool.ModelPath()) + " has the Id " + Quote(name) +
-                     ", and no operation has it as qualified name"};
   if (ids.size() > 1) {
     std::string quoted;
     for (const std::string& id : ids) quoted += (quoted.empty() ? "" : ", ") + Quote(id);
     throw RunFailure{"the qualified name " + Quote(name) + " names " + std::to_string(ids.size()) +
                      " operations (Ids " + quoted + "); give one of their Ids"};
   }
-  return SummarizeElement(tool.Model().FindElementById(ids.front()));
+  if (ids.size() == 1) return SummarizeElement(tool.Model().FindElementById(ids.front()));
+  std::vector<Nameable> operations;
+  for (model_tool::StandInTool::NamedOperation& operation : tool.Operations())
+    operations.push_back({{},
+                          std::move(operation.id),
+                          std::move(operation.qualifiedName),
+                          std::move(operation.name)});
+  const NameIndex index(std::move(operations));
+  const std::vector<std::size_t> found = index.Find(name);
+  if (found.size() == 1)
+    return SummarizeElement(tool.Model().FindElementById(index.Item(found.front()).id));
+  if (found.size() > 1)
+    throw RunFailure{"the name " + Quote(name) + " names " + std::to_string(found.size()) +
+                     " operations of " + Quote(tool.ModelPath()) + "; give one of " +
+                     Candidates(index, found)};
+  const std::vector<std::string> near = index.Suggestions(name, kSuggestions);
+  throw RunFailure{"no element of " + Quote(tool.ModelPath()) + " has the Id " + Quote(name) +
+                   ", and no operation has it as qualified name" +
+                   (near.empty() ? "" : DidYouMean(near))};
 }
 
 // The use cases left out of the list: the first few, then how many more, so that a model with
@@ -219,11 +285,17 @@ std::unordered_set<std::string> BoundByName(const model_tool::StandInTool& tool)
 }
 
 // One label per line; for a terminal, control characters in a label are escaped, so that a label
-// that holds a line break stays on its line and a model cannot drive the terminal.
-std::string ListOutput(const report::BufferReportWindow& window, bool toTerminal) {
+// that holds a line break stays on its line and a model cannot drive the terminal. With
+// nullTerminated, every label as it is, ended by NUL, for xargs -0 and the like.
+std::string ListOutput(const report::BufferReportWindow& window, bool toTerminal,
+                       bool nullTerminated) {
   std::string output;
-  for (const std::string& entry : window.Entries())
-    output += (toTerminal ? model_access::EscapeControls(entry) : entry) + '\n';
+  for (const std::string& entry : window.Entries()) {
+    if (nullTerminated)
+      output += entry + '\0';
+    else
+      output += (toTerminal ? model_access::EscapeControls(entry) : entry) + '\n';
+  }
   return output;
 }
 
@@ -242,10 +314,14 @@ std::string RunCommand(const CliRequest& request, Session& session,
                        const ReportCollector& collector, int& status, std::ostream& err) {
   report::PrintModelReportModule& engine = session.Engine();
   switch (request.command) {
-    case Command::List: return ListOutput(session.Window(), request.toTerminal);
+    case Command::List:
+      if (request.format == Format::Json)
+        return UseCaseListJson(session.Model().Name(), ListedUseCases(engine, session.Model()));
+      return ListOutput(session.Window(), request.toTerminal, request.nullTerminated);
 
     case Command::Report: {
-      const std::vector<std::string> labels = ChooseLabels(request, engine, request.allUseCases);
+      const std::vector<std::string> labels =
+          ChooseLabels(request, engine, session.Model(), request.allUseCases);
       try {
         for (const std::string& label : labels) engine.ReportUseCase(label);
       } catch (const report::ReportError& error) {
@@ -266,7 +342,8 @@ std::string RunCommand(const CliRequest& request, Session& session,
     }
 
     case Command::LooseEnds: {
-      const std::vector<std::string> labels = ChooseLabels(request, engine, request.labels.empty());
+      const std::vector<std::string> labels =
+          ChooseLabels(request, engine, session.Model(), request.labels.empty());
       const std::vector<UnsignedMessageNote> unsignedMessages = UnsignedMessages(session.Tool());
       const LooseEndsReport report =
           FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Tool()),

@@ -66,6 +66,15 @@ class StandInTool {
   // The Ids of the elements listed as some classifier's operation whose qualified name (with the
   // root) is qualifiedName, each once, in the order of the elements.
   std::vector<std::string> OperationIdsNamed(std::string_view qualifiedName) const;
+  // An operation as a person may name it.
+  struct NamedOperation {
+    std::string id;
+    std::string name;
+    std::string qualifiedName;  // with the root
+  };
+  // Every element listed as some classifier's operation, each once, in the order of the model's
+  // elements.
+  std::vector<NamedOperation> Operations() const;
   // The model as the text of a .cvm file.
   std::string ModelAsCvm() const;
   // The messages whose call names no operation (before any matching by name), in model order.

@@ -60,6 +60,27 @@ std::vector<std::string> StandInTool::OperationIdsNamed(std::string_view qualifi
   return ids;
 }
 
+std::vector<StandInTool::NamedOperation> StandInTool::Operations() const {
+  const ModelGraph& graph = Opened().Graph();
+  std::vector<bool> seen(graph.Size(), false);
+  std::vector<ElementIndex> operations;
+  for (ElementIndex i = 0; i < graph.Size(); ++i) {
+    for (ElementIndex item : graph.List(i, ListKind::Operations)) {
+      if (seen[item]) continue;
+      seen[item] = true;
+      operations.push_back(item);
+    }
+  }
+  // In the order of the model's elements, whatever the order of the lists that name them.
+  std::sort(operations.begin(), operations.end());
+  std::vector<NamedOperation> named;
+  named.reserve(operations.size());
+  for (ElementIndex index : operations)
+    named.push_back({std::string(graph.Data(index).id.View()),
+                     std::string(graph.Data(index).name.View()), graph.QualifiedName(index)});
+  return named;
+}
+
 std::string StandInTool::ModelAsCvm() const { return WriteCvm(Opened().Graph()); }
 
 std::vector<UnsignedMessage> StandInTool::UnsignedMessages() const {

@@ -69,12 +69,12 @@ TEST(CliReport, AllReportsEveryListedUseCaseInListOrder) {
 
 TEST(CliReport, AnUnknownLabelFailsBeforeAnyOutput) {
   const CliRun run =
-      RunRequest(Report({"Check \"Balance\" (ATM::Check \"Balance\")", "Withdraw Cash"}));
+      RunRequest(Report({"Check \"Balance\" (ATM::Check \"Balance\")", "Deposit Cash"}));
   EXPECT_EQ(run.status, cli::kExitModelError);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("ucparticipants-cli: error: no use case of '"), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("has the label 'Withdraw Cash'"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("has the label 'Deposit Cash'"), std::string::npos) << run.err;
 }
 
 TEST(CliErrors, AModelThatCannotBeOpenedIsOneLineNamingTheFile) {
