@@ -64,8 +64,10 @@ std::vector<StandInTool::NamedOperation> StandInTool::Operations() const {
   const ModelGraph& graph = Opened().Graph();
   std::vector<bool> seen(graph.Size(), false);
   std::vector<ElementIndex> operations;
-  for (ElementIndex i = 0; i < graph.Size(); ++i) {
-    for (ElementIndex item : graph.List(i, ListKind::Operations)) {
+  // The written items only: an inherited list need not be joined to know what it holds.
+  for (const ListRecord& list : graph.AllLists()) {
+    if (list.kind != ListKind::Operations) continue;
+    for (ElementIndex item : graph.WrittenItems(list)) {
       if (seen[item]) continue;
       seen[item] = true;
       operations.push_back(item);

@@ -1,5 +1,5 @@
-// callers by qualified name on a long chain of heirs: the operation is found among the lists'
-// written items, so no inherited list is joined, however long the chain.
+// callers on a long chain of heirs, by qualified or plain name: the operation is found among the
+// lists' written items, so no inherited list is joined, however long the chain.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -30,20 +30,21 @@ std::string Chain(int classes) {
   return text + "</uml:Model>\n";
 }
 
-TEST(CallersScaling, AQualifiedNameIsFoundWithoutJoiningInheritedLists) {
+TEST(CallersScaling, AnOperationIsFoundWithoutJoiningInheritedLists) {
   TempDir dir("callers-chain");
-  for (int classes : {1000, 4000}) {
-    SCOPED_TRACE(std::to_string(classes) + " classes");
-    const std::string path = dir / ("chain" + std::to_string(classes) + ".uml");
-    std::ofstream(path) << Chain(classes);
-    cli::CliRequest request = Request(cli::Command::Callers, path);
-    request.operation = "M::C0::op0";
-    model_tool::ListItemsJoined() = 0;
-    const cli_test::CliRun run = RunRequest(request);
-    EXPECT_EQ(run.status, cli::kExitOk) << run.err;
-    EXPECT_NE(run.out.find("op0"), std::string::npos) << run.out;
-    EXPECT_EQ(model_tool::ListItemsJoined(), 0u);
-  }
+  for (int classes : {1000, 4000})
+    for (const char* name : {"M::C0::op0", "op0"}) {
+      SCOPED_TRACE(std::to_string(classes) + " classes, " + name);
+      const std::string path = dir / ("chain" + std::to_string(classes) + ".uml");
+      std::ofstream(path) << Chain(classes);
+      cli::CliRequest request = Request(cli::Command::Callers, path);
+      request.operation = name;
+      model_tool::ListItemsJoined() = 0;
+      const cli_test::CliRun run = RunRequest(request);
+      EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+      EXPECT_NE(run.out.find("op0"), std::string::npos) << run.out;
+      EXPECT_EQ(model_tool::ListItemsJoined(), 0u);
+    }
 }
 
 }  // namespace
