@@ -96,8 +96,8 @@ std::string ManPage(const CommandLine& commandLine, const std::string& version) 
   for (const auto& [status, meaning] : ExitStatuses())
     page += ".TP\n.B " + std::to_string(status) + "\n" + Roff(meaning) + "\n";
   page +=
-      ".SH SEE ALSO\nThe output formats are described in docs/report\\-formats.md of the "
-      "sources.\n";
+      ".SH SEE ALSO\n.BR ucparticipants (1),\nthe window over the same reports. The output "
+      "formats are described in docs/report\\-formats.md of the sources.\n";
   return page;
 }
 
