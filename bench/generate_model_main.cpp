@@ -1,6 +1,8 @@
 // ucp-generate-model ELEMENTS OUTPUT [SEED]: writes a synthetic model for benchmarks, in the format
 // OUTPUT's extension names: .cvm, .uml (UML 2 XMI) or .xmi (UML 1.4 XMI).
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -21,9 +23,12 @@ int main(int argc, char** argv) {
               << "' names no format: end it in .cvm, .uml (UML 2) or .xmi (UML 1.4)\n";
     return 2;
   }
+  errno = 0;
   std::ofstream out(path, std::ios::binary);
   if (!out) {
-    std::cerr << "ucp-generate-model: cannot write '" << path << "'\n";
+    std::cerr << "ucp-generate-model: cannot write '" << path
+              << "': " << (errno != 0 ? std::strerror(errno) : "the file cannot be created")
+              << '\n';
     return 1;
   }
   const auto seed = argc > 3 ? static_cast<std::uint32_t>(std::stoul(argv[3])) : 1u;
@@ -39,9 +44,12 @@ int main(int argc, char** argv) {
     elements = extension == "uml" ? bench::WriteUml2(out, plan) : bench::WriteUml14(out, plan);
     useCases = plan.useCases;
   }
+  errno = 0;
   out.close();
   if (!out) {
-    std::cerr << "ucp-generate-model: writing '" << path << "' failed\n";
+    std::cerr << "ucp-generate-model: writing '" << path
+              << "' failed: " << (errno != 0 ? std::strerror(errno) : "the stream refused it")
+              << '\n';
     return 1;
   }
   std::cout << elements << " elements, " << useCases << " use cases\n";

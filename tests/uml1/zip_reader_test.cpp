@@ -221,7 +221,8 @@ TEST(ZippedModelErrors, BrokenArchivesAreRefusedWithTheReason) {
   };
   const Case cases[] = {
       {"truncated", model.substr(0, model.size() / 2),
-       "dir/shop.zargo: not a readable zip archive: "},
+       "dir/shop.zargo: not a readable zip archive: no zip directory was found, so the file is cut "
+       "short or is no zip archive at all; save or download the project again"},
       {"no model member", MakeZip({{"readme.txt", "hello"}, {"d.pgml", "<pgml/>"}}),
        "dir/shop.zargo: the archive holds no model: no .xmi member and no member that is an XMI "
        "document"},

@@ -70,6 +70,24 @@ bool HasModelLikeName(std::string_view name) {
                      [name](std::string_view suffix) { return EndsWithNoCase(name, suffix); });
 }
 
+// Why an archive did not open, in words for the user rather than libzip's.
+std::string OpenFailure(zip_error_t& error) {
+  switch (zip_error_code_zip(&error)) {
+    case ZIP_ER_NOZIP:
+      return "no zip directory was found, so the file is cut short or is no zip archive at all; "
+             "save or download the project again";
+    case ZIP_ER_INCONS:
+      return "its directory does not match its members, so it is damaged; save or download the "
+             "project again";
+    case ZIP_ER_MULTIDISK: return "it is split over several files; join them into one archive";
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+      return "it uses a compression or encryption that cannot be read; save it again as a plain "
+             "zip archive";
+    default: return zip_error_strerror(&error);
+  }
+}
+
 struct Entry {
   zip_uint64_t index = 0;
   std::string name;
@@ -86,7 +104,7 @@ class ZippedModel {
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (archive == nullptr) {
       zip_source_free(source);
-      const std::string reason = zip_error_strerror(&error);
+      const std::string reason = OpenFailure(error);
       zip_error_fini(&error);
       Fail("not a readable zip archive: " + reason);
     }
