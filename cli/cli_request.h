@@ -46,6 +46,11 @@ inline constexpr int kExitUsage = 2;  // the arguments were wrong
 // err; returns the exit status.
 int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err);
 
+// The same for a process that ends right after: the model and what was built from it are left
+// in memory rather than freed piece by piece. The caller ends the process without running
+// destructors (std::_Exit), once its streams are flushed.
+int RunCliLeavingModel(const CliRequest& request, std::ostream& out, std::ostream& err);
+
 // The report text as printed: every CR LF pair as LF, and one LF at the end.
 std::string ReportAsLines(std::string_view reportText);
 

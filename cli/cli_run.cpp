@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <unordered_set>
@@ -369,13 +370,30 @@ std::string RunCommand(const CliRequest& request, Session& session,
 
 }  // namespace
 
-int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
-  ReportCollector collector;
+namespace {
+
+int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool leaveModel) {
+  // Left to the process's end, the collector and the session are never taken apart: for a large
+  // model that is seconds of freeing that no one waits for.
+  auto collectorHeld = std::make_unique<ReportCollector>();
+  ReportCollector& collector = *collectorHeld;
   const bool structured = request.command == Command::Report && request.format != Format::Text;
   // The plain text report leaves the observer unset, so the engine asks the tool exactly what
   // it always asks.
-  Session session(structured ? &collector : nullptr, request.linkByName,
-                  {.matchCallsByName = request.matchCallsByName});
+  auto sessionHeld = std::make_unique<Session>(
+      structured ? &collector : nullptr, request.linkByName,
+      model_tool::ToolOptions{.matchCallsByName = request.matchCallsByName});
+  Session& session = *sessionHeld;
+  struct LeftToExit {
+    std::unique_ptr<ReportCollector>& collector;
+    std::unique_ptr<Session>& session;
+    bool leave;
+    ~LeftToExit() {
+      if (!leave) return;
+      static_cast<void>(session.release());
+      static_cast<void>(collector.release());
+    }
+  } leftToExit{collectorHeld, sessionHeld, leaveModel};
   int status = kExitOk;
   std::string output;
   try {
@@ -420,6 +438,16 @@ int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
     return kExitModelError;
   }
   return status;
+}
+
+}  // namespace
+
+int RunCli(const CliRequest& request, std::ostream& out, std::ostream& err) {
+  return Run(request, out, err, false);
+}
+
+int RunCliLeavingModel(const CliRequest& request, std::ostream& out, std::ostream& err) {
+  return Run(request, out, err, true);
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 // the output file could not be written; 2 usage error (see cli/usage_text.cpp).
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -31,5 +32,8 @@ int main(int argc, char** argv) {
   request.toTerminal = request.outputPath.empty() && ::isatty(STDOUT_FILENO) == 1;
   // A run stopped by a signal while it writes --output or convert's file leaves no temporary.
   cli::RemoveTemporaryFilesOnSignals();
-  return cli::RunCli(request, std::cout, std::cerr);
+  const int status = cli::RunCliLeavingModel(request, std::cout, std::cerr);
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(status);
 }
