@@ -228,7 +228,8 @@ class Uml2Mapper {
   XmiDocument& doc_;
   ModelGraph graph_;
   std::unordered_map<const void*, ElementIndex> indexOf_;
-  std::unordered_set<std::string> usedIds_;
+  // The ids given so far, as the graph keeps them: views of its texts, which stay where they are.
+  std::unordered_set<std::string_view> usedIds_;
   std::unordered_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   std::deque<std::pair<Node, ElementIndex>> pending_;
   std::unordered_map<const void*, Node> unitOf_;  // containment proxy -> the element it is

@@ -127,13 +127,14 @@ ElementIndex Uml2Mapper::Element(Node node) {
           ? graph_.AddElementNamedUnder(Metaclass(node), std::move(id), std::move(name),
                                         presentedOwner->second)
           : graph_.AddElement(Metaclass(node), std::move(id), std::move(name), QualifiedName(node));
+  usedIds_.insert(graph_.Data(index).id);
   indexOf_.emplace(Key(node), index);
   pending_.emplace_back(node, index);
   return index;
 }
 
 std::string Uml2Mapper::UniqueId(std::string id, Node node) {
-  if (usedIds_.insert(id).second) return id;
+  if (!usedIds_.contains(id)) return id;
   const std::string first = id;
   // A raw id written twice is recorded by the document already.
   const std::string_view raw = doc_.RawId(node);
@@ -143,7 +144,7 @@ std::string Uml2Mapper::UniqueId(std::string id, Node node) {
   for (;; ++next) {
     ++DuplicateIdCandidates();
     std::string candidate = first + "#" + std::to_string(next);
-    if (!usedIds_.insert(candidate).second) continue;
+    if (usedIds_.contains(candidate)) continue;
     ++next;
     if (!noted)
       doc_.Note("id duplicated", first,
@@ -155,8 +156,10 @@ std::string Uml2Mapper::UniqueId(std::string id, Node node) {
 
 ElementIndex Uml2Mapper::Facade(const std::string& metaclass, std::string id, std::string name,
                                 std::string qualifiedName) {
-  usedIds_.insert(id);
-  return graph_.AddElement(metaclass, std::move(id), std::move(name), std::move(qualifiedName));
+  const ElementIndex index =
+      graph_.AddElement(metaclass, std::move(id), std::move(name), std::move(qualifiedName));
+  usedIds_.insert(graph_.Data(index).id);
+  return index;
 }
 
 std::string Uml2Mapper::QualifiedName(Node node) {
