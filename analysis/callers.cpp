@@ -32,7 +32,7 @@ std::vector<CallSite> FindCalls(const ObjectPtr& useCase, const std::string& ope
     const ElementSummary summary = SummarizeElement(behaviour);
     report::ForEachCallHolder(behaviour, shape, [&](const ObjectPtr& through) {
       if (!report::IsCallOf(shape.Action(through), operationId)) return;
-      CallSite site{summary, SummarizeElement(through)};
+      CallSite site{summary, SummarizeElement(through), ""};
       const bool known = std::any_of(sites.begin(), sites.end(), [&](const CallSite& other) {
         return other.behaviour.id == site.behaviour.id && other.through.id == site.through.id;
       });
@@ -60,7 +60,7 @@ std::vector<ParticipantEntry> ParticipantsOwning(const ObjectPtr& useCase,
                           visit.id,
                           visit.participant.Name(),
                           visit.participant.QualifiedName(true),
-                          {SummarizeElement(visit.behaviour), SummarizeElement(visit.holder)},
+                          {SummarizeElement(visit.behaviour), SummarizeElement(visit.holder), ""},
                           {}});
       });
   return owners;

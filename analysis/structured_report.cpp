@@ -39,7 +39,7 @@ void ReportCollector::ParticipantReported(const ObjectPtr& participant, const st
                          id,
                          element->Name(),
                          element->QualifiedName(true),
-                         {SummarizeElement(behaviour), SummarizeElement(holder)},
+                         {SummarizeElement(behaviour), SummarizeElement(holder), ""},
                          {}};
   report_.useCases.back().participants.push_back(std::move(entry));
   pendingOperationId_.clear();
