@@ -8,8 +8,6 @@
 #include <string>
 
 #include "model_generator.h"
-#include "model_plan.h"
-#include "xmi_model_writer.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -18,7 +16,7 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[2];
   const std::string extension = path.substr(path.find_last_of('.') + 1);
-  if (extension != "cvm" && extension != "uml" && extension != "xmi") {
+  if (!bench::IsModelFormat(extension)) {
     std::cerr << "ucp-generate-model: '" << path
               << "' names no format: end it in .cvm, .uml (UML 2) or .xmi (UML 1.4)\n";
     return 2;
@@ -33,17 +31,7 @@ int main(int argc, char** argv) {
   }
   const auto seed = argc > 3 ? static_cast<std::uint32_t>(std::stoul(argv[3])) : 1u;
   const std::uint64_t size = std::stoull(argv[1]);
-  std::uint64_t elements = 0;
-  std::uint64_t useCases = 0;
-  if (extension == "cvm") {
-    const bench::GeneratedModel model = bench::WriteModel(out, size, seed);
-    elements = model.elements;
-    useCases = model.useCases;
-  } else {
-    const bench::ModelPlan plan = bench::PlanModel(size, seed);
-    elements = extension == "uml" ? bench::WriteUml2(out, plan) : bench::WriteUml14(out, plan);
-    useCases = plan.useCases;
-  }
+  const bench::GeneratedModel model = bench::WriteModelAs(out, extension, size, seed);
   errno = 0;
   out.close();
   if (!out) {
@@ -52,6 +40,6 @@ int main(int argc, char** argv) {
               << '\n';
     return 1;
   }
-  std::cout << elements << " elements, " << useCases << " use cases\n";
+  std::cout << model.elements << " elements, " << model.useCases << " use cases\n";
   return 0;
 }

@@ -18,7 +18,6 @@
 #include "engine_harness.h"
 #include "model_generator.h"
 #include "model_plan.h"
-#include "xmi_model_writer.h"
 
 namespace {
 
@@ -113,16 +112,12 @@ class GeneratedModels : public ::testing::TestWithParam<std::uint32_t> {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  engine_harness::EngineRun Run(const std::string& file, const ModelPlan& plan) {
+  // The planned model of 3000 elements, written in the format the file's extension names.
+  engine_harness::EngineRun Run(const std::string& file) {
     const fs::path path = dir_ / file;
     {
       std::ofstream out(path, std::ios::binary);
-      if (file.ends_with(".cvm"))
-        bench::WriteModel(out, 3000, GetParam());
-      else if (file.ends_with(".uml"))
-        bench::WriteUml2(out, plan);
-      else
-        bench::WriteUml14(out, plan);
+      bench::WriteModelAs(out, path.extension().string().substr(1), 3000, GetParam());
     }
     return engine_harness::RunEngine(path.string());
   }
@@ -132,9 +127,9 @@ class GeneratedModels : public ::testing::TestWithParam<std::uint32_t> {
 
 TEST_P(GeneratedModels, EveryFormatReportsThePlannedUseCasesParticipantsAndCalls) {
   const ModelPlan plan = bench::PlanModel(3000, GetParam());
-  const engine_harness::EngineRun cvm = Run("generated.cvm", plan);
-  const engine_harness::EngineRun uml2 = Run("generated.uml", plan);
-  const engine_harness::EngineRun uml14 = Run("generated.xmi", plan);
+  const engine_harness::EngineRun cvm = Run("generated.cvm");
+  const engine_harness::EngineRun uml2 = Run("generated.uml");
+  const engine_harness::EngineRun uml14 = Run("generated.xmi");
   for (const auto* run : {&cvm, &uml2, &uml14}) {
     EXPECT_EQ(run->labels.size(), plan.useCases);
     EXPECT_TRUE(run->warnings.empty()) << run->warnings.front();

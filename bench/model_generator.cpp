@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model_plan.h"
+#include "xmi_model_writer.h"
 
 namespace bench {
 
@@ -125,9 +126,22 @@ class CvmWriter {
 }  // namespace
 
 GeneratedModel WriteModel(std::ostream& out, std::uint64_t elementCount, std::uint32_t seed) {
+  return WriteModelAs(out, "cvm", elementCount, seed);
+}
+
+bool IsModelFormat(std::string_view format) {
+  return format == "cvm" || format == "uml" || format == "xmi";
+}
+
+GeneratedModel WriteModelAs(std::ostream& out, std::string_view format, std::uint64_t elementCount,
+                            std::uint32_t seed) {
+  if (!IsModelFormat(format)) return {};
   const ModelPlan plan = PlanModel(elementCount, seed);
-  CvmWriter(out).Write(plan);
-  return {plan.elements, plan.useCases};
+  if (format == "cvm") {
+    CvmWriter(out).Write(plan);
+    return {plan.elements, plan.useCases};
+  }
+  return {format == "uml" ? WriteUml2(out, plan) : WriteUml14(out, plan), plan.useCases};
 }
 
 }  // namespace bench

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string_view>
 
 namespace bench {
 
@@ -16,5 +17,11 @@ struct GeneratedModel {
 
 // Writes a model of about elementCount elements to out; the same arguments give the same bytes.
 GeneratedModel WriteModel(std::ostream& out, std::uint64_t elementCount, std::uint32_t seed = 1);
+
+// The same model in the format a file extension names: "cvm", "uml" (UML 2 XMI) or "xmi" (UML 1.4
+// XMI); elements counts the XML elements of the XMI forms. Any other format writes nothing.
+bool IsModelFormat(std::string_view format);
+GeneratedModel WriteModelAs(std::ostream& out, std::string_view format, std::uint64_t elementCount,
+                            std::uint32_t seed = 1);
 
 }  // namespace bench

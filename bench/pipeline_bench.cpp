@@ -149,9 +149,7 @@ std::vector<std::string> Split(const std::string& text) {
 // Writes the model of one size in the format its extension names; gives its element count.
 std::uint64_t Generate(const std::string& path, const std::string& format, std::uint64_t size) {
   std::ofstream out(path, std::ios::binary);
-  if (format == "cvm") return bench::WriteModel(out, size).elements;
-  const bench::ModelPlan plan = bench::PlanModel(size);
-  return format == "uml" ? bench::WriteUml2(out, plan) : bench::WriteUml14(out, plan);
+  return bench::WriteModelAs(out, format, size).elements;
 }
 
 const char* FormatName(const std::string& format) {
@@ -180,7 +178,7 @@ int main(int argc, char** argv) {
     }
   }
   for (const std::string& format : formats)
-    if (format != "cvm" && format != "uml" && format != "xmi") {
+    if (!bench::IsModelFormat(format)) {
       std::cerr << "ucp-bench: unknown format '" << format << "': use cvm, uml or xmi\n";
       return 2;
     }

@@ -45,18 +45,9 @@ const std::vector<std::string>& StandInTool::ReferencedFiles() const {
 const std::vector<LoadNote>& StandInTool::ReaderNotes() const { return Opened().Graph().Notes(); }
 
 std::vector<std::string> StandInTool::OperationIdsNamed(std::string_view qualifiedName) const {
-  const ModelGraph& graph = Opened().Graph();
-  // The written items only: an inherited list need not be joined to know what it holds.
-  std::vector<ElementIndex> operations;
-  for (const ListRecord& list : graph.AllLists()) {
-    if (list.kind != ListKind::Operations) continue;
-    for (ElementIndex item : graph.WrittenItems(list))
-      if (graph.QualifiedName(item) == qualifiedName) operations.push_back(item);
-  }
-  std::sort(operations.begin(), operations.end());
-  operations.erase(std::unique(operations.begin(), operations.end()), operations.end());
   std::vector<std::string> ids;
-  for (ElementIndex index : operations) ids.emplace_back(graph.Data(index).id);
+  for (NamedOperation& operation : Operations())
+    if (operation.qualifiedName == qualifiedName) ids.push_back(std::move(operation.id));
   return ids;
 }
 

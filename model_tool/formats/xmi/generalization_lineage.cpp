@@ -41,6 +41,12 @@ const GeneralizationLineages::Cell* GeneralizationLineages::Of(pugi::xml_node cl
   return lineage_.at(Key(classifier));
 }
 
+bool GeneralizationLineages::Extends(pugi::xml_node classifier, pugi::xml_node general) {
+  const Cell* own = Of(classifier);
+  const Cell* inherited = Of(general);
+  return own == inherited || (own && own->classifier == classifier && own->rest == inherited);
+}
+
 const GeneralizationLineages::Cell* GeneralizationLineages::Walk(pugi::xml_node classifier) {
   std::vector<pugi::xml_node> order{classifier};
   std::unordered_set<const void*> seen{Key(classifier)};

@@ -33,6 +33,9 @@ class GeneralizationLineages {
   // The lineage of classifier, nearest first; nullptr when nothing in it adds anything. Ends in a
   // generalization cycle too, with each classifier once.
   const Cell* Of(pugi::xml_node classifier);
+  // Whether classifier's lineage is general's, with classifier in front when it adds something:
+  // it inherits all that general's lineage gives, and is in no cycle through it.
+  bool Extends(pugi::xml_node classifier, pugi::xml_node general);
 
  private:
   const Cell* Walk(pugi::xml_node classifier);

@@ -477,13 +477,9 @@ std::optional<std::vector<ElementIndex>> Builder::InheritedLists(pugi::xml_node 
     for (pugi::xml_node parent : parents) lists.push_back(*ElementOf(parent));
     return lists;
   }
-  // With one parent, out of any cycle, it inherits that parent's list whatever the parent adds:
-  // its lineage is the parent's, with itself in front when it adds operations.
-  if (parents.size() != 1 || !IsClassifier(parents.front()) || !ElementOf(parents.front()))
-    return std::nullopt;
-  const GeneralizationLineages::Cell* own = Lineage(classifier);
-  const GeneralizationLineages::Cell* inherited = Lineage(parents.front());
-  if (own != inherited && !(own && own->classifier == classifier && own->rest == inherited))
+  // With one parent, out of any cycle, it inherits that parent's list whatever the parent adds.
+  if (parents.size() != 1 || !IsClassifier(parents.front()) || !ElementOf(parents.front()) ||
+      !lineages_.Extends(classifier, parents.front()))
     return std::nullopt;
   lists.push_back(*ElementOf(parents.front()));
   return lists;

@@ -521,13 +521,10 @@ void Uml2Mapper::SettleHeirs(const std::vector<std::pair<Node, ElementIndex>>& h
       continue;
     }
     // With one general, out of any cycle, it inherits that general's list whatever the general
-    // adds: its lineage is the general's, with itself in front when it adds operations.
+    // adds.
     if (generals.size() == 1) {
       const auto general = operationsListed_.find(Key(generals.front()));
-      const GeneralizationLineages::Cell* own = Lineage(node);
-      const GeneralizationLineages::Cell* inherited = Lineage(generals.front());
-      if (general != operationsListed_.end() &&
-          (own == inherited || (own && own->classifier == node && own->rest == inherited))) {
+      if (general != operationsListed_.end() && lineages_.Extends(node, generals.front())) {
         graph_.AddListTail(index, ListKind::Operations, general->second);
         continue;
       }
