@@ -8,6 +8,8 @@
 #include <cctype>
 #include <concepts>
 #include <deque>
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -227,25 +229,25 @@ class Uml2Mapper {
 
   XmiDocument& doc_;
   ModelGraph graph_;
-  std::unordered_map<const void*, ElementIndex> indexOf_;
+  absl::flat_hash_map<const void*, ElementIndex> indexOf_;
   // The ids given so far, as the graph keeps them: views of its texts, which stay where they are.
-  std::unordered_set<std::string_view> usedIds_;
-  std::unordered_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
+  absl::flat_hash_set<std::string_view> usedIds_;
+  absl::flat_hash_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   std::deque<std::pair<Node, ElementIndex>> pending_;
-  std::unordered_map<const void*, Node> unitOf_;  // containment proxy -> the element it is
-  std::unordered_set<const void*> subsystems_;
+  absl::flat_hash_map<const void*, Node> unitOf_;  // containment proxy -> the element it is
+  absl::flat_hash_set<const void*> subsystems_;
   std::unordered_map<const void*, std::vector<Node>> clientsOf_;
   std::unordered_map<const void*, std::vector<Node>> realizedBy_;  // classifier -> interfaces
   std::unordered_map<const void*, std::vector<Node>> ownOperations_;
   std::unordered_map<const void*, std::vector<Node>> generals_;
-  std::unordered_map<const void*, ElementIndex> operationsListed_;  // classifiers filled
+  absl::flat_hash_map<const void*, ElementIndex> operationsListed_;  // classifiers filled
   std::vector<std::pair<Node, ElementIndex>> heirs_;  // own operations listed, to settle
-  std::unordered_set<const void*> closedHeirs_;       // settled on their generals' lists alone
+  absl::flat_hash_set<const void*> closedHeirs_;       // settled on their generals' lists alone
   GeneralizationLineages lineages_;
-  std::unordered_map<const void*, std::string> eaOperationOf_;
-  std::unordered_map<const void*, Node> methodOf_;  // behaviour -> the operation listing it
-  std::unordered_set<std::string> unknownTypes_;
-  std::unordered_map<const void*, std::string> qualifiedNames_;
+  absl::flat_hash_map<const void*, std::string> eaOperationOf_;
+  absl::flat_hash_map<const void*, Node> methodOf_;  // behaviour -> the operation listing it
+  absl::flat_hash_set<std::string> unknownTypes_;
+  absl::flat_hash_map<const void*, std::string> qualifiedNames_;
   bool syntheticRoot_ = false;
   std::string rootName_;
 };

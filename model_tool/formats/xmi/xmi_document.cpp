@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <unordered_set>
 
@@ -27,11 +28,11 @@ struct XmiDocument::File {
   bool javaEscapes = false;  // its exporter writes non-ASCII characters as "\u00e9"
   pugi::xml_document doc;
   // Keyed by views of the ids in the parsed document, which stays as parsed while it lives.
-  std::unordered_map<std::string_view, pugi::xml_node> ids;
-  std::unordered_map<std::string_view, pugi::xml_node> uuids;
+  absl::flat_hash_map<std::string_view, pugi::xml_node> ids;
+  absl::flat_hash_map<std::string_view, pugi::xml_node> uuids;
   // Elements without an id, in document order; an element's place here is its synthetic id.
   std::vector<pugi::xml_node> idless;
-  std::unordered_map<const void*, std::size_t> idlessIndex;
+  absl::flat_hash_map<const void*, std::size_t> idlessIndex;
 };
 
 namespace {
@@ -274,10 +275,10 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path,
   const std::string_view qname = root.name();
   const std::string_view local = AfterColon(qname);
   const std::string ns = NamespaceOf(root, Prefix(qname));
-  xmiPrefixes_.insert("xmi");
+  AddXmiPrefix("xmi");
   for (pugi::xml_attribute a : root.attributes()) {
     const std::string_view name = a.name();
-    if (StartsWith(name, "xmlns:") && IsXmiUri(a.value())) xmiPrefixes_.emplace(name.substr(6));
+    if (StartsWith(name, "xmlns:") && IsXmiUri(a.value())) AddXmiPrefix(name.substr(6));
   }
 
   if (qname == "XMI" && root.attribute("xmi.version")) {
@@ -374,16 +375,28 @@ void XmiDocument::Index(File& file) {
   while (!stack.empty()) {
     const pugi::xml_node node = stack.back();
     stack.pop_back();
-    for (pugi::xml_attribute a : node.attributes()) {
-      const std::string_view name = a.name();
-      if (StartsWith(name, "xmlns:") && IsXmiUri(a.value())) xmiPrefixes_.emplace(name.substr(6));
+    // One pass over the attributes finds what the index needs of an element.
+    pugi::xml_attribute idAttribute;
+    pugi::xml_attribute uuidAttribute;
+    bool reference = false;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+      if (std::strncmp(a.name(), "xmlns:", 6) == 0 && IsXmiUri(a.value())) AddXmiPrefix(a.name() + 6);
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+      const char* name = a.name();
+      if (IsXmiAttribute(a, "id")) {
+        if (!idAttribute) idAttribute = a;
+      } else if (IsXmiAttribute(a, "idref") || std::strcmp(name, "href") == 0) {
+        reference = true;
+      } else if (IsXmiAttribute(a, "uuid")) {
+        if (!uuidAttribute) uuidAttribute = a;
+      }
     }
-    if (RawId(node).empty()) {
+    const std::string_view id = idAttribute ? idAttribute.value() : std::string_view{};
+    if (id.empty()) {
       file.idlessIndex.emplace(node.internal_object(), file.idless.size());
       file.idless.push_back(node);
     }
-    if (!IsReference(node)) {
-      const std::string_view id = RawId(node);
+    if (!reference) {
       if (!id.empty()) {
         auto [it, inserted] = file.ids.try_emplace(id, node);
         if (!inserted) {
@@ -400,8 +413,7 @@ void XmiDocument::Index(File& file) {
           }
         }
       }
-      if (pugi::xml_attribute uuid = XmiAttribute(node, "uuid"))
-        file.uuids.try_emplace(std::string_view(uuid.value()), node);
+      if (uuidAttribute) file.uuids.try_emplace(std::string_view(uuidAttribute.value()), node);
     }
     for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
       if (child.type() == pugi::node_element) stack.push_back(child);
@@ -588,17 +600,33 @@ std::string XmiDocument::LocalName(pugi::xml_node node) {
   return out;
 }
 
+bool XmiDocument::IsXmiPrefix(std::string_view prefix) const {
+  return std::find(xmiPrefixes_.begin(), xmiPrefixes_.end(), prefix) != xmiPrefixes_.end();
+}
+
+void XmiDocument::AddXmiPrefix(std::string_view prefix) {
+  if (!IsXmiPrefix(prefix)) xmiPrefixes_.emplace_back(prefix);
+}
+
+// Asked of every attribute of every element, so the usual "xmi:" and "xmi." are told at once,
+// without measuring the name.
 bool XmiDocument::IsXmiAttribute(const pugi::xml_attribute& attribute,
                                  std::string_view local) const {
-  const std::string_view name = attribute.name();
-  if (StartsWith(name, "xmi.")) return name.substr(4) == local;
-  const std::size_t colon = name.find(':');
-  if (colon == std::string_view::npos || name.substr(colon + 1) != local) return false;
-  return xmiPrefixes_.count(name.substr(0, colon)) > 0;
+  const char* name = attribute.name();
+  auto isLocal = [local](const char* at) {
+    return std::strncmp(at, local.data(), local.size()) == 0 && at[local.size()] == '\0';
+  };
+  if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && (name[3] == '.' || name[3] == ':'))
+    return isLocal(name + 4);
+  if (xmiPrefixes_.size() == 1) return false;  // "xmi" alone is bound
+  const std::string_view written = name;
+  const std::size_t colon = written.find(':');
+  if (colon == std::string_view::npos || written.substr(colon + 1) != local) return false;
+  return IsXmiPrefix(written.substr(0, colon));
 }
 
 pugi::xml_attribute XmiDocument::XmiAttribute(pugi::xml_node node, std::string_view local) const {
-  for (pugi::xml_attribute a : node.attributes())
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
     if (IsXmiAttribute(a, local)) return a;
   return {};
 }
@@ -620,7 +648,7 @@ bool XmiDocument::IsXmiStructure(pugi::xml_node node) const {
   const std::string_view name = node.name();
   if (name == "XMI" || StartsWith(name, "XMI.")) return true;
   const std::string_view prefix = Prefix(name);
-  return !prefix.empty() && xmiPrefixes_.count(prefix) > 0;
+  return !prefix.empty() && IsXmiPrefix(prefix);
 }
 
 bool XmiDocument::InExtension(pugi::xml_node node) const {

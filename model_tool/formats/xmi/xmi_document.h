@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <absl/container/flat_hash_map.h>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
@@ -176,6 +177,8 @@ class XmiDocument {
   std::string LocalTarget(const File& from, std::string_view filePart, std::string& reason) const;
   std::string FindLocalTarget(const File& from, std::string_view filePart,
                               std::string& reason) const;
+  bool IsXmiPrefix(std::string_view prefix) const;
+  void AddXmiPrefix(std::string_view prefix);
   bool IsXmiAttribute(const pugi::xml_attribute& attribute, std::string_view local) const;
   pugi::xml_attribute XmiAttribute(pugi::xml_node node, std::string_view local) const;
   void AppendChildValues(pugi::xml_node child, std::vector<XmiRef>& out) const;
@@ -188,13 +191,13 @@ class XmiDocument {
   std::uint64_t maxModelBytes_;  // the bound of bytesLoaded_
   std::uint64_t bytesLoaded_ = 0;
   std::deque<File> files_;
-  std::unordered_map<const void*, std::size_t> fileByRoot_;
+  absl::flat_hash_map<const void*, std::size_t> fileByRoot_;
   // Every path a loaded file was reached by, and every loaded file by its identity.
   std::unordered_map<std::string, std::size_t> fileByPath_;
   std::map<FileIdentity, std::size_t> fileByIdentity_;
   std::unordered_map<std::string, std::size_t> fileByName_;
-  std::unordered_map<const void*, pugi::xml_node> adoptedOwner_;
-  std::set<std::string, std::less<>> xmiPrefixes_;  // prefixes bound to an XMI namespace ("xmi")
+  absl::flat_hash_map<const void*, pugi::xml_node> adoptedOwner_;
+  std::vector<std::string> xmiPrefixes_;  // prefixes bound to an XMI namespace ("xmi"): a few
   std::vector<LoadNote> notes_;
   std::set<std::tuple<std::string, std::string, std::string>> noted_;
   // LocalTarget's answers by referencing file and file part: the path, or "" and why not.
