@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "model_access/quote.h"
 #include "model_tool/formats/cvm/cvm_reader.h"
@@ -124,7 +125,7 @@ ModelGraph LoadModelFile(const std::string& path) {
   if (LooksZipped(text) || SniffRootElement(text).name != "cvm" || nameMayGoOn) {
     // Anything but a .cvm file is read whole and told by its content.
     ReadOn(*file, path, size, text);
-    return LoadModelText(text, path);
+    return LoadModelText(std::move(text), path);
   }
   // A .cvm file, the common case for large models, is read as it comes in, its start first, and
   // its text never held whole. One the one-pass reader declines, or that fails to read on, is
@@ -149,13 +150,27 @@ ModelGraph LoadModelFile(const std::string& path) {
       pieces, window, [&path] { return ReadModelFileBytes(path); }, path);
 }
 
-ModelGraph LoadModelText(std::string_view text, const std::string& fileName) {
+namespace {
+
+// The text's format by its content; an XMI text that is owned is handed on, to be freed once parsed.
+ModelGraph LoadText(std::string_view text, std::string* owned, const std::string& fileName) {
   if (LooksZipped(text)) return ReadZippedModel(text, fileName);
   const RootName root = SniffRootElement(text);
   if (root.name == "cvm") return ReadCvm(text, fileName);
   if (root.name.empty())
     throw LoadError(fileName, root.line, root.column, "no root element: this is not a model file");
+  if (owned) return ReadXmi(std::move(*owned), fileName);
   return ReadXmi(text, fileName);
+}
+
+}  // namespace
+
+ModelGraph LoadModelText(std::string_view text, const std::string& fileName) {
+  return LoadText(text, nullptr, fileName);
+}
+
+ModelGraph LoadModelText(std::string&& text, const std::string& fileName) {
+  return LoadText(text, &text, fileName);
 }
 
 }  // namespace model_tool

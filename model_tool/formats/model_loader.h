@@ -29,5 +29,7 @@ ModelGraph LoadModelFile(const std::string& path);
 
 // Loads model text already in memory; fileName is used in messages and for the default name.
 ModelGraph LoadModelText(std::string_view text, const std::string& fileName);
+// The same for a text the caller gives up: an XMI text is freed once parsed, before it is mapped.
+ModelGraph LoadModelText(std::string&& text, const std::string& fileName);
 
 }  // namespace model_tool

@@ -98,7 +98,8 @@ RootName SniffUtf8(std::string_view text) {
 
 RootName SniffRootElement(std::string_view text) {
   if (!IsWide(text)) return SniffUtf8(text);
-  return SniffUtf8(DecodeXmlBytes(text.substr(0, kWideSniffBytes)).text);
+  const std::string_view head = text.substr(0, kWideSniffBytes);
+  return SniffUtf8(DecodeXmlBytes(head).Text(head));
 }
 
 }  // namespace model_tool

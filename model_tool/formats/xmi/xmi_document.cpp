@@ -258,7 +258,7 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path,
   main.path = canonical.string();
   main.name = RelativeName(main.path);
   main.main = true;
-  const std::string decoded = Parse(main, text, true);
+  const DecodedXml decoded = Parse(main, text, true);
   fileByRoot_[main.doc.internal_object()] = 0;
   fileByPath_[main.path] = 0;
   fileByName_[main.name] = 0;
@@ -270,7 +270,7 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path,
   const pugi::xml_node root = main.doc.document_element();
   int line = 0;
   int column = 0;
-  LineAndColumn(decoded, root.offset_debug(), line, column);
+  LineAndColumn(decoded.Text(text), root.offset_debug(), line, column);
   if (!root) throw LoadError(path_, 0, 0, "the file holds no XML element");
   const std::string_view qname = root.name();
   const std::string_view local = AfterColon(qname);
@@ -315,7 +315,7 @@ std::optional<XmiDocument::FileStatus> XmiDocument::Examine(const std::string& p
       static_cast<std::uint64_t>(status.st_size)};
 }
 
-std::string XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
+DecodedXml XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
   DecodedXml decoded = DecodeXmlBytes(bytes);
   if (!decoded.known) {
     const std::string detail = "the declared encoding " + Quote(decoded.encoding) +
@@ -325,25 +325,26 @@ std::string XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
     else
       Note("encoding not supported", file.name, detail);
   }
-  if (!decoded.cut.empty()) Fail(file, main, decoded.text, decoded.text.size(), decoded.cut);
+  const std::string_view text = decoded.Text(bytes);
+  if (!decoded.cut.empty()) Fail(file, main, text, text.size(), decoded.cut);
   // The parser would take a NUL for the end of the text, and report what that cuts short.
-  const std::size_t nul = decoded.text.find('\0');
+  const std::size_t nul = text.find('\0');
   if (nul != std::string::npos)
-    Fail(file, main, decoded.text, nul,
+    Fail(file, main, text, nul,
          "not well-formed XML: a NUL character (U+0000), which XML does not allow");
   const pugi::xml_parse_result result = file.doc.load_buffer(
-      decoded.text.data(), decoded.text.size(), pugi::parse_default, pugi::encoding_utf8);
+      text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (result) {
-    if (const std::optional<NulReference> nul = FindNulReference(decoded.text))
-      Fail(file, main, decoded.text, nul->offset, NulReferenceMessage(*nul));
-    CheckNothingAfterRoot(file, main, decoded.text);
+    if (const std::optional<NulReference> nul = FindNulReference(text))
+      Fail(file, main, text, nul->offset, NulReferenceMessage(*nul));
+    CheckNothingAfterRoot(file, main, text);
     file.javaEscapes = WritesJavaEscapes(ExporterName(file.doc.document_element()));
     anyJavaEscapes_ = anyJavaEscapes_ || file.javaEscapes;
-    return std::move(decoded.text);
+    return decoded;
   }
   int line = 0;
   int column = 0;
-  LineAndColumn(decoded.text, result.offset, line, column);
+  LineAndColumn(text, result.offset, line, column);
   throw LoadError(main ? path_ : file.path, line, column,
                   std::string("not well-formed XML: ") + result.description());
 }

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "model_tool/formats/model_loader.h"
+#include "model_tool/formats/xmi/xmi_encoding.h"
 #include "model_tool/graph/model_graph.h"
 
 namespace model_tool {
@@ -153,8 +154,8 @@ class XmiDocument {
   // The file at path after its symbolic links; none when it cannot be examined (reading it then
   // says why).
   static std::optional<FileStatus> Examine(const std::string& path);
-  // Parses bytes into file.doc; returns the text as decoded to UTF-8.
-  std::string Parse(File& file, std::string_view bytes, bool main);
+  // Parses bytes into file.doc; returns how they were decoded (the text it read is Text(bytes)).
+  DecodedXml Parse(File& file, std::string_view bytes, bool main);
   // Throws LoadError for the file at offset of its decoded text.
   [[noreturn]] void Fail(const File& file, bool main, std::string_view text, std::size_t offset,
                          const std::string& message) const;

@@ -114,14 +114,14 @@ std::string DeclaredEncoding(std::string_view text) {
 }
 
 DecodedXml Utf16(std::string_view units, bool bigEndian) {
-  DecodedXml out{FromUtf16(units, bigEndian), "UTF-16", true, {}};
+  DecodedXml out{FromUtf16(units, bigEndian), true, 0, "UTF-16", true, {}};
   if (units.size() % 2 != 0)
     out.cut = "the UTF-16 text ends inside a character (its length is an odd number of bytes)";
   return out;
 }
 
 DecodedXml Utf32(std::string_view units, bool bigEndian) {
-  DecodedXml out{FromUtf32(units, bigEndian), "UTF-32", true, {}};
+  DecodedXml out{FromUtf32(units, bigEndian), true, 0, "UTF-32", true, {}};
   if (units.size() % 4 != 0)
     out.cut = "the UTF-32 text ends inside a character (its length is not a multiple of 4 bytes)";
   return out;
@@ -132,7 +132,7 @@ DecodedXml Utf32(std::string_view units, bool bigEndian) {
 DecodedXml DecodeXmlBytes(std::string_view bytes) {
   using namespace std::string_view_literals;
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-    return {std::string(bytes.substr(3)), "UTF-8", true, {}};
+    return {{}, false, 3, "UTF-8", true, {}};
   // The UTF-32 little-endian mark begins with the UTF-16 one, so it is told first.
   if (bytes.substr(0, 4) == "\xFF\xFE\0\0"sv) return Utf32(bytes.substr(4), false);
   if (bytes.substr(0, 4) == "\0\0\xFE\xFF"sv) return Utf32(bytes.substr(4), true);
@@ -144,13 +144,13 @@ DecodedXml DecodeXmlBytes(std::string_view bytes) {
   const std::string declared = DeclaredEncoding(bytes);
   const std::string name = Lower(declared);
   if (name.empty() || name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii")
-    return {std::string(bytes), declared.empty() ? "UTF-8" : declared, true, {}};
+    return {{}, false, 0, declared.empty() ? "UTF-8" : declared, true, {}};
   if (name == "iso-8859-1" || name == "latin1" || name == "latin-1" || name == "iso8859-1" ||
       name == "iso_8859-1")
-    return {FromSingleByte(bytes, false), declared, true, {}};
+    return {FromSingleByte(bytes, false), true, 0, declared, true, {}};
   if (name == "windows-1252" || name == "cp1252" || name == "cp-1252")
-    return {FromSingleByte(bytes, true), declared, true, {}};
-  return {std::string(bytes), declared, false, {}};
+    return {FromSingleByte(bytes, true), true, 0, declared, true, {}};
+  return {{}, false, 0, declared, false, {}};
 }
 
 }  // namespace model_tool

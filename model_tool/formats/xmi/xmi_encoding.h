@@ -3,17 +3,25 @@
 // text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace model_tool {
 
 struct DecodedXml {
-  std::string text;  // UTF-8, without a byte-order mark
+  std::string converted;  // the text in UTF-8, when the bytes are in another encoding
+  bool isConverted = false;
+  std::size_t markBytes = 0;  // the UTF-8 byte-order mark the bytes begin with, when not converted
   std::string
       encoding;       // the encoding that was applied, as written ("UTF-8" when none was declared)
   bool known = true;  // false when the declared encoding is none of those above (read as UTF-8)
-  std::string cut;    // why the bytes end inside a character (text holds what comes before)
+  std::string cut;  // why the bytes end inside a character (the text holds what comes before)
+
+  // The text in UTF-8 without a byte-order mark: UTF-8 bytes are read where they are, uncopied.
+  std::string_view Text(std::string_view bytes) const {
+    return isConverted ? std::string_view(converted) : bytes.substr(markBytes);
+  }
 };
 
 DecodedXml DecodeXmlBytes(std::string_view bytes);

@@ -2,6 +2,7 @@
 #include "model_tool/formats/xmi/xmi_reader.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "model_tool/formats/xmi/uml1_mapping.h"
 #include "model_tool/formats/xmi/uml2_mapping.h"
@@ -9,12 +10,27 @@
 
 namespace model_tool {
 
-ModelGraph ReadXmi(std::string_view text, const std::string& path) {
-  XmiDocument doc(text, path);
+namespace {
+
+ModelGraph MapDocument(XmiDocument& doc) {
   ModelGraph graph = doc.Flavour() == XmiFlavour::Uml1 ? MapUml1(doc) : MapUml2(doc);
   for (const LoadNote& note : doc.Notes()) graph.AddNote(note);
   for (std::string& referenced : doc.ReferencedPaths()) graph.AddSourceFile(std::move(referenced));
   return graph;
+}
+
+}  // namespace
+
+ModelGraph ReadXmi(std::string_view text, const std::string& path) {
+  XmiDocument doc(text, path);
+  return MapDocument(doc);
+}
+
+ModelGraph ReadXmi(std::string&& text, const std::string& path) {
+  XmiDocument doc(text, path);
+  // The document holds its own parsed copy: the bytes go before the mapping adds the graph.
+  std::string().swap(text);
+  return MapDocument(doc);
 }
 
 std::string DocumentNameOf(const std::string& path) {

@@ -13,6 +13,8 @@ namespace model_tool {
 // tree from which referenced local files may be loaded. Throws LoadError for a file that is not
 // XML, not XMI or not UML; everything else it skips is recorded in the graph's load notes.
 ModelGraph ReadXmi(std::string_view text, const std::string& path);
+// The same for a text the caller gives up, freed once parsed.
+ModelGraph ReadXmi(std::string&& text, const std::string& path);
 
 // The name a model document gets: its file's name without directory and last extension; for
 // a member of an archive ("dir/a.zargo!m.xmi", "dir/a.mdzip!m.model") the archive's.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
+#include <utility>
 #include <vector>
 
 #include "model_access/quote.h"
@@ -250,13 +251,13 @@ std::size_t& ZipMembersSniffed() {
 ModelGraph ReadZippedModel(std::string_view bytes, const std::string& path) {
   ZippedModel archive(bytes, path);
   const Entry& member = archive.ModelMember();
-  const std::string text = archive.Read(member);
+  std::string text = archive.Read(member);
   // The member is named after the archive so that messages point into it; its directory part
   // is dropped so that references to sibling files resolve next to the archive.
   const std::size_t slash = member.name.find_last_of('/');
   const std::string memberName =
       slash == std::string::npos ? member.name : member.name.substr(slash + 1);
-  return ReadXmi(text, path + "!" + memberName);
+  return ReadXmi(std::move(text), path + "!" + memberName);
 }
 
 }  // namespace model_tool
