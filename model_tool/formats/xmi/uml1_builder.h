@@ -10,6 +10,8 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -119,13 +121,13 @@ class Builder {
   XmiDocument& doc_;
   ModelGraph graph_;
   std::vector<Definition> defs_;
-  std::unordered_map<NodeKey, std::size_t> defByNode_;
-  std::unordered_set<std::string> usedIds_;
-  std::unordered_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
+  absl::flat_hash_map<NodeKey, std::size_t> defByNode_;
+  absl::flat_hash_set<std::string> usedIds_;
+  absl::flat_hash_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   std::size_t writtenNameBytes_ = 0;
   pugi::xml_node root_;  // the model presented as the root, if the file has one
   std::vector<pugi::xml_node> syntheticRootContent_;  // when several top-level models
-  std::unordered_set<NodeKey> syntheticRootKeys_;     // the same, to tell them apart at once
+  absl::flat_hash_set<NodeKey> syntheticRootKeys_;     // the same, to tell them apart at once
   std::optional<ElementIndex> syntheticRoot_;
 
   // Links that point back at an element, each in document order of the pointing definition.
@@ -144,7 +146,7 @@ class Builder {
   std::optional<std::unordered_set<const void*>> closedClassifiers_;
   std::unordered_map<std::string, std::vector<pugi::xml_node>> classifiersByName_;
   std::vector<pugi::xml_node> behaviours_;  // state machines and collaborations, for inference
-  std::unordered_set<NodeKey> mappedStates_;
+  absl::flat_hash_set<NodeKey> mappedStates_;
 };
 
 }  // namespace model_tool::uml1
