@@ -108,6 +108,9 @@ const BytesCase kCases[] = {
     {"CommentsAndInstructionsAfterTheRoot", Model("UTF-8") + "<!-- end -->\n<?pi x?>\n \t\r\n", ""},
     {"SecondElement", Model("UTF-8") + "<xmi:XMI/>\n",
      "8:1: not well-formed XML: a second element 'xmi:XMI' after the root element"},
+    // It ends as the root does: only the parse tells it from the root's own end.
+    {"SecondElementEndingAsTheRootDoes", Model("UTF-8") + "<xmi:XMI>\n</xmi:XMI>\n",
+     "8:1: not well-formed XML: a second element 'xmi:XMI' after the root element"},
     {"SecondElementInUtf16", Utf16(Model("UTF-16") + "<!-- c -->\n<b>x</b>", false, true),
      "9:1: not well-formed XML: a second element 'b' after the root element"},
     {"TextAfterTheRoot", Model("UTF-8") + "  garbage",

@@ -1,6 +1,7 @@
 #include "model_tool/formats/xmi/uml2_metaclasses.h"
 
-#include <algorithm>
+#include <absl/container/flat_hash_set.h>
+
 #include <iterator>
 
 namespace model_tool {
@@ -134,18 +135,41 @@ constexpr std::string_view kAbstractMetaclasses[] = {"Action",
                                                      "WriteStructuralFeatureAction",
                                                      "WriteVariableAction"};
 
+// Asked for nearly every element of a model: a set, built once, answers at once.
 template <std::size_t N>
-bool Contains(const std::string_view (&names)[N], std::string_view name) {
-  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+class NameSet {
+ public:
+  explicit NameSet(const std::string_view (&names)[N]) : names_(std::begin(names), std::end(names)) {}
+  bool Contains(std::string_view name) const { return names_.contains(name); }
+
+ private:
+  absl::flat_hash_set<std::string_view> names_;
+};
+
+const auto& Metaclasses() {
+  static const NameSet set(kMetaclasses);
+  return set;
+}
+const auto& AbstractMetaclasses() {
+  static const NameSet set(kAbstractMetaclasses);
+  return set;
+}
+const auto& Classifiers() {
+  static const NameSet set(kClassifiers);
+  return set;
+}
+const auto& Behaviors() {
+  static const NameSet set(kBehaviors);
+  return set;
 }
 
 }  // namespace
 
-bool IsUml2Metaclass(std::string_view name) { return Contains(kMetaclasses, name); }
-bool IsAbstractUml2Metaclass(std::string_view name) { return Contains(kAbstractMetaclasses, name); }
-bool IsUml2Classifier(std::string_view name) { return Contains(kClassifiers, name); }
+bool IsUml2Metaclass(std::string_view name) { return Metaclasses().Contains(name); }
+bool IsAbstractUml2Metaclass(std::string_view name) { return AbstractMetaclasses().Contains(name); }
+bool IsUml2Classifier(std::string_view name) { return Classifiers().Contains(name); }
 bool IsUml2Behavior(std::string_view name) {
-  return Contains(kBehaviors, name) && name != "Collaboration" && name != "UseCase";
+  return Behaviors().Contains(name) && name != "Collaboration" && name != "UseCase";
 }
 
 }  // namespace model_tool

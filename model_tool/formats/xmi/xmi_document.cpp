@@ -245,6 +245,26 @@ std::size_t FirstContentAfter(std::string_view text, std::size_t at, std::string
   return std::string_view::npos;
 }
 
+// The usual end, told from the last bytes: the root's end tag, then white space. In text that
+// parsed with nothing but the root at the top, that end tag can only be the root's own, since an
+// end tag after it would be a second element's or a parse error.
+bool EndsWithRootEndTag(const pugi::xml_document& doc, std::string_view text) {
+  const pugi::xml_node root = doc.document_element();
+  for (pugi::xml_node n = root.next_sibling(); n; n = n.next_sibling())
+    if (n.type() == pugi::node_element || n.type() == pugi::node_pcdata ||
+        n.type() == pugi::node_cdata)
+      return false;
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::size_t end = text.size();
+  while (end > 0 && space(text[end - 1])) --end;
+  if (end == 0 || text[end - 1] != '>') return false;
+  --end;
+  while (end > 0 && space(text[end - 1])) --end;
+  const std::string_view tag = text.substr(0, end);
+  const std::string_view name = root.name();
+  return tag.ends_with(name) && tag.substr(0, tag.size() - name.size()).ends_with("</");
+}
+
 }  // namespace
 
 XmiDocument::XmiDocument(std::string_view text, const std::string& path,
@@ -362,6 +382,7 @@ DecodedXml XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
 void XmiDocument::CheckNothingAfterRoot(const File& file, bool main, std::string_view text) const {
   const pugi::xml_node root = file.doc.document_element();
   if (!root || root.offset_debug() < 1) return;
+  if (EndsWithRootEndTag(file.doc, text)) return;
   const std::size_t end = EndOfElement(text, static_cast<std::size_t>(root.offset_debug() - 1));
   std::string what;
   const std::size_t after = FirstContentAfter(text, end, what);
