@@ -41,14 +41,11 @@ Uml2Mapper::SentLink Uml2Mapper::SentBy(Node message) const {
 }
 
 void Uml2Mapper::FindMethods() {
-  for (Node top : doc_.FileRoots()) {
-    for (pugi::xpath_node hit : top.select_nodes("//*[@method or method]")) {
-      const Node operation = hit.node();
-      if (Type(operation) != "Operation" || doc_.InExtension(operation)) continue;
-      // A behaviour listed by two operations is the first one's method.
-      for (const XmiRef& behaviour : doc_.Values(operation, "method"))
-        if (behaviour.Resolved()) methodOf_.try_emplace(Key(behaviour.target), operation);
-    }
+  for (const Node operation : survey_.withMethods) {
+    if (Type(operation) != "Operation" || doc_.InExtension(operation)) continue;
+    // A behaviour listed by two operations is the first one's method.
+    for (const XmiRef& behaviour : doc_.Values(operation, "method"))
+      if (behaviour.Resolved()) methodOf_.try_emplace(Key(behaviour.target), operation);
   }
 }
 

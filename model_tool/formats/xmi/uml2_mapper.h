@@ -4,12 +4,13 @@
 // (what a message or an action calls).
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
 #include <algorithm>
 #include <cctype>
 #include <concepts>
 #include <deque>
-#include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -123,6 +124,13 @@ class Uml2Mapper {
   // Containment proxies: each element one stands for is adopted by the proxy's owner, once,
   // and never by an element it owns itself.
   void FindUnits();
+  // Finds, in one walk over every loaded file, the elements the passes below look for.
+  void SurveyFiles();
+  struct Survey {
+    std::vector<Node> appliedStereotypes;  // VP's, named so
+    std::vector<Node> withClients;         // a client attribute or child
+    std::vector<Node> withMethods;         // a method attribute or child
+  };
   // The containment proxies under top, in document order.
   std::vector<Node> UnitProxies(Node top) const;
   // Adopts the element proxy stands for and gives it; empty (with a note) when it is not.
@@ -229,6 +237,7 @@ class Uml2Mapper {
 
   XmiDocument& doc_;
   ModelGraph graph_;
+  Survey survey_;  // in document order, file by file
   absl::flat_hash_map<const void*, ElementIndex> indexOf_;
   // The ids given so far, as the graph keeps them: views of its texts, which stay where they are.
   absl::flat_hash_set<std::string_view> usedIds_;
@@ -242,7 +251,7 @@ class Uml2Mapper {
   std::unordered_map<const void*, std::vector<Node>> generals_;
   absl::flat_hash_map<const void*, ElementIndex> operationsListed_;  // classifiers filled
   std::vector<std::pair<Node, ElementIndex>> heirs_;  // own operations listed, to settle
-  absl::flat_hash_set<const void*> closedHeirs_;       // settled on their generals' lists alone
+  absl::flat_hash_set<const void*> closedHeirs_;      // settled on their generals' lists alone
   GeneralizationLineages lineages_;
   absl::flat_hash_map<const void*, std::string> eaOperationOf_;
   absl::flat_hash_map<const void*, Node> methodOf_;  // behaviour -> the operation listing it

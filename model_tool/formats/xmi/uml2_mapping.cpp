@@ -2,6 +2,8 @@
 // and the resolution of participant and call references.
 #include "model_tool/formats/xmi/uml2_mapping.h"
 
+#include <cstring>
+
 #include "model_access/quote.h"
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/xmi/uml2_mapper.h"
@@ -42,6 +44,7 @@ std::string UnknownTypeNote(Node node, const std::string& type) {
 }  // namespace
 
 ModelGraph Uml2Mapper::Map() {
+  SurveyFiles();
   FindUnits();
   FindSubsystems();
   FindRealizations();
@@ -360,6 +363,28 @@ Node Uml2Mapper::ReadUnitProxy(Node proxy) {
   return unit.target;
 }
 
+void Uml2Mapper::SurveyFiles() {
+  auto named = [](Node node, const char* name) { return std::strcmp(node.name(), name) == 0; };
+  auto has = [&](Node node, const char* property) {
+    if (node.attribute(property)) return true;
+    for (Node child = node.first_child(); child; child = child.next_sibling())
+      if (child.type() == pugi::node_element && named(child, property)) return true;
+    return false;
+  };
+  for (Node top : doc_.FileRoots()) {
+    std::vector<Node> stack{top};
+    while (!stack.empty()) {
+      const Node node = stack.back();
+      stack.pop_back();
+      if (named(node, "appliedStereotype")) survey_.appliedStereotypes.push_back(node);
+      if (has(node, "client")) survey_.withClients.push_back(node);
+      if (has(node, "method")) survey_.withMethods.push_back(node);
+      for (Node child = node.last_child(); child; child = child.previous_sibling())
+        if (child.type() == pugi::node_element) stack.push_back(child);
+    }
+  }
+}
+
 void Uml2Mapper::FindSubsystems() {
   for (Node top : doc_.FileRoots()) {
     if (!doc_.IsXmiStructure(top)) continue;
@@ -372,39 +397,33 @@ void Uml2Mapper::FindSubsystems() {
     }
   }
   // VP applies stereotypes inside each element's extension: <appliedStereotype xmi:value=…/>.
-  for (Node top : doc_.FileRoots()) {
-    for (pugi::xpath_node hit : top.select_nodes("//appliedStereotype")) {
-      const Node applied = hit.node();
-      const Node owner = doc_.OwnerOf(applied);
-      if (!owner || Type(owner) != "Component") continue;
-      const std::string value = applied.attribute("xmi:value").value();
-      const Node stereotype = doc_.FindInFileOf(applied, value);
-      const std::string name = stereotype ? Lower(doc_.Name(stereotype)) : Lower(value);
-      if (name == "subsystem" || name == "component_subsystem_id") subsystems_.insert(Key(owner));
-    }
+  for (const Node applied : survey_.appliedStereotypes) {
+    const Node owner = doc_.OwnerOf(applied);
+    if (!owner || Type(owner) != "Component") continue;
+    const std::string value = applied.attribute("xmi:value").value();
+    const Node stereotype = doc_.FindInFileOf(applied, value);
+    const std::string name = stereotype ? Lower(doc_.Name(stereotype)) : Lower(value);
+    if (name == "subsystem" || name == "component_subsystem_id") subsystems_.insert(Key(owner));
   }
 }
 
 void Uml2Mapper::FindRealizations() {
-  for (Node top : doc_.FileRoots()) {
-    for (pugi::xpath_node hit : top.select_nodes("//*[@client or client]")) {
-      const Node relation = hit.node();
-      const std::string type = Type(relation);
-      if (type != "Realization" && type != "Abstraction" && type != "Dependency" &&
-          type != "InterfaceRealization")
-        continue;
-      if (doc_.InExtension(relation)) continue;
-      const std::vector<XmiRef> clients = Values(relation, "client");
-      for (const XmiRef& supplier : Values(relation, "supplier")) {
-        if (!supplier.Resolved()) continue;
-        auto& list = clientsOf_[Key(supplier.target)];
-        for (const XmiRef& client : clients) {
-          if (!client.Resolved()) continue;
-          list.push_back(client.target);
-          // A classifier realising an interface by a packaged realization (EA writes them so).
-          if (type != "Dependency" && type != "Abstraction" && Type(supplier.target) == "Interface")
-            realizedBy_[Key(client.target)].push_back(supplier.target);
-        }
+  for (const Node relation : survey_.withClients) {
+    const std::string type = Type(relation);
+    if (type != "Realization" && type != "Abstraction" && type != "Dependency" &&
+        type != "InterfaceRealization")
+      continue;
+    if (doc_.InExtension(relation)) continue;
+    const std::vector<XmiRef> clients = Values(relation, "client");
+    for (const XmiRef& supplier : Values(relation, "supplier")) {
+      if (!supplier.Resolved()) continue;
+      auto& list = clientsOf_[Key(supplier.target)];
+      for (const XmiRef& client : clients) {
+        if (!client.Resolved()) continue;
+        list.push_back(client.target);
+        // A classifier realising an interface by a packaged realization (EA writes them so).
+        if (type != "Dependency" && type != "Abstraction" && Type(supplier.target) == "Interface")
+          realizedBy_[Key(client.target)].push_back(supplier.target);
       }
     }
   }

@@ -139,7 +139,8 @@ constexpr std::string_view kAbstractMetaclasses[] = {"Action",
 template <std::size_t N>
 class NameSet {
  public:
-  explicit NameSet(const std::string_view (&names)[N]) : names_(std::begin(names), std::end(names)) {}
+  explicit NameSet(const std::string_view (&names)[N])
+      : names_(std::begin(names), std::end(names)) {}
   bool Contains(std::string_view name) const { return names_.contains(name); }
 
  private:

@@ -352,8 +352,8 @@ DecodedXml XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
   if (nul != std::string::npos)
     Fail(file, main, text, nul,
          "not well-formed XML: a NUL character (U+0000), which XML does not allow");
-  const pugi::xml_parse_result result = file.doc.load_buffer(
-      text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  const pugi::xml_parse_result result =
+      file.doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (result) {
     if (const std::optional<NulReference> nul = FindNulReference(text))
       Fail(file, main, text, nul->offset, NulReferenceMessage(*nul));
@@ -402,7 +402,8 @@ void XmiDocument::Index(File& file) {
     pugi::xml_attribute uuidAttribute;
     bool reference = false;
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-      if (std::strncmp(a.name(), "xmlns:", 6) == 0 && IsXmiUri(a.value())) AddXmiPrefix(a.name() + 6);
+      if (std::strncmp(a.name(), "xmlns:", 6) == 0 && IsXmiUri(a.value()))
+        AddXmiPrefix(a.name() + 6);
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
       const char* name = a.name();
       if (IsXmiAttribute(a, "id")) {
