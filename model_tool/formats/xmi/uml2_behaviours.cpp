@@ -22,7 +22,7 @@ void Uml2Mapper::FillUseCaseBehaviours(Node useCase, ElementIndex index) {
     if (behaviour && seen.insert(Key(behaviour)).second) found.push_back(behaviour);
   };
   // UML 2.0 exporters (VP) write owned behaviours as ownedMember.
-  for (Node behaviour : Children(useCase, [](const std::string& p) {
+  for (Node behaviour : Children(useCase, [](std::string_view p) {
          return p == "ownedBehavior" || p == "ownedMember";
        }))
     if (XmiDocument::LocalName(behaviour) == "ownedBehavior" || IsUml2Behavior(Type(behaviour)))
@@ -60,7 +60,7 @@ std::vector<Node> Uml2Mapper::ReferredInteractions(Node interaction) {
         out.push_back(referred.target);
     }
     for (Node child :
-         Children(node, [](const std::string& p) { return p == "fragment" || p == "operand"; }))
+         Children(node, [](std::string_view p) { return p == "fragment" || p == "operand"; }))
       stack.push_back(child);
   }
   return out;
@@ -261,7 +261,7 @@ void Uml2Mapper::FillActivity(Node activity, ElementIndex index) {
   };
   std::vector<Node> stack;
   auto pushChildren = [&](Node node, bool top) {
-    std::vector<Node> next = Children(node, [&](const std::string& p) {
+    std::vector<Node> next = Children(node, [&](std::string_view p) {
       return top ? (p == "group" || p == "ownedGroup" || p == "partition")
                  : (p == "subpartition" || p == "subPartition" || p == "subgroup");
     });

@@ -41,29 +41,29 @@ inline bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-inline bool IsAction(const std::string& type) { return EndsWith(type, "Action"); }
+inline bool IsAction(std::string_view type) { return EndsWith(type, "Action"); }
 
-inline bool IsPackageType(const std::string& type) { return type == "Package" || type == "Model"; }
+inline bool IsPackageType(std::string_view type) { return type == "Package" || type == "Model"; }
 
 // Nodes of an activity (or of a structured node) are written under these properties.
-inline bool IsNodeProperty(const std::string& property) {
+inline bool IsNodeProperty(std::string_view property) {
   return property == "node" || property == "ownedNode" || property == "containedNode" ||
          property == "executableNode" || property == "structuredNodeOutput";
 }
 
-inline bool IsStructuredNode(const std::string& type) {
+inline bool IsStructuredNode(std::string_view type) {
   return type == "StructuredActivityNode" || type == "LoopNode" || type == "ConditionalNode" ||
          type == "SequenceNode" || type == "ExpansionRegion";
 }
 
-inline bool IsPackagedProperty(const std::string& property) {
+inline bool IsPackagedProperty(std::string_view property) {
   return property == "packagedElement" || property == "ownedMember" ||
          property == "nestedPackage" || property == "ownedType";
 }
 
 // The properties under which a tool may leave a containment proxy (an owned element written only
 // as an href into the file that holds it, as controlled units and fragments are stored).
-inline bool IsUnitProperty(const std::string& property) {
+inline bool IsUnitProperty(std::string_view property) {
   return IsPackagedProperty(property) || property == "nestedClassifier" ||
          property == "ownedUseCase" || property == "ownedBehavior";
 }
@@ -98,13 +98,14 @@ class Uml2Mapper {
   // Definition children of node written under one of the given properties; a containment
   // proxy gives the element it stands for.
   template <typename Pred>
-  requires std::invocable<Pred, const std::string&> std::vector<Node> Children(Node node,
+  requires std::invocable<Pred, std::string_view> std::vector<Node> Children(Node node,
                                                                                Pred isProperty)
   const {
     std::vector<Node> out;
+    std::string scratch;
     for (Node child : node.children()) {
       if (child.type() != pugi::node_element || doc_.IsXmiStructure(child)) continue;
-      if (!isProperty(XmiDocument::LocalName(child))) continue;
+      if (!isProperty(XmiDocument::LocalName(child, scratch))) continue;
       if (!doc_.IsReference(child)) {
         out.push_back(child);
       } else if (auto unit = unitOf_.find(Key(child)); unit != unitOf_.end()) {

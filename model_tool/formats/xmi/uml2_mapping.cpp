@@ -243,7 +243,7 @@ bool Uml2Mapper::IsUmlElement(Node node) const {
 }
 
 std::vector<Node> Uml2Mapper::Children(Node node, std::string_view property) const {
-  return Children(node, [&](const std::string& p) { return p == property; });
+  return Children(node, [&](std::string_view p) { return p == property; });
 }
 
 std::vector<Node> Uml2Mapper::HoistedUseCases(Node classifier) const {
@@ -255,7 +255,7 @@ std::vector<Node> Uml2Mapper::HoistedUseCases(Node classifier) const {
     if (node != classifier && IsSubsystem(node)) continue;
     if (node != classifier && Type(node) == "UseCase") out.push_back(node);
     std::vector<Node> next = Children(
-        node, [](const std::string& p) { return p == "ownedUseCase" || p == "nestedClassifier"; });
+        node, [](std::string_view p) { return p == "ownedUseCase" || p == "nestedClassifier"; });
     for (auto it = next.rbegin(); it != next.rend(); ++it) stack.push_back(*it);
   }
   return out;
@@ -283,7 +283,7 @@ bool Uml2Mapper::IsMagicDrawModule(Node node) const {
 void Uml2Mapper::FillSubsystem(Node node, ElementIndex index) {
   graph_.TouchList(index, ListKind::OwnedElements);
   graph_.TouchList(index, ListKind::Packages);
-  for (Node child : Children(node, [](const std::string& p) {
+  for (Node child : Children(node, [](std::string_view p) {
          return IsPackagedProperty(p) || p == "ownedUseCase" || p == "nestedClassifier" ||
                 p == "ownedBehavior";
        })) {
@@ -324,12 +324,14 @@ void Uml2Mapper::FindUnits() {
 std::vector<Node> Uml2Mapper::UnitProxies(Node top) const {
   std::vector<Node> proxies;
   std::vector<Node> stack{top};
+  std::string scratch;
   while (!stack.empty()) {
     const Node node = stack.back();
     stack.pop_back();
     for (Node child = node.last_child(); child; child = child.previous_sibling())
       if (child.type() == pugi::node_element && !doc_.IsXmiStructure(child)) stack.push_back(child);
-    if (node != top && node.attribute("href") && IsUnitProperty(XmiDocument::LocalName(node)))
+    if (node != top && node.attribute("href") &&
+        IsUnitProperty(XmiDocument::LocalName(node, scratch)))
       proxies.push_back(node);
   }
   return proxies;
@@ -479,7 +481,7 @@ void Uml2Mapper::Fill(Node node, ElementIndex index) {
 
 void Uml2Mapper::FillClassifier(Node node, ElementIndex index, const std::string& type) {
   graph_.TouchList(index, ListKind::OwnedElements);
-  for (Node child : Children(node, [&](const std::string& p) {
+  for (Node child : Children(node, [&](std::string_view p) {
          return p == "nestedClassifier" || p == "ownedBehavior" || p == "ownedUseCase" ||
                 p == "ownedMember" || (type == "UseCase" && p == "collaborationUse") ||
                 (type == "Component" && IsPackagedProperty(p));

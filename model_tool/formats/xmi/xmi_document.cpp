@@ -623,6 +623,13 @@ std::string XmiDocument::LocalName(pugi::xml_node node) {
   return out;
 }
 
+std::string_view XmiDocument::LocalName(pugi::xml_node node, std::string& scratch) {
+  const std::string_view local = AfterColon(node.name());
+  if (local.find('.') == std::string_view::npos) return local;
+  scratch = LocalName(node);
+  return scratch;
+}
+
 bool XmiDocument::IsXmiPrefix(std::string_view prefix) const {
   return std::find(xmiPrefixes_.begin(), xmiPrefixes_.end(), prefix) != xmiPrefixes_.end();
 }
@@ -663,8 +670,9 @@ std::string XmiDocument::TypeName(pugi::xml_node node) const {
 }
 
 bool XmiDocument::IsReference(pugi::xml_node node) const {
-  return static_cast<bool>(XmiAttribute(node, "idref")) ||
-         static_cast<bool>(node.attribute("href"));
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+    if (IsXmiAttribute(a, "idref") || std::strcmp(a.name(), "href") == 0) return true;
+  return false;
 }
 
 bool XmiDocument::IsXmiStructure(pugi::xml_node node) const {
@@ -918,9 +926,10 @@ std::vector<XmiRef> XmiDocument::Values(pugi::xml_node owner, std::string_view p
     }
   }
   const std::string wrapperSuffix = "." + name;
+  std::string scratch;
   for (pugi::xml_node child : owner.children()) {
     if (child.type() != pugi::node_element) continue;
-    const std::string local = LocalName(child);
+    const std::string_view local = LocalName(child, scratch);
     if (local == name) {
       AppendChildValues(child, all);
     } else if (EndsWith(local, wrapperSuffix)) {
@@ -968,9 +977,10 @@ std::string XmiDocument::Name(pugi::xml_node node) const {
 
 std::string XmiDocument::WrittenName(pugi::xml_node node) const {
   if (pugi::xml_attribute name = node.attribute("name")) return name.value();
+  std::string scratch;
   for (pugi::xml_node child : node.children()) {
     if (child.type() != pugi::node_element) continue;
-    const std::string local = LocalName(child);
+    const std::string_view local = LocalName(child, scratch);
     if (local == "name" || EndsWith(local, ".name")) return child.child_value();
   }
   return {};
@@ -980,9 +990,10 @@ std::string XmiDocument::Scalar(pugi::xml_node node, std::string_view property) 
   const std::string name(property);
   if (pugi::xml_attribute attribute = node.attribute(name.c_str())) return attribute.value();
   const std::string wrapperSuffix = "." + name;
+  std::string scratch;
   for (pugi::xml_node child : node.children()) {
     if (child.type() != pugi::node_element) continue;
-    const std::string local = LocalName(child);
+    const std::string_view local = LocalName(child, scratch);
     if (local != name && !EndsWith(local, wrapperSuffix)) continue;
     if (pugi::xml_attribute value = XmiAttribute(child, "value")) return value.value();
     return child.child_value();
@@ -994,9 +1005,10 @@ pugi::xml_node XmiDocument::OwnerOf(pugi::xml_node node) const {
   if (!adoptedOwner_.empty())
     if (auto it = adoptedOwner_.find(node.internal_object()); it != adoptedOwner_.end())
       return it->second;
+  std::string scratch;
   for (pugi::xml_node n = node.parent(); n && n.type() == pugi::node_element; n = n.parent()) {
     if (IsXmiStructure(n)) continue;
-    if (LocalName(n).find('.') != std::string::npos) continue;  // a UML 1.x property wrapper
+    if (LocalName(n, scratch).find('.') != std::string::npos) continue;  // a UML 1.x wrapper
     return n;
   }
   return {};
