@@ -4,14 +4,15 @@
 // uml1_behaviours.cpp (use-case behaviours, state machines, lanes and steps).
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
 #include <cstddef>
 #include <deque>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
-#include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -127,7 +128,7 @@ class Builder {
   std::size_t writtenNameBytes_ = 0;
   pugi::xml_node root_;  // the model presented as the root, if the file has one
   std::vector<pugi::xml_node> syntheticRootContent_;  // when several top-level models
-  absl::flat_hash_set<NodeKey> syntheticRootKeys_;     // the same, to tell them apart at once
+  absl::flat_hash_set<NodeKey> syntheticRootKeys_;    // the same, to tell them apart at once
   std::optional<ElementIndex> syntheticRoot_;
 
   // Links that point back at an element, each in document order of the pointing definition.

@@ -22,9 +22,8 @@ void Uml2Mapper::FillUseCaseBehaviours(Node useCase, ElementIndex index) {
     if (behaviour && seen.insert(Key(behaviour)).second) found.push_back(behaviour);
   };
   // UML 2.0 exporters (VP) write owned behaviours as ownedMember.
-  for (Node behaviour : Children(useCase, [](std::string_view p) {
-         return p == "ownedBehavior" || p == "ownedMember";
-       }))
+  for (Node behaviour : Children(
+           useCase, [](std::string_view p) { return p == "ownedBehavior" || p == "ownedMember"; }))
     if (XmiDocument::LocalName(behaviour) == "ownedBehavior" || IsUml2Behavior(Type(behaviour)))
       add(behaviour);
   const XmiRef classifierBehaviour = Value(useCase, "classifierBehavior");

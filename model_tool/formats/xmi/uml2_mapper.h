@@ -81,7 +81,8 @@ class Uml2Mapper {
   // --- What an element is -------------------------------------------------------------------
   std::string Type(Node node) const;
   bool IsSubsystem(Node node) const;
-  std::string Metaclass(Node node) const;
+  // The metaclass presented for node, whose Type is type.
+  std::string Metaclass(Node node, const std::string& type) const;
 
   // --- Graph elements -----------------------------------------------------------------------
   // The graph element presenting node, created on first use; its lists are filled later.
@@ -99,7 +100,7 @@ class Uml2Mapper {
   // proxy gives the element it stands for.
   template <typename Pred>
   requires std::invocable<Pred, std::string_view> std::vector<Node> Children(Node node,
-                                                                               Pred isProperty)
+                                                                             Pred isProperty)
   const {
     std::vector<Node> out;
     std::string scratch;
@@ -146,7 +147,7 @@ class Uml2Mapper {
   void FindMethods();
 
   // --- Filling an element's lists by its type ---------------------------------------------------
-  void Fill(Node node, ElementIndex index);
+  void Fill(Node node, ElementIndex index, const std::string& type);
   void FillClassifier(Node node, ElementIndex index, const std::string& type);
 
   // --- Operations and parameters ------------------------------------------------------------
@@ -243,7 +244,12 @@ class Uml2Mapper {
   // The ids given so far, as the graph keeps them: views of its texts, which stay where they are.
   absl::flat_hash_set<std::string_view> usedIds_;
   absl::flat_hash_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
-  std::deque<std::pair<Node, ElementIndex>> pending_;
+  struct Pending {
+    Node node;
+    ElementIndex index;
+    std::string type;  // Type(node), read when it was presented
+  };
+  std::deque<Pending> pending_;
   absl::flat_hash_map<const void*, Node> unitOf_;  // containment proxy -> the element it is
   absl::flat_hash_set<const void*> subsystems_;
   std::unordered_map<const void*, std::vector<Node>> clientsOf_;

@@ -57,9 +57,9 @@ ModelGraph Uml2Mapper::Map() {
   // known to exist, or their own is collected, which may reach elements still to fill.
   while (!pending_.empty() || !heirs_.empty()) {
     while (!pending_.empty()) {
-      const auto [node, index] = pending_.front();
+      Pending next = std::move(pending_.front());
       pending_.pop_front();
-      Fill(node, index);
+      Fill(next.node, next.index, next.type);
     }
     SettleHeirs(std::exchange(heirs_, {}));
   }
@@ -68,9 +68,9 @@ ModelGraph Uml2Mapper::Map() {
 }
 
 std::string Uml2Mapper::Type(Node node) const {
-  std::string type = doc_.TypeName(node);
-  if (!type.empty()) return type;
-  static const std::unordered_map<std::string, std::string> kByProperty = {
+  const std::string_view type = doc_.TypeName(node);
+  if (!type.empty()) return std::string(type);
+  static const absl::flat_hash_map<std::string_view, std::string_view> kByProperty = {
       {"ownedOperation", "Operation"},
       {"ownedParameter", "Parameter"},
       {"ownedAttribute", "Property"},
@@ -95,18 +95,18 @@ std::string Uml2Mapper::Type(Node node) const {
       {"ownedRule", "Constraint"},
       {"subpartition", "ActivityPartition"},
       {"subPartition", "ActivityPartition"}};
-  const std::string local = XmiDocument::LocalName(node);
-  if (auto it = kByProperty.find(local); it != kByProperty.end()) return it->second;
+  std::string scratch;
+  const std::string_view local = XmiDocument::LocalName(node, scratch);
+  if (auto it = kByProperty.find(local); it != kByProperty.end()) return std::string(it->second);
   if (!node.parent() || node.parent().type() != pugi::node_element ||
       doc_.IsXmiStructure(node.parent()))
-    return local;  // a top element written as <uml:Model>
+    return std::string(local);  // a top element written as <uml:Model>
   return {};
 }
 
 bool Uml2Mapper::IsSubsystem(Node node) const { return subsystems_.count(Key(node)) > 0; }
 
-std::string Uml2Mapper::Metaclass(Node node) const {
-  const std::string type = Type(node);
+std::string Uml2Mapper::Metaclass(Node node, const std::string& type) const {
   if (type == "Component" && IsSubsystem(node)) return "Subsystem";
   if (type == "CallOperationAction") return "CallAction";
   if (type == "CallBehaviorAction" && CallsMethod(node)) return "CallAction";
@@ -117,7 +117,7 @@ std::string Uml2Mapper::Metaclass(Node node) const {
 ElementIndex Uml2Mapper::Element(Node node) {
   if (auto it = indexOf_.find(Key(node)); it != indexOf_.end()) return it->second;
   std::string id = UniqueId(doc_.GraphId(node), node);
-  const std::string type = Type(node);
+  std::string type = Type(node);
   if (!type.empty() && !IsUml2Metaclass(type) && unknownTypes_.insert(type).second)
     doc_.Note("type not recognised", id, UnknownTypeNote(node, type));
   // Under an owner already presented the qualified name is derived when asked, which keeps
@@ -127,12 +127,13 @@ ElementIndex Uml2Mapper::Element(Node node) {
   const auto presentedOwner = owner ? indexOf_.find(Key(owner)) : indexOf_.end();
   const ElementIndex index =
       !name.empty() && presentedOwner != indexOf_.end()
-          ? graph_.AddElementNamedUnder(Metaclass(node), std::move(id), std::move(name),
+          ? graph_.AddElementNamedUnder(Metaclass(node, type), std::move(id), std::move(name),
                                         presentedOwner->second)
-          : graph_.AddElement(Metaclass(node), std::move(id), std::move(name), QualifiedName(node));
+          : graph_.AddElement(Metaclass(node, type), std::move(id), std::move(name),
+                              QualifiedName(node));
   usedIds_.insert(graph_.Data(index).id);
   indexOf_.emplace(Key(node), index);
-  pending_.emplace_back(node, index);
+  pending_.push_back({node, index, std::move(type)});
   return index;
 }
 
@@ -447,8 +448,7 @@ void Uml2Mapper::FindEaOperationGuids() {
   }
 }
 
-void Uml2Mapper::Fill(Node node, ElementIndex index) {
-  const std::string type = Type(node);
+void Uml2Mapper::Fill(Node node, ElementIndex index, const std::string& type) {
   if (IsSubsystem(node)) return FillSubsystem(node, index);
   if (IsPackageType(type) || type == "Profile") return FillPackage(node, index);
   if (type == "Operation") return FillOperation(node, index);

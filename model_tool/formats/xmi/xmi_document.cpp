@@ -661,11 +661,9 @@ pugi::xml_attribute XmiDocument::XmiAttribute(pugi::xml_node node, std::string_v
   return {};
 }
 
-std::string XmiDocument::TypeName(pugi::xml_node node) const {
-  if (pugi::xml_attribute type = XmiAttribute(node, "type"))
-    return std::string(AfterColon(type.value()));
-  if (pugi::xml_attribute type = node.attribute("xsi:type"))
-    return std::string(AfterColon(type.value()));
+std::string_view XmiDocument::TypeName(pugi::xml_node node) const {
+  if (pugi::xml_attribute type = XmiAttribute(node, "type")) return AfterColon(type.value());
+  if (pugi::xml_attribute type = node.attribute("xsi:type")) return AfterColon(type.value());
   return {};
 }
 

@@ -12,6 +12,8 @@
 // whatever it skips or cannot resolve with Note(). ReadXmi copies the notes into the graph.
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -19,7 +21,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <absl/container/flat_hash_map.h>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
@@ -76,7 +77,7 @@ class XmiDocument {
   // holding an XMI 1.0 long name's local part.
   static std::string_view LocalName(pugi::xml_node node, std::string& scratch);
   // The local name of xmi:type (else xsi:type): "uml:Interaction" -> "Interaction"; "" if absent.
-  std::string TypeName(pugi::xml_node node) const;
+  std::string_view TypeName(pugi::xml_node node) const;
   // True for an element that names another one (xmi:idref, xmi.idref or href).
   bool IsReference(pugi::xml_node node) const;
   // True for xmi:Extension, XMI.extension(s), xmi:Documentation, XMI.header and the like.

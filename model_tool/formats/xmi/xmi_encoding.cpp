@@ -131,8 +131,7 @@ DecodedXml Utf32(std::string_view units, bool bigEndian) {
 
 DecodedXml DecodeXmlBytes(std::string_view bytes) {
   using namespace std::string_view_literals;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-    return {{}, false, 3, "UTF-8", true, {}};
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return {{}, false, 3, "UTF-8", true, {}};
   // The UTF-32 little-endian mark begins with the UTF-16 one, so it is told first.
   if (bytes.substr(0, 4) == "\xFF\xFE\0\0"sv) return Utf32(bytes.substr(4), false);
   if (bytes.substr(0, 4) == "\0\0\xFE\xFF"sv) return Utf32(bytes.substr(4), true);

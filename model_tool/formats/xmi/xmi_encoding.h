@@ -16,7 +16,7 @@ struct DecodedXml {
   std::string
       encoding;       // the encoding that was applied, as written ("UTF-8" when none was declared)
   bool known = true;  // false when the declared encoding is none of those above (read as UTF-8)
-  std::string cut;  // why the bytes end inside a character (the text holds what comes before)
+  std::string cut;    // why the bytes end inside a character (the text holds what comes before)
 
   // The text in UTF-8 without a byte-order mark: UTF-8 bytes are read where they are, uncopied.
   std::string_view Text(std::string_view bytes) const {
