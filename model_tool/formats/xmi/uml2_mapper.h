@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "model_tool/formats/xmi/generalization_lineage.h"
+#include "model_tool/formats/xmi/text_hash.h"
 #include "model_tool/formats/xmi/uml2_mapping.h"
 #include "model_tool/formats/xmi/xmi_document.h"
 #include "model_tool/graph/model_graph.h"
@@ -242,7 +243,7 @@ class Uml2Mapper {
   Survey survey_;  // in document order, file by file
   absl::flat_hash_map<const void*, ElementIndex> indexOf_;
   // The ids given so far, as the graph keeps them: views of its texts, which stay where they are.
-  absl::flat_hash_set<std::string_view> usedIds_;
+  TextSet usedIds_;
   absl::flat_hash_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   struct Pending {
     Node node;

@@ -70,7 +70,7 @@ ModelGraph Uml2Mapper::Map() {
 std::string Uml2Mapper::Type(Node node) const {
   const std::string_view type = doc_.TypeName(node);
   if (!type.empty()) return std::string(type);
-  static const absl::flat_hash_map<std::string_view, std::string_view> kByProperty = {
+  static const TextMap<std::string_view> kByProperty = {
       {"ownedOperation", "Operation"},
       {"ownedParameter", "Parameter"},
       {"ownedAttribute", "Property"},

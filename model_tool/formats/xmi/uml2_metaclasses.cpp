@@ -1,8 +1,8 @@
 #include "model_tool/formats/xmi/uml2_metaclasses.h"
 
-#include <absl/container/flat_hash_set.h>
-
 #include <iterator>
+
+#include "model_tool/formats/xmi/text_hash.h"
 
 namespace model_tool {
 
@@ -144,7 +144,7 @@ class NameSet {
   bool Contains(std::string_view name) const { return names_.contains(name); }
 
  private:
-  absl::flat_hash_set<std::string_view> names_;
+  TextSet names_;
 };
 
 const auto& Metaclasses() {

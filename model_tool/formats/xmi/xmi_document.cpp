@@ -13,6 +13,7 @@
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/model_loader.h"
 #include "model_tool/formats/xmi/nul_reference.h"
+#include "model_tool/formats/xmi/text_hash.h"
 #include "model_tool/formats/xmi/xmi_encoding.h"
 #include "model_tool/formats/xmi/xmi_exporter.h"
 
@@ -28,8 +29,8 @@ struct XmiDocument::File {
   bool javaEscapes = false;  // its exporter writes non-ASCII characters as "\u00e9"
   pugi::xml_document doc;
   // Keyed by views of the ids in the parsed document, which stays as parsed while it lives.
-  absl::flat_hash_map<std::string_view, pugi::xml_node> ids;
-  absl::flat_hash_map<std::string_view, pugi::xml_node> uuids;
+  TextMap<pugi::xml_node> ids;
+  TextMap<pugi::xml_node> uuids;
   // Elements without an id, in document order; an element's place here is its synthetic id.
   std::vector<pugi::xml_node> idless;
   absl::flat_hash_map<const void*, std::size_t> idlessIndex;
@@ -60,9 +61,15 @@ std::string_view Prefix(std::string_view qname) {
   return colon == std::string_view::npos ? std::string_view{} : qname.substr(0, colon);
 }
 
+// Asked of nearly every name read: the colon is looked for forwards (a name has one at most,
+// as a rule), which is faster than a backward search.
 std::string_view AfterColon(std::string_view qname) {
-  const std::size_t colon = qname.rfind(':');
-  return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+  std::size_t colon = qname.find(':');
+  if (colon == std::string_view::npos) return qname;
+  for (std::size_t next = qname.find(':', colon + 1); next != std::string_view::npos;
+       next = qname.find(':', colon + 1))
+    colon = next;
+  return qname.substr(colon + 1);
 }
 
 // The namespace URI bound to prefix at node (searching outwards); "" when unbound.
