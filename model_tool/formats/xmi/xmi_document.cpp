@@ -680,11 +680,17 @@ bool XmiDocument::IsReference(pugi::xml_node node) const {
   return false;
 }
 
+// Asked of nearly every element, so the name is read in place, without measuring it first.
 bool XmiDocument::IsXmiStructure(pugi::xml_node node) const {
-  const std::string_view name = node.name();
-  if (name == "XMI" || StartsWith(name, "XMI.")) return true;
-  const std::string_view prefix = Prefix(name);
-  return !prefix.empty() && IsXmiPrefix(prefix);
+  const char* name = node.name();
+  if (name[0] == 'X' && name[1] == 'M' && name[2] == 'I' && (name[3] == '\0' || name[3] == '.'))
+    return true;
+  // A prefix bound to XMI, then the colon that ends the prefix.
+  for (const std::string& prefix : xmiPrefixes_)
+    if (!prefix.empty() && prefix.find(':') == std::string::npos &&
+        std::strncmp(name, prefix.data(), prefix.size()) == 0 && name[prefix.size()] == ':')
+      return true;
+  return false;
 }
 
 bool XmiDocument::InExtension(pugi::xml_node node) const {
