@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "engine_run.h"
 #include "model_tool/formats/load_error.h"
@@ -92,6 +93,28 @@ TEST(XmiDocumentTest, ReadsUml1WrappersAndNames) {
   EXPECT_EQ(doc.QualifiedName(role), "Shop::R");
   EXPECT_EQ(XmiDocument::LocalName(doc.FindById("u")), "UseCase");
   EXPECT_EQ(doc.QualifiedName(doc.FindById("u")), "Shop::UC");
+}
+
+// Metaclasses and properties in every spelling; XMI 1.0 long names keep their last metaclass
+// segment and the property segments after it.
+TEST(XmiDocumentTest, TellsTheLocalNameOfEveryWrittenForm) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"uml:Model", "Model"},
+      {"UML:Namespace.ownedElement", "Namespace.ownedElement"},
+      {"ownedOperation", "ownedOperation"},
+      {"Behavioral_Elements.Use_Cases.UseCase", "UseCase"},
+      {"Foundation.Core.ModelElement.name", "ModelElement.name"},
+      {"Foundation.Core.ModelElement.taggedValue.dataValue", "ModelElement.taggedValue.dataValue"},
+      {"a.b.c", "a.b.c"},
+      {"X.", "X."},
+      {"..", ".."},
+      {"p:q:Class", "Class"},
+  };
+  for (const auto& [written, local] : cases) {
+    pugi::xml_document doc;
+    doc.append_child(written);
+    EXPECT_EQ(XmiDocument::LocalName(doc.first_child()), local) << written;
+  }
 }
 
 TEST(XmiDocumentTest, GivesStableSyntheticIdsToElementsWithoutOne) {

@@ -35,7 +35,7 @@ using model_access::Quote;
 namespace {
 
 std::string NormalisedMetaclass(pugi::xml_node node) {
-  std::string local = XmiDocument::LocalName(node);
+  std::string local(XmiDocument::LocalName(node));
   if (local == "ActivityModel") return "ActivityGraph";  // the name some exporters use
   return local;
 }
@@ -544,7 +544,7 @@ std::string Builder::ReferentPath(pugi::xml_node owner, std::string_view propert
   if (href.empty()) return {};
   const std::string wrapperSuffix = "." + std::string(property);
   for (pugi::xml_node wrapper : owner.children()) {
-    const std::string local = XmiDocument::LocalName(wrapper);
+    const std::string_view local = XmiDocument::LocalName(wrapper);
     if (local != property && !local.ends_with(wrapperSuffix)) continue;
     for (pugi::xml_node ref : wrapper.children()) {
       if (std::string_view(ref.attribute("href").value()) != href) continue;

@@ -104,10 +104,9 @@ class Uml2Mapper {
                                                                              Pred isProperty)
   const {
     std::vector<Node> out;
-    std::string scratch;
     for (Node child : node.children()) {
       if (child.type() != pugi::node_element || doc_.IsXmiStructure(child)) continue;
-      if (!isProperty(XmiDocument::LocalName(child, scratch))) continue;
+      if (!isProperty(XmiDocument::LocalName(child))) continue;
       if (!doc_.IsReference(child)) {
         out.push_back(child);
       } else if (auto unit = unitOf_.find(Key(child)); unit != unitOf_.end()) {

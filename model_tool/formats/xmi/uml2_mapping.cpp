@@ -95,8 +95,7 @@ std::string Uml2Mapper::Type(Node node) const {
       {"ownedRule", "Constraint"},
       {"subpartition", "ActivityPartition"},
       {"subPartition", "ActivityPartition"}};
-  std::string scratch;
-  const std::string_view local = XmiDocument::LocalName(node, scratch);
+  const std::string_view local = XmiDocument::LocalName(node);
   if (auto it = kByProperty.find(local); it != kByProperty.end()) return std::string(it->second);
   if (!node.parent() || node.parent().type() != pugi::node_element ||
       doc_.IsXmiStructure(node.parent()))
@@ -325,14 +324,12 @@ void Uml2Mapper::FindUnits() {
 std::vector<Node> Uml2Mapper::UnitProxies(Node top) const {
   std::vector<Node> proxies;
   std::vector<Node> stack{top};
-  std::string scratch;
   while (!stack.empty()) {
     const Node node = stack.back();
     stack.pop_back();
     for (Node child = node.last_child(); child; child = child.previous_sibling())
       if (child.type() == pugi::node_element && !doc_.IsXmiStructure(child)) stack.push_back(child);
-    if (node != top && node.attribute("href") &&
-        IsUnitProperty(XmiDocument::LocalName(node, scratch)))
+    if (node != top && node.attribute("href") && IsUnitProperty(XmiDocument::LocalName(node)))
       proxies.push_back(node);
   }
   return proxies;
@@ -346,13 +343,13 @@ Node Uml2Mapper::ReadUnitProxy(Node proxy) {
   if (!unit.Resolved()) {
     if (unit.libraryType.empty())
       doc_.Note("reference unresolved", doc_.GraphId(owner),
-                "the " + XmiDocument::LocalName(proxy) + " " + Quote(href) + " of " +
+                "the " + std::string(XmiDocument::LocalName(proxy)) + " " + Quote(href) + " of " +
                     Quote(doc_.Name(owner)) + " names no element of the loaded files");
     return {};
   }
   auto skip = [&](const std::string& why) {
     doc_.Note("unit not walked again", doc_.GraphId(unit.target),
-              "the " + XmiDocument::LocalName(proxy) + " " + Quote(href) + " of " +
+              "the " + std::string(XmiDocument::LocalName(proxy)) + " " + Quote(href) + " of " +
                   Quote(doc_.Name(owner)) + " is not walked: " + why);
     return Node();
   };

@@ -606,35 +606,26 @@ std::vector<pugi::xml_node> XmiDocument::FileRoots() const {
   return roots;
 }
 
-std::string XmiDocument::LocalName(pugi::xml_node node) {
-  const std::string_view local = AfterColon(node.name());
-  if (local.find('.') == std::string_view::npos) return std::string(local);
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t dot = local.find('.', start);
-    parts.push_back(local.substr(start, dot - start));
-    if (dot == std::string_view::npos) break;
-    start = dot + 1;
-  }
-  auto upper = [](std::string_view s) {
-    return !s.empty() && std::isupper(static_cast<unsigned char>(s[0]));
-  };
-  if (upper(parts.back())) return std::string(parts.back());
-  // A property: keep the metaclass segment before it ("ModelElement.name").
-  std::size_t owner = parts.size() - 1;
-  while (owner > 0 && !upper(parts[owner - 1])) --owner;
-  if (owner == 0) return std::string(local);
-  std::string out(parts[owner - 1]);
-  for (std::size_t i = owner; i < parts.size(); ++i) out += "." + std::string(parts[i]);
-  return out;
-}
-
-std::string_view XmiDocument::LocalName(pugi::xml_node node, std::string& scratch) {
+// What is kept of an XMI 1.0 long name is always where it ends (the last metaclass segment and
+// the property segments after it), so the name is a view of the written one, never built.
+std::string_view XmiDocument::LocalName(pugi::xml_node node) {
   const std::string_view local = AfterColon(node.name());
   if (local.find('.') == std::string_view::npos) return local;
-  scratch = LocalName(node);
-  return scratch;
+  const std::size_t lastDot = local.rfind('.');
+  auto upper = [](std::string_view segment) {
+    return !segment.empty() && std::isupper(static_cast<unsigned char>(segment[0]));
+  };
+  std::size_t start = lastDot + 1;
+  if (upper(local.substr(start))) return local.substr(start);
+  // A property: keep from the metaclass segment before it ("ModelElement.name").
+  while (start > 0) {
+    const std::size_t dot = start - 1;
+    const std::size_t before = dot == 0 ? std::string_view::npos : local.rfind('.', dot - 1);
+    const std::size_t segment = before == std::string_view::npos ? 0 : before + 1;
+    if (upper(local.substr(segment, dot - segment))) return local.substr(segment);
+    start = segment;
+  }
+  return local;
 }
 
 bool XmiDocument::IsXmiPrefix(std::string_view prefix) const {
@@ -937,10 +928,9 @@ std::vector<XmiRef> XmiDocument::Values(pugi::xml_node owner, std::string_view p
     }
   }
   const std::string wrapperSuffix = "." + name;
-  std::string scratch;
   for (pugi::xml_node child : owner.children()) {
     if (child.type() != pugi::node_element) continue;
-    const std::string_view local = LocalName(child, scratch);
+    const std::string_view local = LocalName(child);
     if (local == name) {
       AppendChildValues(child, all);
     } else if (EndsWith(local, wrapperSuffix)) {
@@ -988,10 +978,9 @@ std::string XmiDocument::Name(pugi::xml_node node) const {
 
 std::string XmiDocument::WrittenName(pugi::xml_node node) const {
   if (pugi::xml_attribute name = node.attribute("name")) return name.value();
-  std::string scratch;
   for (pugi::xml_node child : node.children()) {
     if (child.type() != pugi::node_element) continue;
-    const std::string_view local = LocalName(child, scratch);
+    const std::string_view local = LocalName(child);
     if (local == "name" || EndsWith(local, ".name")) return child.child_value();
   }
   return {};
@@ -1001,10 +990,9 @@ std::string XmiDocument::Scalar(pugi::xml_node node, std::string_view property) 
   const std::string name(property);
   if (pugi::xml_attribute attribute = node.attribute(name.c_str())) return attribute.value();
   const std::string wrapperSuffix = "." + name;
-  std::string scratch;
   for (pugi::xml_node child : node.children()) {
     if (child.type() != pugi::node_element) continue;
-    const std::string_view local = LocalName(child, scratch);
+    const std::string_view local = LocalName(child);
     if (local != name && !EndsWith(local, wrapperSuffix)) continue;
     if (pugi::xml_attribute value = XmiAttribute(child, "value")) return value.value();
     return child.child_value();
@@ -1016,10 +1004,9 @@ pugi::xml_node XmiDocument::OwnerOf(pugi::xml_node node) const {
   if (!adoptedOwner_.empty())
     if (auto it = adoptedOwner_.find(node.internal_object()); it != adoptedOwner_.end())
       return it->second;
-  std::string scratch;
   for (pugi::xml_node n = node.parent(); n && n.type() == pugi::node_element; n = n.parent()) {
     if (IsXmiStructure(n)) continue;
-    if (LocalName(n, scratch).find('.') != std::string::npos) continue;  // a UML 1.x wrapper
+    if (LocalName(n).find('.') != std::string::npos) continue;  // a UML 1.x property wrapper
     return n;
   }
   return {};

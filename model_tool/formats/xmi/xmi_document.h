@@ -72,10 +72,8 @@ class XmiDocument {
   // XMI 1.0 long names the last segment that names a metaclass or a property
   // ("Behavioral_Elements.Use_Cases.UseCase" -> "UseCase",
   // "Foundation.Core.ModelElement.name" -> "ModelElement.name").
-  static std::string LocalName(pugi::xml_node node);
-  // The same without a copy where none is needed: a view of the written name, or of scratch
-  // holding an XMI 1.0 long name's local part.
-  static std::string_view LocalName(pugi::xml_node node, std::string& scratch);
+  // A view of the written name, valid while the document lives.
+  static std::string_view LocalName(pugi::xml_node node);
   // The local name of xmi:type (else xsi:type): "uml:Interaction" -> "Interaction"; "" if absent.
   std::string_view TypeName(pugi::xml_node node) const;
   // True for an element that names another one (xmi:idref, xmi.idref or href).
