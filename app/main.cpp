@@ -2,6 +2,7 @@
 // Exit status: 0 when the window was closed, 1 without a display or with a MODEL that is not a
 // file, 2 for more than one argument.
 #include <QFileInfo>
+#include <QIcon>
 #include <QTimer>
 #include <cstdio>
 
@@ -14,6 +15,8 @@ int main(int argc, char* argv[]) {
   const auto app = main_window::StartApplication(argc, argv);
   if (!app) return 1;
   QApplication::setApplicationName(QStringLiteral("ucparticipants"));
+  QApplication::setDesktopFileName(QStringLiteral("ucparticipants"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/ucparticipants.svg")));
   const QStringList arguments = QApplication::arguments().mid(1);
   if (arguments.size() > 1) {
     std::fprintf(
