@@ -296,13 +296,14 @@ void Exe1Form::ShowListingStatus(const std::vector<std::string>& leftOut) {
   listing_ = ListingFacts{.listed = engine_.UseCaseLabelList().size(),
                           .leftOut = leftOut,
                           .emptyReports = {},
-                          .reader = hooks_.readerNotes()};
+                          .reader = {}};
   try {
+    listing_.reader = hooks_.readerNotes();
     if (const model_access::ModelDocument* model = engine_.OpenedModel())
       listing_.emptyReports = analysis::EmptyReportsNote(engine_, *model);
   } catch (const std::exception& error) {
-    listing_.emptyReports =
-        std::string("cannot tell whether the use cases own behaviours: ") + error.what();
+    // The list stands; the line says what could not be found out.
+    listing_.emptyReports = std::string("cannot tell what the listing found: ") + error.what();
   }
   ModelStatus->setText(FromUtf8(StatusText(listing_)));
 }
