@@ -105,7 +105,7 @@ void Exe1Form::CreateControls() {
   FileType = new FileTypeList(this);
   ModelStatus = new StatusLine(this);
 
-  // Out of the tab order the Parts fix: the file type is reached by its caption's mnemonic, the
+  // Out of the fixed tab order: the file type is reached by its caption's mnemonic, the
   // status line's details by their shortcut.
   FileType->setFocusPolicy(Qt::ClickFocus);
   FileTypeLabel->setBuddy(FileType);

@@ -41,6 +41,13 @@ if [[ ! -s $tmp/display ]]; then
   exit 1
 fi
 export DISPLAY=:$(head -n 1 "$tmp/display")
+# Under ASan: libxkbcommon-x11, which every X client of Qt loads, takes strndup of a key map name
+# that is not NUL-ended within its buffer; strict string checks take that legal call for a fault.
+# And libdbus keeps a buffer to the end (see xcb_leaks.supp).
+if [[ -n ${ASAN_OPTIONS:-} ]]; then
+  export ASAN_OPTIONS=$ASAN_OPTIONS:strict_string_checks=0
+  export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/xcb_leaks.supp:print_suppressions=0
+fi
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=$tmp/runtime
 unset WAYLAND_DISPLAY
@@ -107,7 +114,10 @@ exit_program() {
   local status=0
   timeout 10 tail --pid="$app" -f /dev/null || fail "the Exit button did not end the program"
   wait "$app" || status=$?
-  [[ $status == 0 ]] || fail "the program ended with status $status"
+  if [[ $status != 0 ]]; then
+    fail "the program ended with status $status:"
+    cat "$tmp/app.log"
+  fi
   app=""
 }
 
