@@ -11,7 +11,7 @@ set(rules
   "model_tool/formats=model_access/,model_tool/graph/,model_tool/formats/"
   "report=model_access/,report/"
   "analysis=model_access/,report/,analysis/"
-  "main_window=model_access/,report/,main_window/"
+  "main_window=model_access/,report/,analysis/,main_window/"
   "cli=model_access/,report/,analysis/,cli/,model_tool/stand_in_tool.h"
   "app=main_window/,model_tool/stand_in_tool.h"
   "bench=model_access/,report/,main_window/,model_tool/stand_in_tool.h")

@@ -25,7 +25,12 @@ void ClickList::ClearEntries() {
 // focus, so the first Down key selects row 0 instead of row 1.
 void ClickList::ForgetCurrent() { setCurrentIndex(QModelIndex()); }
 
+// A right press opens the context menu on the entry under the pointer; it picks nothing.
 void ClickList::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
   const int before = currentRow();
   QListWidget::mousePressEvent(event);
   const QListWidgetItem* hit = itemAt(event->position().toPoint());

@@ -1,6 +1,7 @@
 // A single-selection list that raises Click exactly once per user action that picks an entry:
 // a mouse press on an entry (also on the one already selected) and every move of the selection
-// by the keys. A press that also changes the selection raises one Click, not two.
+// by the keys. A press that also changes the selection raises one Click, not two. A right press
+// picks nothing: it is left to the context menu.
 #pragma once
 
 #include <QListWidget>

@@ -1,7 +1,8 @@
 // The directory list in the classic style: the chain of directories from the drive's root down
 // to the current directory (the last of them marked), then the current directory's non-hidden
-// subdirectories. Double-clicking an entry, or Return on it, moves there. Every move, by the
-// user or by SetPath, lists synchronously and raises Change.
+// subdirectories, each entry drawn indented by its depth and holding its name alone, so typing
+// a name's first letters moves to it. Double-clicking an entry, or Return on it, moves there. Every
+// move, by the user or by SetPath, lists synchronously and raises Change.
 #pragma once
 
 #include <QListWidget>

@@ -1,24 +1,35 @@
 #include "main_window/exe1_form.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <exception>
 #include <vector>
 
+#include "analysis/callers.h"
+#include "analysis/loose_ends.h"
+#include "analysis/structured_report.h"
 #include "main_window/directory_list.h"
 #include "main_window/drive_list.h"
 #include "main_window/drives.h"
 #include "main_window/file_exists.h"
 #include "main_window/file_list.h"
+#include "main_window/file_type_list.h"
 #include "main_window/form_geometry.h"
 #include "main_window/list_box.h"
 #include "main_window/message_box.h"
 #include "main_window/report_area.h"
+#include "main_window/status_line.h"
 #include "main_window/text_box.h"
+#include "main_window/text_dialog.h"
 
 namespace main_window {
 
@@ -28,6 +39,12 @@ const QString kCaption = QStringLiteral("Use Case Partecipants report");
 const QString kModelPattern = QStringLiteral("*.cvm");
 const QString kNoFileMessage = QStringLiteral("Select an existing *.cvm file");
 const QChar kPathSeparator = QLatin1Char('/');
+const QKeySequence kDetailsKey(QStringLiteral("Ctrl+N"));
+
+// A context menu's entry: one line per entry where the menu is built.
+void AddMenuEntry(QMenu& menu, const QString& caption, std::function<void()> run) {
+  QObject::connect(menu.addAction(caption), &QAction::triggered, &menu, std::move(run));
+}
 
 QLabel* NewLabel(const QString& caption, QWidget* parent) {
   auto* label = new QLabel(caption, parent);
@@ -47,6 +64,12 @@ Exe1Form::Exe1Form(model_access::LauncherFactory launcherFactory, FormHooks hook
     hooks_.showMessage = [this](const QString& text) { ShowMessageBox(this, text); };
   if (!hooks_.endProgram) hooks_.endProgram = [] { QCoreApplication::exit(0); };
   if (!hooks_.listDrives) hooks_.listDrives = &MountedDrives;
+  if (!hooks_.showText)
+    hooks_.showText = [this](const QString& title, const QString& text) {
+      ShowTextDialog(this, title, text);
+    };
+  if (!hooks_.readerNotes) hooks_.readerNotes = [] { return ReaderNotes(); };
+  engine_.SetObserver(this);
 
   setWindowTitle(kCaption);
   setFixedSize(ClientSize());
@@ -78,6 +101,16 @@ void Exe1Form::CreateControls() {
   UCList = new ListBox(this);
   Label5 = NewLabel(QStringLiteral("Use Case Partecipants Report"), this);
   Text2 = new ReportArea(this);
+  FileTypeLabel = NewLabel(QStringLiteral("Files of &Type"), this);
+  FileType = new FileTypeList(this);
+  ModelStatus = new StatusLine(this);
+
+  // Out of the fixed tab order: the file type is reached by its caption's mnemonic, the
+  // status line's details by their shortcut.
+  FileType->setFocusPolicy(Qt::ClickFocus);
+  FileTypeLabel->setBuddy(FileType);
+  UCList->setContextMenuPolicy(Qt::CustomContextMenu);
+  Text2->setContextMenuPolicy(Qt::CustomContextMenu);
 
   SelectDrive->setObjectName("SelectDrive");
   Drive1->setObjectName("Drive1");
@@ -92,15 +125,20 @@ void Exe1Form::CreateControls() {
   UCList->setObjectName("UCList");
   Label5->setObjectName("Label5");
   Text2->setObjectName("Text2");
+  FileTypeLabel->setObjectName("FileTypeLabel");
+  FileType->setObjectName("FileType");
+  ModelStatus->setObjectName("ModelStatus");
 }
 
 void Exe1Form::PlaceControls() {
-  for (const ControlPlace& place : kControlPlaces) {
-    auto* control = findChild<QWidget*>(QString::fromUtf8(place.name.data(), place.name.size()),
+  const auto place = [this](const ControlPlace& where) {
+    auto* control = findChild<QWidget*>(QString::fromUtf8(where.name.data(), where.name.size()),
                                         Qt::FindDirectChildrenOnly);
     Q_ASSERT(control != nullptr && "every placed control exists");
-    control->setGeometry(PixelRect(place));
-  }
+    control->setGeometry(PixelRect(where));
+  };
+  for (const ControlPlace& where : kControlPlaces) place(where);
+  for (const ControlPlace& where : kAddedPlaces) place(where);
   setTabOrder(File1, Drive1);
   setTabOrder(Drive1, Dir1);
   setTabOrder(Dir1, ExitButton);
@@ -128,6 +166,12 @@ void Exe1Form::ConnectHandlers() {
   connect(Text1, &TextBox::Change, this, &Exe1Form::Text1_Change);
   connect(ExitButton, &QPushButton::clicked, this, &Exe1Form::ExitButton_Click);
   connect(UCList, &ListBox::Click, this, &Exe1Form::UCList_Click);
+  connect(FileType, &FileTypeList::Change, this, &Exe1Form::FileType_Change);
+  connect(ModelStatus, &StatusLine::Activated, this, &Exe1Form::ModelStatus_Activated);
+  connect(new QShortcut(kDetailsKey, this), &QShortcut::activated, this,
+          &Exe1Form::ModelStatus_Activated);
+  connect(UCList, &ListBox::customContextMenuRequested, this, &Exe1Form::UCList_ContextMenu);
+  connect(Text2, &ReportArea::customContextMenuRequested, this, &Exe1Form::Text2_ContextMenu);
 }
 
 void Exe1Form::ShowMessage(const QString& text) { hooks_.showMessage(text); }
@@ -136,6 +180,7 @@ void Exe1Form::SetSelectionEnabled(bool enabled) {
   Drive1->setEnabled(enabled);
   Dir1->setEnabled(enabled);
   File1->setEnabled(enabled);
+  FileType->setEnabled(enabled);
 }
 
 report::ReportText Exe1Form::GetReportText() const { return Text2->Report(); }
@@ -177,6 +222,7 @@ void Exe1Form::Text1_Change() {
   Drive1->setEnabled(false);
   Dir1->setEnabled(false);
   File1->setEnabled(false);
+  FileType->setEnabled(false);
   std::vector<std::string> warnings;
   try {
     engine_.OpenModelFile(ToFileName(Text1->Text()), *this);
@@ -184,9 +230,11 @@ void Exe1Form::Text1_Change() {
   } catch (const std::exception& error) {
     // The engine is not connected again, so another file may be picked.
     SetSelectionEnabled(true);
+    ModelStatus->clear();
     ShowMessage(FromUtf8(error.what()));
     return;
   }
+  ShowListingStatus(warnings);
   if (warnings.empty()) return;
   QStringList lines;
   for (const std::string& warning : warnings) lines.append(FromUtf8(warning));
@@ -210,6 +258,122 @@ void Exe1Form::UCList_Click() {
   } catch (const std::exception& error) {
     ShowMessage(FromUtf8(error.what()));
   }
+}
+
+void Exe1Form::OpenAtStart(const QString& path) {
+  const QFileInfo file(path);
+  const QString directory = file.absolutePath();
+  const QString drive = DriveOf(directory, hooks_.listDrives());
+  try {
+    const int driveEntry = Drive1->findText(drive, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (driveEntry >= 0 && driveEntry != Drive1->currentIndex())
+      Drive1->setCurrentIndex(driveEntry);
+    Dir1->SetPath(directory);
+  } catch (const std::exception& error) {
+    ShowMessage(FromUtf8(error.what()));
+    return;
+  }
+  FileType->ChooseTypeOf(file.fileName());
+  File1->SetPattern(FileType->Pattern());
+  const QList<QListWidgetItem*> found = File1->findItems(file.fileName(), Qt::MatchExactly);
+  if (found.isEmpty()) {
+    ShowMessage(kNoFileMessage);
+    return;
+  }
+  File1->setCurrentItem(found.first());
+  File1->scrollToItem(found.first());
+  File1_Click();
+}
+
+void Exe1Form::OperationListed(const model_access::ObjectPtr& /*operation*/, const std::string& id,
+                               const std::string& /*name*/) {
+  operationLines_.Listed(GetReportText(), id);
+}
+
+void Exe1Form::FileType_Change() { File1->SetPattern(FileType->Pattern()); }
+
+void Exe1Form::ShowListingStatus(const std::vector<std::string>& leftOut) {
+  listing_ = ListingFacts{.listed = engine_.UseCaseLabelList().size(),
+                          .leftOut = leftOut,
+                          .emptyReports = {},
+                          .reader = {}};
+  try {
+    listing_.reader = hooks_.readerNotes();
+    if (const model_access::ModelDocument* model = engine_.OpenedModel())
+      listing_.emptyReports = analysis::EmptyReportsNote(engine_, *model);
+  } catch (const std::exception& error) {
+    // The list stands; the line says what could not be found out.
+    listing_.emptyReports = std::string("cannot tell what the listing found: ") + error.what();
+  }
+  ModelStatus->setText(FromUtf8(StatusText(listing_)));
+}
+
+void Exe1Form::ModelStatus_Activated() {
+  if (ModelStatus->text().isEmpty()) return;
+  ShowText(QStringLiteral("What the listing found"), DetailsText(listing_));
+}
+
+// The menu acts on the entry under the pointer, which a right click does not pick.
+void Exe1Form::UCList_ContextMenu(const QPoint& at) {
+  const QListWidgetItem* entry = UCList->itemAt(at);
+  if (entry == nullptr) entry = UCList->currentItem();
+  if (entry == nullptr) return;
+  const std::string label = UCList->List(UCList->row(entry));
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("UseCaseMenu"));
+  AddMenuEntry(menu, QStringLiteral("Loose ends..."), [this, label] { ShowLooseEnds(label); });
+  AddMenuEntry(menu, QStringLiteral("Copy label"), [this, label] { CopyLabel(label); });
+  menu.exec(UCList->viewport()->mapToGlobal(at));
+}
+
+void Exe1Form::Text2_ContextMenu(const QPoint& at) {
+  Text2->ShowReport();
+  const std::string* operationId = operationLines_.At(Text2->cursorForPosition(at).blockNumber());
+  std::unique_ptr<QMenu> menu(Text2->createStandardContextMenu(at));
+  menu->setObjectName(QStringLiteral("ReportMenu"));
+  if (operationId != nullptr) {
+    QAction* first = menu->actions().value(0);
+    auto* callers = new QAction(QStringLiteral("Callers..."), menu.get());
+    connect(callers, &QAction::triggered, this, [this, id = *operationId] { ShowCallers(id); });
+    menu->insertAction(first, callers);
+    menu->insertSeparator(first);
+  }
+  menu->exec(Text2->viewport()->mapToGlobal(at));
+}
+
+void Exe1Form::ShowLooseEnds(const std::string& label) {
+  const model_access::ModelDocument* model = engine_.OpenedModel();
+  if (model == nullptr) return;
+  try {
+    const analysis::LooseEndsReport report =
+        analysis::FindLooseEnds(engine_, *model, {label}, listing_.reader.notes, nullptr,
+                                &listing_.reader.unsignedMessages);
+    ShowText(QStringLiteral("Loose ends of ") + FromUtf8(label), analysis::LooseEndsText(report));
+  } catch (const std::exception& error) {
+    ShowMessage(FromUtf8(error.what()));
+  }
+}
+
+void Exe1Form::CopyLabel(const std::string& label) {
+  QGuiApplication::clipboard()->setText(FromUtf8(label));
+}
+
+void Exe1Form::ShowCallers(const std::string& operationId) {
+  const model_access::ModelDocument* model = engine_.OpenedModel();
+  if (model == nullptr) return;
+  try {
+    const analysis::ElementSummary operation =
+        analysis::SummarizeElement(model->FindElementById(operationId));
+    const analysis::CallersReport report = analysis::FindCallers(engine_, *model, operation);
+    ShowText(QStringLiteral("Callers of ") + FromUtf8(operation.qualifiedName),
+             analysis::CallersText(report));
+  } catch (const std::exception& error) {
+    ShowMessage(FromUtf8(error.what()));
+  }
+}
+
+void Exe1Form::ShowText(const QString& title, const std::string& text) {
+  hooks_.showText(title, FromUtf8(text));
 }
 
 }  // namespace main_window

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "main_window/directory_access.h"
+#include "main_window/full_text_item.h"
 
 namespace main_window {
 
@@ -29,7 +30,7 @@ void FileList::Refill() {
   if (path_.isEmpty()) return;
   // Files includes symbolic links to files; hidden names are left out.
   const QDir dir(path_, pattern_, QDir::Name, QDir::Files | QDir::CaseSensitive);
-  addItems(dir.entryList());
+  for (const QString& name : dir.entryList()) addItem(new FullTextItem(name));
 }
 
 }  // namespace main_window

@@ -1,5 +1,6 @@
 // The file list: the names, without directory, of the non-hidden files in one directory that
-// match a pattern, sorted by name. It lists synchronously whenever its path or pattern is set.
+// match a pattern, sorted by name, each with its whole name as tooltip. It lists synchronously
+// whenever its path or pattern is set.
 #pragma once
 
 #include <QString>
@@ -19,7 +20,8 @@ class FileList : public ClickList {
   // directory cannot be read.
   void SetPath(const QString& path);
   QString Pattern() const { return pattern_; }
-  // A shell wildcard pattern, matched case-sensitively against the whole name.
+  // Shell wildcard patterns separated by blanks ("*.uml *.xmi"), each matched case-sensitively
+  // against the whole name; a file is listed when one matches.
   void SetPattern(const QString& pattern);
   // The name of the selected file, or empty when none is selected.
   QString FileName() const;

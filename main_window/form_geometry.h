@@ -40,13 +40,28 @@ inline constexpr std::array<ControlPlace, 13> kControlPlaces = {{
     {"Text2", 7080, 5760, 6975, 4695},
 }};
 
+// Controls added in the free space, out of the way of those above: the file-type choice right of
+// the directory list, level with the drive list and its caption, and the status line in the strip
+// below the use-case list and the report area.
+inline constexpr std::array<ControlPlace, 3> kAddedPlaces = {{
+    {"FileTypeLabel", 8400, 240, 3735, 255},
+    {"FileType", 8400, 840, 5640, 315},
+    {"ModelStatus", 360, 10500, 13695, 285},
+}};
+
 constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
 
+constexpr bool InWholePixels(const ControlPlace& place) {
+  for (int twips : {place.left, place.top, place.width, place.height})
+    if (twips % kTwipsPerPixel != 0) return false;
+  return true;
+}
+
 constexpr bool AllWholePixels() {
-  for (const ControlPlace& place : kControlPlaces) {
-    for (int twips : {place.left, place.top, place.width, place.height})
-      if (twips % kTwipsPerPixel != 0) return false;
-  }
+  for (const ControlPlace& place : kControlPlaces)
+    if (!InWholePixels(place)) return false;
+  for (const ControlPlace& place : kAddedPlaces)
+    if (!InWholePixels(place)) return false;
   return kClientWidthTwips % kTwipsPerPixel == 0 && kClientHeightTwips % kTwipsPerPixel == 0;
 }
 static_assert(AllWholePixels(), "every place must convert to whole pixels");

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "main_window/full_text_item.h"
+
 namespace main_window {
 
 namespace {
@@ -15,7 +17,7 @@ ListBox::ListBox(QWidget* parent) : ClickList(parent) { setUniformItemSizes(true
 
 void ListBox::AddItem(std::string_view text) {
   const auto size = static_cast<qsizetype>(text.size());
-  auto* item = new QListWidgetItem(QString::fromUtf8(text.data(), size));
+  auto* item = new FullTextItem(QString::fromUtf8(text.data(), size));
   item->setData(kTextRole, QByteArray(text.data(), size));
   addItem(item);
 }

@@ -1,5 +1,6 @@
 // The use-case list box: entries in the order they were added, each keeping the exact bytes of
-// its text, so a label that is not valid UTF-8 still reaches the engine unchanged.
+// its text (shown whole as the entry's tooltip), so a label that is not valid UTF-8 still reaches
+// the engine unchanged.
 #pragma once
 
 #include <string>

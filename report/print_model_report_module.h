@@ -49,6 +49,11 @@ class PrintModelReportModule {
   void SetObserver(ReportObserver* observer) { Observer = observer; }
 
   bool IsConnected() const { return ToolClient && ToolLauncher; }
+  // The opened model as the engine sees it, for analyses over the same walk; nullptr when the
+  // engine is not connected.
+  const model_access::ModelDocument* OpenedModel() const {
+    return IsConnected() ? ModelDoc.get() : nullptr;
+  }
   // The labels in list order, as given to the window.
   const std::vector<std::string_view>& UseCaseLabelList() const { return UseCaseLabels.Items(); }
   bool HasUseCase(std::string_view label) const { return UseCaseIds.Exists(label); }

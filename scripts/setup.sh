@@ -3,6 +3,8 @@
 
 UCP_PACKAGES=(cmake ninja-build g++ pkg-config libpugixml-dev libcli11-dev libgtest-dev libgmock-dev
   qt6-base-dev libzip-dev libabsl-dev)
+# The window's test on a real X server, driven by clicks and keys (tests/main_window).
+UCP_PACKAGES+=(xvfb xdotool)
 
 # The formatter whose output the tree is checked against (scripts/check-format.sh): one version,
 # since another formats some constructs differently.
