@@ -13,13 +13,10 @@ namespace {
 // A description as the help prints it: wrapped to the column beside the names.
 std::string Described(const std::string& text) { return Wrap(text, kHelpWidth - kHelpNameColumn); }
 
-const std::map<std::string, Format> kFormatNames{{"text", Format::Text},
-                                                 {"markdown", Format::Markdown},
-                                                 {"json", Format::Json},
-                                                 {"csv", Format::Csv},
-                                                 {"dot", Format::Dot},
-                                                 {"svg", Format::Svg},
-                                                 {"mermaid", Format::Mermaid}};
+const std::map<std::string, Format> kFormatNames{
+    {"text", Format::Text},      {"markdown", Format::Markdown}, {"json", Format::Json},
+    {"csv", Format::Csv},        {"dot", Format::Dot},           {"svg", Format::Svg},
+    {"mermaid", Format::Mermaid}};
 
 // The names an option is typed by: "--output", "-o".
 std::vector<std::string> OptionNames(const CLI::App& command) {

@@ -17,8 +17,7 @@ const CallPlace* CallOrder::Find(const std::string& behaviourId,
   return found == places_.end() ? nullptr : &found->second;
 }
 
-void CallOrder::Add(const std::string& behaviourId, const std::string& holderId,
-                    CallPlace place) {
+void CallOrder::Add(const std::string& behaviourId, const std::string& holderId, CallPlace place) {
   // The first place of an Id stays: a model that repeats an Id keeps the earlier one.
   places_.emplace(Key(behaviourId, holderId), std::move(place));
 }

@@ -74,8 +74,7 @@ std::string DotLabel(std::string_view text) {
       case '&': label += "&amp;"; break;
       case '\n': label += "\\n"; break;
       case '\r': break;
-      default:
-        label += static_cast<unsigned char>(c[0]) < 0x20 || c[0] == 0x7F ? ' ' : c[0];
+      default: label += static_cast<unsigned char>(c[0]) < 0x20 || c[0] == 0x7F ? ' ' : c[0];
     }
   });
   return label;

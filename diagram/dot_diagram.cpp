@@ -33,8 +33,9 @@ std::string UseCaseDot(const analysis::UseCaseEntry& useCase, const CallOrder& o
   for (std::size_t b = 0; b < behaviours.size(); ++b) {
     const analysis::ElementSummary& behaviour = *behaviours[b].behaviour;
     const std::string node = "b" + std::to_string(b + 1);
-    dot += "  " + node + " [style=rounded, label=" +
-           Quoted(NamedOr(behaviour) + "\n" + behaviour.metaclass) + "];\n";
+    dot += "  " + node +
+           " [style=rounded, label=" + Quoted(NamedOr(behaviour) + "\n" + behaviour.metaclass) +
+           "];\n";
     dot += "  uc -> " + node + ";\n";
   }
   for (std::size_t p = 0; p < useCase.participants.size(); ++p) {
@@ -46,8 +47,8 @@ std::string UseCaseDot(const analysis::UseCaseEntry& useCase, const CallOrder& o
     for (std::size_t o = 0; o < participant.operations.size(); ++o) {
       const analysis::OperationEntry& operation = participant.operations[o];
       const std::string opUrl = links.operation ? links.operation(participant, operation) : "";
-      dot += "  " + node + "o" + std::to_string(o + 1) + " [shape=note, label=" +
-             Quoted(OperationSignature(operation)) + Url(opUrl) + "];\n";
+      dot += "  " + node + "o" + std::to_string(o + 1) +
+             " [shape=note, label=" + Quoted(OperationSignature(operation)) + Url(opUrl) + "];\n";
       dot += "  " + node + " -> " + node + "o" + std::to_string(o + 1) +
              " [arrowhead=none, style=dotted];\n";
     }
@@ -55,7 +56,8 @@ std::string UseCaseDot(const analysis::UseCaseEntry& useCase, const CallOrder& o
   for (std::size_t b = 0; b < behaviours.size(); ++b) {
     const std::string node = "b" + std::to_string(b + 1);
     for (const std::size_t p : behaviours[b].participants)
-      dot += "  " + node + " -> p" + std::to_string(p + 1) + " [style=dashed, color=gray40, label=" +
+      dot += "  " + node + " -> p" + std::to_string(p + 1) +
+             " [style=dashed, color=gray40, label=" +
              Quoted(NamedOr(useCase.participants[p].broughtInBy.through)) + "];\n";
     std::size_t number = 0;
     for (const DrawnCall& call : behaviours[b].calls)

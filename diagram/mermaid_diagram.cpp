@@ -51,18 +51,17 @@ std::string SequenceDiagram(const UseCaseEntry& useCase, const DrawnBehaviour& b
 }
 
 std::string Flowchart(const UseCaseEntry& useCase, const DrawnBehaviour& behaviour) {
-  std::string diagram = "flowchart LR\n  b[\"" +
-                        MermaidText(NamedOr(*behaviour.behaviour) + " (" +
-                                    behaviour.behaviour->metaclass + ")") +
-                        "\"]\n";
+  std::string diagram =
+      "flowchart LR\n  b[\"" +
+      MermaidText(NamedOr(*behaviour.behaviour) + " (" + behaviour.behaviour->metaclass + ")") +
+      "\"]\n";
   std::map<int, std::string> groups;  // by place in the behaviour, so one node each
   for (const std::size_t p : behaviour.participants)
-    diagram += "  " + Lifeline(p) + "[\"" +
-               MermaidText(useCase.participants[p].text + " (" +
-                           useCase.participants[p].metaclass + ")") +
-               "\"]\n  b -.->|\"" +
-               MermaidText(NamedOr(useCase.participants[p].broughtInBy.through)) + "\"| " +
-               Lifeline(p) + "\n";
+    diagram +=
+        "  " + Lifeline(p) + "[\"" +
+        MermaidText(useCase.participants[p].text + " (" + useCase.participants[p].metaclass + ")") +
+        "\"]\n  b -.->|\"" + MermaidText(NamedOr(useCase.participants[p].broughtInBy.through)) +
+        "\"| " + Lifeline(p) + "\n";
   std::size_t number = 0;
   for (const DrawnCall& call : behaviour.calls) {
     const int group = call.place ? call.place->group : 0;
@@ -78,8 +77,8 @@ std::string Flowchart(const UseCaseEntry& useCase, const DrawnBehaviour& behavio
                MermaidText(participant.text + ": " +
                            OperationSignature(participant.operations[call.operation])) +
                "\"]\n  " + node + " -->|\"" +
-               MermaidText(std::to_string(++number) + ". " + NamedOr(call.site->through)) +
-               "\"| " + target + "\n";
+               MermaidText(std::to_string(++number) + ". " + NamedOr(call.site->through)) + "\"| " +
+               target + "\n";
   }
   return diagram;
 }
@@ -106,10 +105,11 @@ std::string ReportMermaid(const analysis::StructuredReport& report, const CallOr
       if (byInteraction.empty()) text += Fenced(name, SequenceDiagram(useCase, behaviour, {}));
       for (const auto& [group, calls] : byInteraction) {
         const CallPlace* place = calls.front()->place;
-        text += Fenced(name + ", interaction " +
-                           MarkdownText(place ? NamedOr({place->groupId, place->groupName, "", "Interaction"})
-                                              : std::string("(unordered)")),
-                       SequenceDiagram(useCase, behaviour, calls));
+        text += Fenced(
+            name + ", interaction " +
+                MarkdownText(place ? NamedOr({place->groupId, place->groupName, "", "Interaction"})
+                                   : std::string("(unordered)")),
+            SequenceDiagram(useCase, behaviour, calls));
       }
     }
   }

@@ -147,18 +147,21 @@ std::string UseCasePage(const analysis::StructuredReport& report, std::size_t u,
   const diagram::SvgResult svg = layout.Render(diagram::UseCaseDot(useCase, order, links));
   std::string body = "<nav><a href=\"../index.html\">" + HtmlText(report.modelName) +
                      "</a> &rsaquo; use case</nav>\n<header>\n<h1>" + HtmlText(useCase.label) +
-                     "</h1>\n<p class=\"quiet\">" + HtmlText(useCase.qualifiedName) + " &middot; Id <code>" +
-                     HtmlText(useCase.id) + "</code></p>\n</header>\n<main>\n<h2>Diagram</h2>\n";
+                     "</h1>\n<p class=\"quiet\">" + HtmlText(useCase.qualifiedName) +
+                     " &middot; Id <code>" + HtmlText(useCase.id) +
+                     "</code></p>\n</header>\n<main>\n<h2>Diagram</h2>\n";
   if (svg.error.empty())
-    body += "<figure class=\"diagram\">\n" + std::string(diagram::InlineSvg(svg.svg)) + "</figure>\n";
+    body +=
+        "<figure class=\"diagram\">\n" + std::string(diagram::InlineSvg(svg.svg)) + "</figure>\n";
   else
     body += "<p class=\"error\">The diagram could not be drawn: " + HtmlText(svg.error) + "</p>\n";
   body += "<h2>Participants</h2>\n";
   if (useCase.participants.empty()) {
     body += "<p>No behaviour of this use case reports a participant.</p>\n";
   } else {
-    body += "<table>\n<thead><tr><th>Participant</th><th>Metaclass</th><th>Brought in by</th>"
-            "<th>Operation</th><th>Parameters</th><th>Called by</th></tr></thead>\n<tbody>\n";
+    body +=
+        "<table>\n<thead><tr><th>Participant</th><th>Metaclass</th><th>Brought in by</th>"
+        "<th>Operation</th><th>Parameters</th><th>Called by</th></tr></thead>\n<tbody>\n";
     for (const ParticipantEntry& participant : useCase.participants) {
       const std::string participantPath = "../" + ParticipantPath(index.Of(participant));
       const std::size_t rows = std::max<std::size_t>(1, participant.operations.size());
@@ -174,8 +177,8 @@ std::string UseCasePage(const analysis::StructuredReport& report, std::size_t u,
         if (o > 0) body += "<tr>";
         std::string parameters;
         for (const analysis::ParameterEntry& parameter : operation.parameters)
-          parameters += "<div>" + HtmlText(parameter.kind == 3 ? "return" : parameter.name) +
-                        ": " + HtmlText(parameter.typeName) + "</div>";
+          parameters += "<div>" + HtmlText(parameter.kind == 3 ? "return" : parameter.name) + ": " +
+                        HtmlText(parameter.typeName) + "</div>";
         std::string calls;
         for (const analysis::CallSite& site : operation.calls)
           calls += "<div>" + HtmlText(NamedOr(site.through)) + " <span class=\"quiet\">in " +
@@ -197,8 +200,9 @@ std::string ParticipantPage(const analysis::StructuredReport& report,
   const ParticipantEntry& entry = *participant.entry;
   std::string body = "<nav><a href=\"../index.html\">" + HtmlText(report.modelName) +
                      "</a> &rsaquo; participant</nav>\n<header>\n<h1>" + HtmlText(entry.text) +
-                     " <small>(" + HtmlText(entry.metaclass) + ")</small></h1>\n<p class=\"quiet\">" +
-                     HtmlText(entry.qualifiedName) + " &middot; Id <code>" + HtmlText(entry.id) +
+                     " <small>(" + HtmlText(entry.metaclass) +
+                     ")</small></h1>\n<p class=\"quiet\">" + HtmlText(entry.qualifiedName) +
+                     " &middot; Id <code>" + HtmlText(entry.id) +
                      "</code></p>\n</header>\n<main>\n<h2>Takes part in " +
                      std::to_string(participant.useCases.size()) + " use cases</h2>\n<ul>\n";
   for (const std::size_t u : participant.useCases)
@@ -212,8 +216,8 @@ std::string ParticipantPage(const analysis::StructuredReport& report,
             HtmlText(diagram::OperationSignature(*operation.entry)) + "</h3>\n<ul>\n";
     for (const ParticipantIndex::Call& call : operation.callers)
       body += "<li><a href=\"../" + UseCasePath(call.useCase) + "\">" +
-              HtmlText(report.useCases[call.useCase].label) + "</a>: " +
-              HtmlText(NamedOr(call.site->through)) + " <span class=\"quiet\">in " +
+              HtmlText(report.useCases[call.useCase].label) +
+              "</a>: " + HtmlText(NamedOr(call.site->through)) + " <span class=\"quiet\">in " +
               HtmlText(NamedOr(call.site->behaviour)) + "</span></li>\n";
     body += "</ul>\n";
   }
@@ -236,7 +240,8 @@ std::string MatrixPage(const analysis::StructuredReport& report, const Participa
       bool first = true;
       for (const ParticipantEntry& participant : report.useCases[u].participants) {
         body += std::string(first ? "" : ", ") + "<a href=\"" +
-                ParticipantPath(index.Of(participant)) + "\">" + HtmlText(participant.text) + "</a>";
+                ParticipantPath(index.Of(participant)) + "\">" + HtmlText(participant.text) +
+                "</a>";
         first = false;
       }
       body += "</td></tr>\n";

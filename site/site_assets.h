@@ -3,7 +3,8 @@
 
 namespace site {
 
-inline constexpr const char* kSiteCss = R"(body { font: 15px/1.45 system-ui, sans-serif; margin: 0 auto; max-width: 72rem;
+inline constexpr const char* kSiteCss =
+    R"(body { font: 15px/1.45 system-ui, sans-serif; margin: 0 auto; max-width: 72rem;
   padding: 0 1.2rem 3rem; color: #1d2330; background: #fff; }
 h1 { font-size: 1.6rem; margin: 1rem 0 .2rem; }
 h2 { font-size: 1.15rem; margin: 1.6rem 0 .4rem; border-bottom: 1px solid #dde3ec; }
@@ -26,7 +27,8 @@ figure.diagram svg { max-width: 100%; height: auto; }
 details summary { cursor: pointer; }
 )";
 
-inline constexpr const char* kFilterScript = R"(// Narrows the index to the use cases whose label holds every word typed, letter case aside.
+inline constexpr const char* kFilterScript =
+    R"(// Narrows the index to the use cases whose label holds every word typed, letter case aside.
 (function () {
   'use strict';
   var box = document.getElementById('filter');

@@ -47,8 +47,7 @@ std::string Refusal(const std::string& directory, bool replace, bool& exists) {
   exists = true;
   std::error_code error;
   const bool empty = fs::is_empty(directory, error);
-  if (error)
-    return "cannot write the site into " + Quote(directory) + ": " + error.message();
+  if (error) return "cannot write the site into " + Quote(directory) + ": " + error.message();
   if (empty || replace || fs::exists(fs::path(directory) / kSiteMarker)) return {};
   return "will not replace " + Quote(directory) +
          ": it holds files and no site written by this program; give a new or empty directory, "
