@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <thread>
 #include <unordered_set>
 
 #include "analysis/callers.h"
@@ -347,9 +348,14 @@ void WriteSite(const CliRequest& request, Session& session, const ReportCollecto
   const LooseEndsReport looseEnds =
       FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Tool()), session.Links(),
                     &unsignedMessages);
+  // Laying out a diagram takes milliseconds: a large model's are shared among the cores.
+  constexpr std::size_t kUseCasesPerProcess = 100;
+  const unsigned processes = static_cast<unsigned>(
+      std::clamp<std::size_t>(report.useCases.size() / kUseCasesPerProcess, 1,
+                              std::max(1u, std::thread::hardware_concurrency())));
   const std::string failure = site::WriteSiteDirectory(
       request.outputPath, request.replaceOutput, [&](const site::SiteSink& sink) {
-        site::BuildSite({report, order, looseEnds}, sink);
+        site::BuildSite({report, order, looseEnds}, sink, processes);
       });
   if (!failure.empty()) throw RunFailure{failure};
 }

@@ -1,5 +1,11 @@
 #include "site/html_site.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "diagram/diagram_text.h"
@@ -268,9 +274,70 @@ std::string MatrixPage(const analysis::StructuredReport& report, const Participa
   return Page("Use case x participant", "", body);
 }
 
+// Calls build(begin, end) for slices of [0, count) in processes forked from this one; throws
+// with the first child's message when one fails.
+template <class Build>
+void InProcesses(std::size_t count, unsigned processes, Build&& build) {
+  // Nothing buffered may be written twice, by the parent and again by a child.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  struct Child {
+    pid_t pid;
+    int messages;
+  };
+  std::vector<Child> children;
+  std::string failure;
+  const std::size_t slice = (count + processes - 1) / processes;
+  for (std::size_t begin = 0; begin < count; begin += slice) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+      failure = "cannot start a process to lay out diagrams";
+      break;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(channel[0]);
+      int status = 0;
+      try {
+        build(begin, std::min(count, begin + slice));
+      } catch (const std::exception& error) {
+        status = 1;
+        const std::string message = error.what();
+        const ssize_t written = ::write(channel[1], message.data(), message.size());
+        static_cast<void>(written);  // the status tells the failure even without its message
+      } catch (...) {
+        status = 1;
+      }
+      // The child leaves at once: the parent's objects are the parent's to take apart.
+      ::_exit(status);
+    }
+    ::close(channel[1]);
+    if (pid < 0) {
+      ::close(channel[0]);
+      failure = "cannot start a process to lay out diagrams";
+      break;
+    }
+    children.push_back({pid, channel[0]});
+  }
+  for (const Child& child : children) {
+    std::string message;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(child.messages, buffer, sizeof buffer)) > 0;)
+      message.append(buffer, static_cast<std::size_t>(got));
+    ::close(child.messages);
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    if (failed && failure.empty())
+      failure = message.empty() ? "a process laying out diagrams failed" : message;
+  }
+  if (!failure.empty()) throw std::runtime_error(failure);
+}
+
 }  // namespace
 
-void BuildSite(const SiteInput& input, const SiteSink& sink) {
+void BuildSite(const SiteInput& input, const SiteSink& sink, unsigned processes) {
   const analysis::StructuredReport& report = input.report;
   const ParticipantIndex index(report);
   std::unordered_map<std::string, const analysis::UseCaseLooseEnds*> looseEnds;
@@ -281,12 +348,18 @@ void BuildSite(const SiteInput& input, const SiteSink& sink) {
   sink(kSiteMarker, "A site of the use-case participants report; it may be replaced whole.\n");
   sink("index.html", IndexPage(report, index));
   sink("matrix.html", MatrixPage(report, index));
-  diagram::SvgLayout layout;
-  for (std::size_t u = 0; u < report.useCases.size(); ++u) {
-    const auto ends = looseEnds.find(report.useCases[u].id);
-    sink(UseCasePath(u), UseCasePage(report, u, index, input.order,
-                                     ends == looseEnds.end() ? nullptr : ends->second, layout));
-  }
+  const auto useCasePages = [&](std::size_t begin, std::size_t end) {
+    diagram::SvgLayout layout;
+    for (std::size_t u = begin; u < end; ++u) {
+      const auto ends = looseEnds.find(report.useCases[u].id);
+      sink(UseCasePath(u), UseCasePage(report, u, index, input.order,
+                                       ends == looseEnds.end() ? nullptr : ends->second, layout));
+    }
+  };
+  if (processes > 1 && report.useCases.size() > 1)
+    InProcesses(report.useCases.size(), processes, useCasePages);
+  else
+    useCasePages(0, report.useCases.size());
   for (std::size_t p = 0; p < index.participants.size(); ++p)
     sink(ParticipantPath(p), ParticipantPage(report, index.participants[p]));
 }
