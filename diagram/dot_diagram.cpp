@@ -59,11 +59,15 @@ std::string UseCaseDot(const analysis::UseCaseEntry& useCase, const CallOrder& o
       dot += "  " + node + " -> p" + std::to_string(p + 1) +
              " [style=dashed, color=gray40, label=" +
              Quoted(NamedOr(useCase.participants[p].broughtInBy.through)) + "];\n";
+    // A message's name tells its place in its interaction; a step is numbered in its behaviour.
+    const bool numbered = behaviours[b].behaviour->metaclass != "Collaboration";
     std::size_t number = 0;
     for (const DrawnCall& call : behaviours[b].calls)
       dot += "  " + node + " -> p" + std::to_string(call.participant + 1) + "o" +
              std::to_string(call.operation + 1) + " [color=\"#2a5db0\", label=" +
-             Quoted(std::to_string(++number) + ". " + NamedOr(call.site->through)) + "];\n";
+             Quoted((numbered ? std::to_string(++number) + ". " : std::string()) +
+                    NamedOr(call.site->through)) +
+             "];\n";
   }
   dot += "}\n";
   return dot;

@@ -76,8 +76,8 @@ TEST(SvgDiagram, ShowsEveryNameAsTextWhateverItHolds) {
   const std::string texts = SvgTexts(run.out, document);
   for (const char* shown : {"Say \"hi\" [now] {x}\n", "second line \\n (Hostile <b>&amp;::",
                             "end\n", "graph TD; A-->B\n", "role \"a\"; %% b\n", "--> x\n",
-                            "go\"[](a\nb: Map<K, V>): \\\"\n", "1. 1: go(\"x\") ->> k2; end\n",
-                            "2. <script>alert(1)</script>\n", "1. step }{ &lt;\n", "x(p: #35;;)\n"})
+                            "go\"[](a\nb: Map<K, V>): \\\"\n", "1: go(\"x\") ->> k2; end\n",
+                            "<script>alert(1)</script>\n", "1. step }{ &lt;\n", "x(p: #35;;)\n"})
     EXPECT_NE(texts.find(shown), std::string::npos) << shown << " is not in:\n" << texts;
   // A name is never markup of the picture.
   EXPECT_TRUE(document.select_nodes("//*[local-name()='script']").empty());
@@ -92,7 +92,7 @@ TEST(SvgDiagram, NamesEveryElementOfTheReport) {
        {"Place Order (Shop::Place Order)\n", "ordering\nCollaboration\n", "paying\nActivity\n",
         "Customer\n(Actor)\n", "Shop_Front\n(Class)\n",
         "pay(amount: Money, card: List<Card>): Boolean\n", "Pay, Inc.\n(Class)\n", "charge()\n",
-        "buyer\n", "front\n", "bank lane\n", "1. 1: pay\n", "1. pay again\n", "2. charge card\n"})
+        "buyer\n", "front\n", "bank lane\n", "1: pay\n", "1. pay again\n", "2. charge card\n"})
     EXPECT_NE(texts.find(shown), std::string::npos) << shown << " is not in:\n" << texts;
   // The operation no participant owns is a loose end, not part of the picture.
   EXPECT_EQ(texts.find("audit"), std::string::npos);
