@@ -15,8 +15,10 @@ nav { margin-top: .8rem; font-size: .9rem; }
 .counts { color: #444c5c; }
 .error { color: #a12a2a; }
 #filter { font-size: 1rem; padding: .35rem .5rem; width: 24rem; max-width: 100%; }
-.package ul { columns: 2 22rem; margin: .2rem 0; }
-.package li { break-inside: avoid; }
+/* Sections off the screen are neither laid out nor painted: an index of 20,000 use cases opens and
+   filters at the speed of the few on the screen. */
+.package { content-visibility: auto; contain-intrinsic-size: auto 20rem; }
+.package ul { margin: .2rem 0; }
 table { border-collapse: collapse; margin: .4rem 0; }
 th, td { border: 1px solid #dde3ec; padding: .25rem .5rem; text-align: left; vertical-align: top; }
 thead th { background: #f3f6fa; }
