@@ -20,19 +20,14 @@ int KeepError(char* message) {
 
 }  // namespace
 
-SvgLayout::SvgLayout() : context_(gvContext()) {}
-
-SvgLayout::~SvgLayout() { gvFreeContext(static_cast<GVC_t*>(context_)); }
-
-SvgResult LayOutAsSvg(std::string_view dot) { return SvgLayout().Render(dot); }
-
-SvgResult SvgLayout::Render(std::string_view dot) {
+SvgResult LayOutAsSvg(std::string_view dot) {
   const std::lock_guard<std::mutex> hold(graphvizLock);
+  // Made once and kept to the process's end (see the header).
+  static GVC_t* const context = gvContext();
   SvgResult result;
   graphvizErrors = &result.error;
   agseterrf(KeepError);
   agseterr(AGERR);
-  GVC_t* context = static_cast<GVC_t*>(context_);
   const std::string text(dot);
   Agraph_t* graph = agmemread(text.c_str());
   if (graph == nullptr) {

@@ -11,21 +11,9 @@ struct SvgResult {
   std::string error;  // what Graphviz said, empty on success
 };
 
-// Graphviz's context, made once for many graphs: making it reads the plugin list each time.
-class SvgLayout {
- public:
-  SvgLayout();
-  ~SvgLayout();
-  SvgLayout(const SvgLayout&) = delete;
-  SvgLayout& operator=(const SvgLayout&) = delete;
-  // Lays out dot with the "dot" engine and renders it as SVG.
-  SvgResult Render(std::string_view dot);
-
- private:
-  void* context_;  // GVC_t, kept out of this header
-};
-
-// The same for one graph.
+// Lays out dot with the "dot" engine and renders it as SVG. One Graphviz context serves the
+// whole process: making one reads the plugin list each time, and Graphviz's text layout keeps a
+// pointer into the fonts of the context it last used, which must therefore stay.
 SvgResult LayOutAsSvg(std::string_view dot);
 
 // The <svg> element alone, without the XML declaration and doctype, for a page to hold inline.

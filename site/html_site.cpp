@@ -140,7 +140,7 @@ std::string LooseEndsSection(const analysis::UseCaseLooseEnds* looseEnds) {
 
 std::string UseCasePage(const analysis::StructuredReport& report, std::size_t u,
                         const ParticipantIndex& index, const diagram::CallOrder& order,
-                        const analysis::UseCaseLooseEnds* looseEnds, diagram::SvgLayout& layout) {
+                        const analysis::UseCaseLooseEnds* looseEnds) {
   const UseCaseEntry& useCase = report.useCases[u];
   diagram::DiagramLinks links;
   links.participant = [&](const ParticipantEntry& participant) {
@@ -150,7 +150,7 @@ std::string UseCasePage(const analysis::StructuredReport& report, std::size_t u,
     return "../" + ParticipantPath(index.Of(participant)) + "#o" +
            std::to_string(index.OperationOf(participant, operation) + 1);
   };
-  const diagram::SvgResult svg = layout.Render(diagram::UseCaseDot(useCase, order, links));
+  const diagram::SvgResult svg = diagram::LayOutAsSvg(diagram::UseCaseDot(useCase, order, links));
   std::string body = "<nav><a href=\"../index.html\">" + HtmlText(report.modelName) +
                      "</a> &rsaquo; use case</nav>\n<header>\n<h1>" + HtmlText(useCase.label) +
                      "</h1>\n<p class=\"quiet\">" + HtmlText(useCase.qualifiedName) +
@@ -349,11 +349,10 @@ void BuildSite(const SiteInput& input, const SiteSink& sink, unsigned processes)
   sink("index.html", IndexPage(report, index));
   sink("matrix.html", MatrixPage(report, index));
   const auto useCasePages = [&](std::size_t begin, std::size_t end) {
-    diagram::SvgLayout layout;
     for (std::size_t u = begin; u < end; ++u) {
       const auto ends = looseEnds.find(report.useCases[u].id);
       sink(UseCasePath(u), UseCasePage(report, u, index, input.order,
-                                       ends == looseEnds.end() ? nullptr : ends->second, layout));
+                                       ends == looseEnds.end() ? nullptr : ends->second));
     }
   };
   if (processes > 1 && report.useCases.size() > 1)
