@@ -163,13 +163,15 @@ def measure(site):
                 text, ", ".join("%.1f" % t for t in times),
                 "" if shown < 0 else ", %d shown" % shown))
         # The time the page takes to show the change, layout and paint included.
-        frame = driver.execute_async_script(
-            "var done = arguments[0]; var box = document.getElementById('filter');"
-            "box.value = 'use case 12'; var start = performance.now();"
-            "box.dispatchEvent(new Event('input'));"
-            "requestAnimationFrame(function () { setTimeout(function () {"
-            " done(performance.now() - start); }, 0); });")
-        print("filter 'use case 12' to the next frame: %.1f ms" % frame)
+        for text in ("e", "basket", "basket 1", "zz", ""):
+            frame = driver.execute_async_script(
+                "var done = arguments[1]; var box = document.getElementById('filter');"
+                "box.value = arguments[0]; var start = performance.now();"
+                "box.dispatchEvent(new Event('input'));"
+                "requestAnimationFrame(function () { setTimeout(function () {"
+                " done(performance.now() - start); }, 0); });", text)
+            print("filter %-12r to the next frame: %.1f ms, %s" % (
+                text, frame, driver.find_element("id", "shown").text))
     finally:
         driver.quit()
 
