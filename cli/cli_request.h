@@ -9,11 +9,11 @@
 
 namespace cli {
 
-enum class Command { List, Report, LooseEnds, Callers, Convert };
+enum class Command { List, Report, LooseEnds, Callers, Convert, Html };
 
 // The form of the output: text is the report area's own; the others are documented in
-// docs/report-formats.md.
-enum class Format { Text, Markdown, Json, Csv };
+// docs/report-formats.md. Dot, Svg and Mermaid draw the use cases.
+enum class Format { Text, Markdown, Json, Csv, Dot, Svg, Mermaid };
 
 struct CliRequest {
   Command command = Command::List;
@@ -25,7 +25,8 @@ struct CliRequest {
   bool nullTerminated = false;      // list: each label ended by NUL instead of LF, unescaped
   std::string operation;            // callers: an operation's Id or qualified name
   std::string outputPath;           // list, report, loose-ends, callers: a file instead of stdout;
-                                    // convert: the .cvm file to write
+                                    // convert: the .cvm file to write; html: the site's directory
+  bool replaceOutput = false;       // html: a non-empty directory that is no site may be replaced
   bool verbose = false;             // every note of the reader, not only their summary
   bool toTerminal = false;          // stdout is a terminal: list and the text report escape
                                     // control characters of model texts

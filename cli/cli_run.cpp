@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <thread>
 #include <unordered_set>
 
 #include "analysis/callers.h"
@@ -16,11 +17,17 @@
 #include "cli/edit_distance.h"
 #include "cli/name_lookup.h"
 #include "cli/output_file.h"
+#include "diagram/call_order.h"
+#include "diagram/dot_diagram.h"
+#include "diagram/mermaid_diagram.h"
+#include "diagram/svg_layout.h"
 #include "model_access/quote.h"
 #include "model_tool/stand_in_tool.h"
 #include "report/buffer_report_window.h"
 #include "report/print_model_report_module.h"
 #include "report/report_error.h"
+#include "site/html_site.h"
+#include "site/site_directory.h"
 
 namespace cli {
 
@@ -300,19 +307,63 @@ std::string ListOutput(const report::BufferReportWindow& window, bool toTerminal
   return output;
 }
 
-std::string FormatReport(Format format, const StructuredReport& report) {
+std::string FormatReport(Format format, const StructuredReport& report,
+                         const diagram::CallOrder& order) {
   switch (format) {
     case Format::Json: return ReportJson(report);
     case Format::Markdown: return ReportMarkdown(report);
     case Format::Csv: return ReportCsv(report);
+    case Format::Mermaid: return diagram::ReportMermaid(report, order);
+    case Format::Dot:
+    case Format::Svg: {
+      // The command line gives these formats exactly one use case.
+      const std::string dot = diagram::UseCaseDot(report.useCases.at(0), order);
+      if (format == Format::Dot) return dot;
+      diagram::SvgResult svg = diagram::LayOutAsSvg(dot);
+      if (!svg.error.empty()) throw RunFailure{"cannot draw the diagram: " + svg.error};
+      return std::move(svg.svg);
+    }
     case Format::Text: break;
   }
   return {};
 }
 
+bool DrawsDiagrams(const CliRequest& request) {
+  return request.command == Command::Html ||
+         (request.command == Command::Report &&
+          (request.format == Format::Dot || request.format == Format::Svg ||
+           request.format == Format::Mermaid));
+}
+
+// Reports every listed use case and writes the site of them into the output directory.
+void WriteSite(const CliRequest& request, Session& session, const ReportCollector& collector,
+               const diagram::CallOrder& order) {
+  report::PrintModelReportModule& engine = session.Engine();
+  const std::vector<std::string> labels = ChooseLabels(request, engine, session.Model(), true);
+  // A site is whole or not written: the first failure ends the run before anything is written.
+  for (const std::string& label : labels) engine.ReportUseCase(label);
+  StructuredReport report = collector.Report();
+  if (session.Links()) AddLinkedBehaviours(report, *session.Links());
+  const std::vector<UnsignedMessageNote> unsignedMessages = UnsignedMessages(session.Tool());
+  const LooseEndsReport looseEnds =
+      FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Tool()), session.Links(),
+                    &unsignedMessages);
+  // Laying out a diagram takes milliseconds: a large model's are shared among the cores.
+  constexpr std::size_t kUseCasesPerProcess = 100;
+  const unsigned processes = static_cast<unsigned>(
+      std::clamp<std::size_t>(report.useCases.size() / kUseCasesPerProcess, 1,
+                              std::max(1u, std::thread::hardware_concurrency())));
+  const std::string failure = site::WriteSiteDirectory(
+      request.outputPath, request.replaceOutput, [&](const site::SiteSink& sink) {
+        site::BuildSite({report, order, looseEnds}, sink, processes);
+      });
+  if (!failure.empty()) throw RunFailure{failure};
+}
+
 // Runs the command on the open session; returns what goes to the output.
 std::string RunCommand(const CliRequest& request, Session& session,
-                       const ReportCollector& collector, int& status, std::ostream& err) {
+                       const ReportCollector& collector, const diagram::CallOrder& order,
+                       int& status, std::ostream& err) {
   report::PrintModelReportModule& engine = session.Engine();
   switch (request.command) {
     case Command::List:
@@ -335,7 +386,7 @@ std::string RunCommand(const CliRequest& request, Session& session,
       if (request.format != Format::Text) {
         StructuredReport report = collector.Report();
         if (session.Links()) AddLinkedBehaviours(report, *session.Links());
-        return FormatReport(request.format, report);
+        return FormatReport(request.format, report, order);
       }
       const std::string_view text = session.Window().Text().View();
       if (request.raw) return std::string(text);
@@ -358,6 +409,8 @@ std::string RunCommand(const CliRequest& request, Session& session,
       return request.format == Format::Json ? CallersJson(callers) : CallersText(callers);
     }
 
+    case Command::Html: WriteSite(request, session, collector, order); return {};
+
     case Command::Convert: {
       const std::string text = session.Tool().ModelAsCvm();
       if (std::string failure = WriteOutputFile(request.outputPath, text); !failure.empty())
@@ -377,23 +430,32 @@ int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool le
   // model that is seconds of freeing that no one waits for.
   auto collectorHeld = std::make_unique<ReportCollector>();
   ReportCollector& collector = *collectorHeld;
-  const bool structured = request.command == Command::Report && request.format != Format::Text;
+  const bool structured = (request.command == Command::Report && request.format != Format::Text) ||
+                          request.command == Command::Html;
+  // A diagram also needs the order of the calls, which the recorder asks on the way.
+  auto recorderHeld = std::make_unique<diagram::CallOrderRecorder>(collector);
+  report::ReportObserver* observer = nullptr;
+  if (structured)
+    observer = DrawsDiagrams(request) ? static_cast<report::ReportObserver*>(recorderHeld.get())
+                                      : &collector;
   // The plain text report leaves the observer unset, so the engine asks the tool exactly what
   // it always asks.
   auto sessionHeld = std::make_unique<Session>(
-      structured ? &collector : nullptr, request.linkByName,
+      observer, request.linkByName,
       model_tool::ToolOptions{.matchCallsByName = request.matchCallsByName});
   Session& session = *sessionHeld;
   struct LeftToExit {
     std::unique_ptr<ReportCollector>& collector;
+    std::unique_ptr<diagram::CallOrderRecorder>& recorder;
     std::unique_ptr<Session>& session;
     bool leave;
     ~LeftToExit() {
       if (!leave) return;
       static_cast<void>(session.release());
+      static_cast<void>(recorder.release());
       static_cast<void>(collector.release());
     }
-  } leftToExit{collectorHeld, sessionHeld, leaveModel};
+  } leftToExit{collectorHeld, recorderHeld, sessionHeld, leaveModel};
   int status = kExitOk;
   std::string output;
   try {
@@ -407,7 +469,7 @@ int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool le
       const std::string empty = EmptyReportsNote(session.Engine(), session.Model());
       if (!empty.empty()) err << "note: " << empty << "; see loose-ends\n";
     }
-    output = RunCommand(request, session, collector, status, err);
+    output = RunCommand(request, session, collector, recorderHeld->Order(), status, err);
     session.Engine().CloseModelFile();
   } catch (const RunFailure& failure) {
     PrintError(err, failure.message);
@@ -419,7 +481,7 @@ int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool le
     return kExitModelError;
   }
 
-  if (request.command == Command::Convert) return status;
+  if (request.command == Command::Convert || request.command == Command::Html) return status;
   if (request.outputPath.empty()) {
     errno = 0;
     out << output;

@@ -13,10 +13,10 @@ namespace {
 // A description as the help prints it: wrapped to the column beside the names.
 std::string Described(const std::string& text) { return Wrap(text, kHelpWidth - kHelpNameColumn); }
 
-const std::map<std::string, Format> kFormatNames{{"text", Format::Text},
-                                                 {"markdown", Format::Markdown},
-                                                 {"json", Format::Json},
-                                                 {"csv", Format::Csv}};
+const std::map<std::string, Format> kFormatNames{
+    {"text", Format::Text},      {"markdown", Format::Markdown}, {"json", Format::Json},
+    {"csv", Format::Csv},        {"dot", Format::Dot},           {"svg", Format::Svg},
+    {"mermaid", Format::Mermaid}};
 
 // The names an option is typed by: "--output", "-o".
 std::vector<std::string> OptionNames(const CLI::App& command) {
@@ -66,8 +66,10 @@ CommandLine::CommandLine(const std::string& version, const std::string& revision
   report->add_flag("--raw", request_.raw,
                    Described("Print the exact text, CR LF before every line"));
   AddLinkOption(report);
-  AddFormatOption(report, {"text", "markdown", "json", "csv"},
-                  "text (the default), markdown, json or csv");
+  AddFormatOption(report, {"text", "markdown", "json", "csv", "dot", "svg", "mermaid"},
+                  "text (the default), markdown, json or csv; or a diagram: dot or svg (a "
+                  "Graphviz graph of one use case) or mermaid (Markdown with a sequence diagram "
+                  "for each interaction and a flowchart for each other behaviour)");
 
   CLI::App* looseEnds = AddCommand("loose-ends",
                                    "List what the report passes over: unfollowed references, "
@@ -89,6 +91,20 @@ CommandLine::CommandLine(const std::string& version, const std::string& revision
       ->required();
   AddLinkOption(callers);
   AddFormatOption(callers, {"text", "json"}, "text (the default) or json");
+
+  CLI::App* html = AddCommand("html",
+                              "Write a static HTML site of every listed use case: an index with "
+                              "a filter, a page with a diagram for each use case, a page for each "
+                              "participant and a matrix",
+                              "html", false);
+  html->add_option("--output", request_.outputPath,
+                   Described("The site's directory, written whole or not at all"))
+      ->required()
+      ->option_text("DIR REQUIRED");
+  html->add_flag("--replace", request_.replaceOutput,
+                 Described("Replace the directory even when it holds files and no site this "
+                           "program wrote"));
+  AddLinkOption(html);
 
   CLI::App* convert =
       AddCommand("convert", "Write the opened model as a .cvm file", "convert", false);
@@ -150,7 +166,8 @@ void CommandLine::CheckCombinations() {
                                                         {"report", Command::Report},
                                                         {"loose-ends", Command::LooseEnds},
                                                         {"callers", Command::Callers},
-                                                        {"convert", Command::Convert}};
+                                                        {"convert", Command::Convert},
+                                                        {"html", Command::Html}};
   request_.command = kCommands.at(name);
   const std::vector<std::string>& formats = FormatsOf(name);
   if (!formats.empty() && std::find(formats.begin(), formats.end(), format_) == formats.end()) {
@@ -159,7 +176,7 @@ void CommandLine::CheckCombinations() {
         "'" + name + "' has no format '" + format_ + "'; " +
         (near.empty() ? "give " + QuotedAlternatives(formats) : "did you mean '" + near[0] + "'?"));
   }
-  request_.format = kFormatNames.at(format_);
+  request_.format = formats.empty() ? Format::Text : kFormatNames.at(format_);
   if (request_.nullTerminated && request_.format != Format::Text)
     throw CLI::ValidationError("'list': --null goes with the text format only");
   if (request_.command != Command::Report) return;
@@ -170,6 +187,10 @@ void CommandLine::CheckCombinations() {
                                SeeHelp(*command, app_) + ")");
   if (request_.raw && request_.format != Format::Text)
     throw CLI::ValidationError("'report': --raw goes with the text format only");
+  const bool graph = request_.format == Format::Dot || request_.format == Format::Svg;
+  if (graph && (request_.allUseCases || request_.labels.size() != 1))
+    throw CLI::ValidationError("'report': --format " + format_ +
+                               " draws one use case; give one label (mermaid draws several)");
 }
 
 std::string CommandLine::UnknownOptionMessage(const CLI::App& where,

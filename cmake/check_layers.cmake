@@ -11,8 +11,10 @@ set(rules
   "model_tool/formats=model_access/,model_tool/graph/,model_tool/formats/"
   "report=model_access/,report/"
   "analysis=model_access/,report/,analysis/"
+  "diagram=model_access/,report/,analysis/,diagram/"
+  "site=model_access/,report/,analysis/,diagram/,site/"
   "main_window=model_access/,report/,analysis/,main_window/"
-  "cli=model_access/,report/,analysis/,cli/,model_tool/stand_in_tool.h"
+  "cli=model_access/,report/,analysis/,diagram/,site/,cli/,model_tool/stand_in_tool.h"
   "app=main_window/,model_tool/stand_in_tool.h"
   "bench=model_access/,report/,main_window/,model_tool/stand_in_tool.h")
 

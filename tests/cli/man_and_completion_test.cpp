@@ -128,14 +128,16 @@ TEST_P(Completion, OffersWhatFitsWhereTheWordStands) {
 
 const CompletionCase kCompletionCases[] = {
     {"ACommand", {"ucparticipants-cli", "lo"}, "loose-ends\n"},
-    {"EveryCommand", {"ucparticipants-cli", ""}, "callers\nconvert\nlist\nloose-ends\nreport\n"},
+    {"EveryCommand",
+     {"ucparticipants-cli", ""},
+     "callers\nconvert\nhtml\nlist\nloose-ends\nreport\n"},
     {"AProgramOption", {"ucparticipants-cli", "--v"}, "--version\n"},
     {"AnOptionOfTheCommand", {"ucparticipants-cli", "list", "--o"}, "--output\n"},
     {"OnlyTheCommandsOwnOptions", {"ucparticipants-cli", "list", "--a"}, "\n"},
     {"AnOptionAfterTheModel", {"ucparticipants-cli", "report", "b.xmi", "--r"}, "--raw\n"},
     {"TheFormatsOfTheCommand",
      {"ucparticipants-cli", "report", "--format", ""},
-     "csv\njson\nmarkdown\ntext\n"},
+     "csv\ndot\njson\nmarkdown\nmermaid\nsvg\ntext\n"},
     {"AFormat", {"ucparticipants-cli", "callers", "--format", "j"}, "json\n"},
     {"AModelFile", {"ucparticipants-cli", "list", "a"}, "a model.cvm\n"},
     {"AnOutputFile", {"ucparticipants-cli", "report", "--output", "b"}, "b.xmi\n"},

@@ -45,12 +45,12 @@ TEST_P(UsageErrors, SayWhatIsWrongOnOneLineWithStatus2) {
 const UsageCase kUsageCases[] = {
     {"NoCommand",
      {},
-     "no command given; give one of 'list', 'report', 'loose-ends', 'callers' or 'convert' (see "
-     "'ucparticipants-cli --help')"},
+     "no command given; give one of 'list', 'report', 'loose-ends', 'callers', 'html' or "
+     "'convert' (see 'ucparticipants-cli --help')"},
     {"ACommandNothingIsNear",
      {"bogus"},
-     "unknown command 'bogus'; give one of 'list', 'report', 'loose-ends', 'callers' or "
-     "'convert'"},
+     "unknown command 'bogus'; give one of 'list', 'report', 'loose-ends', 'callers', 'html' "
+     "or 'convert'"},
     {"AMistypedCommand", {"lst", kModel}, "unknown command 'lst'; did you mean 'list'?"},
     {"ACommandWithTwoLettersSwapped",
      {"rpeort", kModel},
@@ -73,8 +73,8 @@ const UsageCase kUsageCases[] = {
      "--help'"},
     {"ACommandsOptionBeforeTheCommand",
      {"--output", "x", "list", kModel},
-     "'--output' goes after the command: it is an option of 'list', 'report', 'loose-ends' or "
-     "'callers'"},
+     "'--output' goes after the command: it is an option of 'list', 'report', 'loose-ends', "
+     "'callers' or 'html'"},
     {"AnOptionWithoutItsValue",
      {"list", kModel, "--output"},
      "'--output' of 'list' needs a value (FILE)"},
@@ -96,7 +96,17 @@ const UsageCase kUsageCases[] = {
      "'report' takes either labels or --all, not both"},
     {"AnUnknownFormat",
      {"report", "--all", "--format", "yaml", kModel},
-     "'report' has no format 'yaml'; give 'text', 'markdown', 'json' or 'csv'"},
+     "'report' has no format 'yaml'; give 'text', 'markdown', 'json', 'csv', 'dot', 'svg' or "
+     "'mermaid'"},
+    {"AGraphOfEveryUseCase",
+     {"report", "--all", "--format", "svg", kModel},
+     "'report': --format svg draws one use case; give one label (mermaid draws several)"},
+    {"AGraphOfTwoUseCases",
+     {"report", "--format", "dot", kModel, "uc-refill", "uc-withdraw"},
+     "'report': --format dot draws one use case; give one label (mermaid draws several)"},
+    {"ASiteWithoutItsDirectory",
+     {"html", kModel},
+     "'html' needs --output (see 'ucparticipants-cli html --help')"},
     {"AMistypedFormat",
      {"loose-ends", "--format", "jsn", kModel},
      "'loose-ends' has no format 'jsn'; did you mean 'json'?"},

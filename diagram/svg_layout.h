@@ -1,0 +1,22 @@
+// Laying out a DOT graph with Graphviz's library, in this process, into SVG.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace diagram {
+
+struct SvgResult {
+  std::string svg;    // the SVG document, empty on failure
+  std::string error;  // what Graphviz said, empty on success
+};
+
+// Lays out dot with the "dot" engine and renders it as SVG. One Graphviz context serves the
+// whole process: making one reads the plugin list each time, and Graphviz's text layout keeps a
+// pointer into the fonts of the context it last used, which must therefore stay.
+SvgResult LayOutAsSvg(std::string_view dot);
+
+// The <svg> element alone, without the XML declaration and doctype, for a page to hold inline.
+std::string_view InlineSvg(std::string_view svgDocument);
+
+}  // namespace diagram

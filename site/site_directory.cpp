@@ -1,0 +1,105 @@
+#include "site/site_directory.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "model_access/quote.h"
+
+namespace site {
+
+namespace fs = std::filesystem;
+using model_access::Quote;
+
+namespace {
+
+// Removes the temporary directory unless the site took its place.
+struct TemporaryDirectory {
+  std::string path;
+  ~TemporaryDirectory() {
+    if (path.empty()) return;
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+struct WriteFailure {
+  std::string message;
+};
+
+// The directory as it stands: "" when it may be replaced, else why not.
+std::string Refusal(const std::string& directory, bool replace, bool& exists) {
+  struct stat status {};
+  exists = false;
+  if (::lstat(directory.c_str(), &status) != 0) {
+    if (errno == ENOENT) return {};
+    return "cannot write the site into " + Quote(directory) + ": " + std::strerror(errno);
+  }
+  if (!S_ISDIR(status.st_mode))
+    return "cannot write the site into " + Quote(directory) +
+           ": it is not a directory; give a new or empty directory";
+  exists = true;
+  std::error_code error;
+  const bool empty = fs::is_empty(directory, error);
+  if (error) return "cannot write the site into " + Quote(directory) + ": " + error.message();
+  if (empty || replace || fs::exists(fs::path(directory) / kSiteMarker)) return {};
+  return "will not replace " + Quote(directory) +
+         ": it holds files and no site written by this program; give a new or empty directory, "
+         "or add --replace to replace it and everything in it";
+}
+
+}  // namespace
+
+std::string WriteSiteDirectory(const std::string& directory, bool replace,
+                               const std::function<void(const SiteSink&)>& build) {
+  bool exists = false;
+  if (std::string refusal = Refusal(directory, replace, exists); !refusal.empty()) return refusal;
+  fs::path target(directory);
+  if (target.filename().empty()) target = target.parent_path();  // "out/"
+  const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string pattern = (parent / ("." + target.filename().string() + ".ucp-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr)
+    return "cannot write the site into " + Quote(directory) + ": cannot make a directory in " +
+           Quote(parent.string()) + ": " + std::strerror(errno);
+  TemporaryDirectory temporary{pattern};
+  // mkdtemp makes it private; a site is for others to read, as the umask allows.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(pattern.c_str(), 0777 & ~mask);
+
+  try {
+    build([&](const std::string& path, const std::string& content) {
+      const fs::path file = fs::path(pattern) / path;
+      std::error_code error;
+      fs::create_directories(file.parent_path(), error);
+      std::ofstream out(file, std::ios::binary);
+      out << content;
+      out.close();
+      if (error || !out)
+        throw WriteFailure{"cannot write the site into " + Quote(directory) + ": writing " +
+                           Quote(path) + " failed" +
+                           (errno != 0 ? std::string(": ") + std::strerror(errno) : "")};
+    });
+  } catch (const WriteFailure& failure) {
+    return failure.message;
+  }
+
+  if (exists) {
+    // The old directory and the new one trade places in one step; the old one is then removed.
+    if (::renameat2(AT_FDCWD, pattern.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+      return "cannot write the site into " + Quote(directory) + ": " + std::strerror(errno);
+    return {};  // the temporary directory now holds the old site, removed on the way out
+  }
+  if (::rename(pattern.c_str(), target.c_str()) != 0)
+    return "cannot write the site into " + Quote(directory) + ": " + std::strerror(errno);
+  temporary.path.clear();
+  return {};
+}
+
+}  // namespace site

@@ -1,0 +1,135 @@
+// The HTML site: its pages, model texts kept as text, page names that no name can steer, and a
+// directory written whole or not at all that replaces only what it may.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "../cli/cli_test_support.h"
+#include "site/site_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace cli_test;
+
+CliRun WriteSite(const std::string& model, const std::string& directory, bool replace = false) {
+  cli::CliRequest request = Request(cli::Command::Html, model);
+  request.outputPath = directory;
+  request.replaceOutput = replace;
+  return RunRequest(request);
+}
+
+// The files under directory, by path relative to it, hidden ones too.
+std::vector<std::string> Files(const fs::path& directory) {
+  std::vector<std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
+    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), directory).string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(HtmlSite, HasAnIndexAPageForEachUseCaseAndParticipantAndAMatrix) {
+  TempDir temp("site-formats");
+  const std::string site = temp / "site";
+  const CliRun run = WriteSite(kFixtures + "/formats.cvm", site);
+  ASSERT_EQ(run.status, cli::kExitOk) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Files(site),
+            (std::vector<std::string>{".ucparticipants-site", "filter.js", "index.html",
+                                      "matrix.html", "p/1.html", "p/2.html", "p/3.html", "site.css",
+                                      "uc/1.html", "uc/2.html"}));
+  const std::string index = ReadFile(site + "/index.html");
+  EXPECT_NE(index.find("<h1>Shop</h1>"), std::string::npos);
+  EXPECT_NE(index.find("2 use cases, 3 participants, 2 operations called, 3 calls"),
+            std::string::npos);
+  EXPECT_NE(index.find("<a href=\"uc/2.html\">Browse *Items* (Shop::Browse *Items*)</a>"),
+            std::string::npos);
+  const std::string place = ReadFile(site + "/uc/1.html");
+  EXPECT_NE(place.find("<svg"), std::string::npos);
+  // The operation leads to its callers, the participant to its use cases.
+  EXPECT_NE(place.find("<a href=\"../p/2.html#o1\">pay</a>"), std::string::npos);
+  const std::string shop = ReadFile(site + "/p/2.html");
+  EXPECT_NE(shop.find("<h3 id=\"o1\">pay(amount: Money, card: List&lt;Card&gt;): Boolean</h3>"),
+            std::string::npos);
+  EXPECT_NE(shop.find("1: pay <span class=\"quiet\">in ordering</span>"), std::string::npos);
+  EXPECT_NE(shop.find("pay again <span class=\"quiet\">in paying</span>"), std::string::npos);
+  // The call of the operation nobody owns is folded away with the loose ends.
+  EXPECT_NE(place.find("<details>\n<summary>Loose ends ("), std::string::npos);
+  // Nothing is fetched: no link or source names another host.
+  const std::regex remote("(src|href)=\"[a-z]+:");
+  for (const std::string& file : Files(site))
+    EXPECT_FALSE(std::regex_search(ReadFile(site + "/" + file), remote)) << file;
+}
+
+TEST(HtmlSite, KeepsEveryModelTextAsText) {
+  TempDir temp("site-hostile");
+  const std::string site = temp / "site";
+  const CliRun run = WriteSite(UCP_DIAGRAM_FIXTURES "/hostile.cvm", site);
+  ASSERT_EQ(run.status, cli::kExitOk) << run.err;
+  const std::regex tag("<script[^>]*>");
+  for (const std::string& file : Files(site)) {
+    if (file.size() < 5 || file.substr(file.size() - 5) != ".html") continue;
+    const std::string page = ReadFile(site + "/" + file);
+    // The one script a page may hold is the filter of the index.
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), tag);
+         it != std::sregex_iterator(); ++it)
+      EXPECT_EQ(it->str(), "<script src=\"filter.js\">") << file;
+    EXPECT_EQ(page.find("</svg><script>"), std::string::npos) << file;
+  }
+  const std::string useCase = ReadFile(site + "/uc/1.html");
+  EXPECT_NE(useCase.find("<h1>Say &quot;hi&quot; [now] {x}\nsecond line \\n"), std::string::npos);
+  EXPECT_NE(useCase.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+}
+
+TEST(HtmlSite, RefusesADirectoryOfOtherFilesUnlessToldAndReplacesItsOwn) {
+  TempDir temp("site-replace");
+  const std::string site = temp / "site";
+  fs::create_directories(site);
+  { std::ofstream(site + "/notes.txt") << "mine"; }
+  const std::string model = kFixtures + "/formats.cvm";
+  const CliRun refused = WriteSite(model, site);
+  EXPECT_EQ(refused.status, cli::kExitModelError);
+  EXPECT_NE(refused.err.find("holds files and no site written by this program; give a new or "
+                             "empty directory, or add --replace"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(Files(site), std::vector<std::string>{"notes.txt"});
+
+  ASSERT_EQ(WriteSite(model, site, true).status, cli::kExitOk);
+  EXPECT_FALSE(fs::exists(site + "/notes.txt"));
+  // Its own site is replaced without asking, and the old pages go with it.
+  { std::ofstream(site + "/uc/99.html") << "old"; }
+  const CliRun again = WriteSite(kFixtures + "/withdraw.cvm", site);
+  ASSERT_EQ(again.status, cli::kExitOk) << again.err;
+  EXPECT_FALSE(fs::exists(site + "/uc/99.html"));
+  EXPECT_NE(ReadFile(site + "/index.html").find("Withdraw"), std::string::npos);
+  // Nothing is left beside it.
+  EXPECT_EQ(Files(temp.Path()).size(), Files(site).size());
+
+  { std::ofstream(temp / "file") << "x"; }
+  const CliRun onAFile = WriteSite(model, temp / "file");
+  EXPECT_EQ(onAFile.status, cli::kExitModelError);
+  EXPECT_NE(onAFile.err.find("it is not a directory"), std::string::npos) << onAFile.err;
+}
+
+TEST(SiteDirectory, IsUntouchedAndLeavesNothingWhenWritingFails) {
+  TempDir temp("site-fails");
+  const std::string site = temp / "site";
+  fs::create_directories(site);
+  { std::ofstream(site + "/" + site::kSiteMarker) << ""; }
+  { std::ofstream(site + "/index.html") << "before"; }
+  const auto failing = [](const site::SiteSink& sink) {
+    sink("index.html", "after");
+    throw std::runtime_error("the model failed half-way");
+  };
+  EXPECT_THROW(site::WriteSiteDirectory(site, false, failing), std::runtime_error);
+  EXPECT_EQ(ReadFile(site + "/index.html"), "before");
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 1);
+  // A site whose parent is missing says so and leaves nothing.
+  const std::string message =
+      site::WriteSiteDirectory(temp / "no/such/site", false, [](const site::SiteSink&) {});
+  EXPECT_NE(message.find("cannot make a directory in"), std::string::npos) << message;
+}
+
+}  // namespace
