@@ -13,7 +13,7 @@ set(rules
   "analysis=model_access/,report/,analysis/"
   "diagram=model_access/,report/,analysis/,diagram/"
   "site=model_access/,report/,analysis/,diagram/,site/"
-  "main_window=model_access/,report/,analysis/,main_window/"
+  "main_window=model_access/,report/,analysis/,diagram/,main_window/"
   "cli=model_access/,report/,analysis/,diagram/,site/,cli/,model_tool/stand_in_tool.h"
   "app=main_window/,model_tool/stand_in_tool.h"
   "bench=model_access/,report/,main_window/,model_tool/stand_in_tool.h")

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTimer>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "analysis/callers.h"
 #include "analysis/loose_ends.h"
 #include "analysis/structured_report.h"
+#include "main_window/diagram_dialog.h"
 #include "main_window/directory_list.h"
 #include "main_window/drive_list.h"
 #include "main_window/drives.h"
@@ -30,6 +32,7 @@
 #include "main_window/status_line.h"
 #include "main_window/text_box.h"
 #include "main_window/text_dialog.h"
+#include "main_window/use_case_diagram.h"
 
 namespace main_window {
 
@@ -67,6 +70,12 @@ Exe1Form::Exe1Form(model_access::LauncherFactory launcherFactory, FormHooks hook
   if (!hooks_.showText)
     hooks_.showText = [this](const QString& title, const QString& text) {
       ShowTextDialog(this, title, text);
+    };
+  if (!hooks_.showDiagram)
+    hooks_.showDiagram = [this](const QString& title, const QByteArray& svg,
+                                const QString& suggestedName) {
+      DiagramDialog dialog(svg, title, suggestedName, this);
+      dialog.exec();
     };
   if (!hooks_.readerNotes) hooks_.readerNotes = [] { return ReaderNotes(); };
   engine_.SetObserver(this);
@@ -323,6 +332,7 @@ void Exe1Form::UCList_ContextMenu(const QPoint& at) {
   menu.setObjectName(QStringLiteral("UseCaseMenu"));
   AddMenuEntry(menu, QStringLiteral("Loose ends..."), [this, label] { ShowLooseEnds(label); });
   AddMenuEntry(menu, QStringLiteral("Copy label"), [this, label] { CopyLabel(label); });
+  AddMenuEntry(menu, QStringLiteral("Diagram..."), [this, label] { ShowDiagram(label); });
   menu.exec(UCList->viewport()->mapToGlobal(at));
 }
 
@@ -356,6 +366,19 @@ void Exe1Form::ShowLooseEnds(const std::string& label) {
 
 void Exe1Form::CopyLabel(const std::string& label) {
   QGuiApplication::clipboard()->setText(FromUtf8(label));
+}
+
+void Exe1Form::ShowDiagram(const std::string& label) {
+  if (engine_.OpenedModel() == nullptr) return;
+  const UseCaseDrawing drawing = DrawUseCase(engine_, label);
+  if (!drawing.error.empty()) return ShowMessage(FromUtf8(drawing.error));
+  // The file name offered is the use case's name, kept to what any file system takes.
+  QString name = FromUtf8(label.substr(0, label.find(" (")));
+  name.replace(QRegularExpression(QStringLiteral("[^\\w .-]")), QStringLiteral("_"));
+  hooks_.showDiagram(QStringLiteral("Diagram of ") + FromUtf8(label),
+                     QByteArray::fromStdString(drawing.svg),
+                     (name.trimmed().isEmpty() ? QStringLiteral("diagram") : name.trimmed()) +
+                         QStringLiteral(".svg"));
 }
 
 void Exe1Form::ShowCallers(const std::string& operationId) {

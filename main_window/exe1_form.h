@@ -6,6 +6,7 @@
 // use cases and on the report's operations that show the analyses of the command line.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -46,6 +47,10 @@ struct FormHooks {
   std::function<QStringList()> listDrives;
   // Shows a long text read-only under a title; returns once it was closed. ShowTextDialog.
   std::function<void(const QString& title, const QString& text)> showText;
+  // Shows a drawing (SVG) under a title, to zoom and save as suggestedName; returns once it was
+  // closed. A DiagramDialog.
+  std::function<void(const QString& title, const QByteArray& svg, const QString& suggestedName)>
+      showDiagram;
   // What the reader noted in the model just opened. Nothing noted.
   std::function<ReaderNotes()> readerNotes;
 };
@@ -94,6 +99,7 @@ class Exe1Form : public QWidget, public report::ReportWindow, private report::Re
   void ShowListingStatus(const std::vector<std::string>& leftOut);
   void ShowLooseEnds(const std::string& label);
   void CopyLabel(const std::string& label);
+  void ShowDiagram(const std::string& label);
   void ShowCallers(const std::string& operationId);
   void ShowText(const QString& title, const std::string& text);
 

@@ -169,6 +169,22 @@ void PrintModelReportModule::AddOwnedUseCases(const ListPtr& ownedElements) {
   }
 }
 
+bool PrintModelReportModule::ReportUseCaseTo(std::string_view label, ReportWindow& window,
+                                             ReportObserver* observer) {
+  struct Restore {
+    PrintModelReportModule& engine;
+    ReportWindow* window;
+    ReportObserver* observer;
+    ~Restore() {
+      engine.ReportForm = window;
+      engine.Observer = observer;
+    }
+  } restore{*this, ReportForm, Observer};
+  ReportForm = &window;
+  Observer = observer;
+  return ReportUseCase(label);
+}
+
 bool PrintModelReportModule::ReportUseCase(std::string_view label) {
   const OrderedDictionary::Lookup listed = UseCaseIds.Look(label);
   if (!listed.Found() || !ModelDoc) return false;

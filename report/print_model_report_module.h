@@ -38,6 +38,11 @@ class PrintModelReportModule {
   // nothing, when no listed use case has that label.
   bool ReportUseCase(std::string_view label);
 
+  // The same report written to another window and heard by another observer, for an analysis
+  // that must leave the report area as it is; the engine's own window and observer are back in
+  // place afterwards, whatever happened.
+  bool ReportUseCaseTo(std::string_view label, ReportWindow& window, ReportObserver* observer);
+
   // Finishes and closes the client and shuts the application down, if a model was opened.
   void CloseModelFile();
 

@@ -143,6 +143,7 @@ class WindowAdditionsTest : public QObject {
   void theStatusLinesDetailsListEveryNote();
   void aModelThatFailsToOpenLeavesTheStatusLineEmpty();
   void theUseCaseMenuShowsLooseEndsAndCopiesTheLabel();
+  void theUseCaseMenuDrawsTheDiagramAsideFromTheReport();
   void aRightClickOnAUseCasePicksNothing();
   void theReportMenuOnAnOperationLineShowsItsCallers();
   void theReportMenuElsewhereHasNoCallersEntry();
@@ -174,6 +175,12 @@ class WindowAdditionsTest : public QObject {
   main_window::ReaderNotes notes_;
   QStringList messages_;
   QList<QPair<QString, QString>> shown_;  // title and text of each dialog
+  struct Drawing {
+    QString title;
+    QByteArray svg;
+    QString suggestedName;
+  };
+  QList<Drawing> drawn_;  // each diagram shown
   std::unique_ptr<Exe1Form> form_;
 };
 
@@ -196,6 +203,7 @@ void WindowAdditionsTest::init() {
   notes_ = {};
   messages_.clear();
   shown_.clear();
+  drawn_.clear();
   MakeForm();
 }
 
@@ -213,6 +221,9 @@ void WindowAdditionsTest::MakeForm() {
   hooks.listDrives = [drives] { return drives; };
   hooks.showText = [this](const QString& title, const QString& text) {
     shown_.append({title, text});
+  };
+  hooks.showDiagram = [this](const QString& title, const QByteArray& svg, const QString& name) {
+    drawn_.append({title, svg, name});
   };
   hooks.readerNotes = [this] { return notes_; };
   form_ = std::make_unique<Exe1Form>(model_->Factory(), hooks);
@@ -367,7 +378,7 @@ void WindowAdditionsTest::theUseCaseMenuShowsLooseEndsAndCopiesTheLabel() {
   const std::string before = ShownReport();
   const QPoint second = useCases->visualItemRect(useCases->item(1)).center();
   UseContextMenu(useCases, second, [](QMenu* menu) {
-    QCOMPARE(Captions(menu), (QStringList{"Loose ends...", "Copy label"}));
+    QCOMPARE(Captions(menu), (QStringList{"Loose ends...", "Copy label", "Diagram..."}));
     PickByKeys(menu, "Loose ends...");
   });
   QCOMPARE(shown_.size(), 1);
@@ -383,6 +394,25 @@ void WindowAdditionsTest::theUseCaseMenuShowsLooseEndsAndCopiesTheLabel() {
   QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Cancel order (Shop::Cancel order)"));
   QCOMPARE(ShownReport(), before);
   QCOMPARE(useCases->ListIndex(), -1);
+}
+
+// The diagram is drawn from the same report, taken aside: the report area is left as it was, and
+// the next pick still reports there.
+void WindowAdditionsTest::theUseCaseMenuDrawsTheDiagramAsideFromTheReport() {
+  OpenFirstModel();
+  auto* useCases = Control<ListBox>("UCList");
+  const std::string before = ShownReport();
+  const QPoint first = useCases->visualItemRect(useCases->item(0)).center();
+  UseContextMenu(useCases, first, [](QMenu* menu) { PickByKeys(menu, "Diagram..."); });
+  QCOMPARE(drawn_.size(), 1);
+  QCOMPARE(drawn_[0].title, QStringLiteral("Diagram of Place order (Shop::Place order)"));
+  QCOMPARE(drawn_[0].suggestedName, QStringLiteral("Place order.svg"));
+  for (const char* text : {"<svg", "Customer", "pay"}) QVERIFY2(drawn_[0].svg.contains(text), text);
+  QVERIFY(messages_.isEmpty());
+  QCOMPARE(ShownReport(), before);
+
+  ClickRow(useCases, 0);
+  QVERIFY(ShownReport().find("Selected Use Case: Shop::Place order") != std::string::npos);
 }
 
 void WindowAdditionsTest::aRightClickOnAUseCasePicksNothing() {
