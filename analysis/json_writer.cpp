@@ -145,4 +145,10 @@ std::string JsonWriter::Take() {
   return std::move(out_);
 }
 
+std::string JsonWriter::TakeWritten() {
+  std::string written = std::move(out_);
+  out_.clear();
+  return written;
+}
+
 }  // namespace analysis

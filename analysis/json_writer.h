@@ -28,6 +28,8 @@ class JsonWriter {
 
   // The document, ending in one LF.
   std::string Take();
+  // What was written since the last call, while the document goes on: a piece of it.
+  std::string TakeWritten();
 
  private:
   void BeforeValue();

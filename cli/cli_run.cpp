@@ -16,6 +16,7 @@
 #include "cli/edit_distance.h"
 #include "cli/name_lookup.h"
 #include "cli/output_file.h"
+#include "cli/output_spool.h"
 #include "model_access/quote.h"
 #include "model_tool/stand_in_tool.h"
 #include "report/buffer_report_window.h"
@@ -300,29 +301,42 @@ std::string ListOutput(const report::BufferReportWindow& window, bool toTerminal
   return output;
 }
 
-std::string FormatReport(Format format, const StructuredReport& report) {
+// The renderer of a structured format; none for the text.
+std::unique_ptr<ReportRenderer> RendererOf(Format format) {
   switch (format) {
-    case Format::Json: return ReportJson(report);
-    case Format::Markdown: return ReportMarkdown(report);
-    case Format::Csv: return ReportCsv(report);
+    case Format::Json: return JsonRenderer();
+    case Format::Markdown: return MarkdownRenderer();
+    case Format::Csv: return CsvRenderer();
     case Format::Text: break;
   }
-  return {};
+  return nullptr;
 }
 
-// Runs the command on the open session; returns what goes to the output.
-std::string RunCommand(const CliRequest& request, Session& session,
-                       const ReportCollector& collector, int& status, std::ostream& err) {
+// Runs the command on the open session, adding what goes to the output to output.
+void RunCommand(const CliRequest& request, Session& session, ReportCollector& collector,
+                OutputSpool& output, int& status, std::ostream& err) {
   report::PrintModelReportModule& engine = session.Engine();
   switch (request.command) {
     case Command::List:
       if (request.format == Format::Json)
-        return UseCaseListJson(session.Model().Name(), ListedUseCases(engine, session.Model()));
-      return ListOutput(session.Window(), request.toTerminal, request.nullTerminated);
+        output.Append(
+            UseCaseListJson(session.Model().Name(), ListedUseCases(engine, session.Model())));
+      else
+        output.Append(ListOutput(session.Window(), request.toTerminal, request.nullTerminated));
+      return;
 
     case Command::Report: {
       const std::vector<std::string> labels =
           ChooseLabels(request, engine, session.Model(), request.allUseCases);
+      // A structured form is written a use case at a time, as each is reported.
+      const std::unique_ptr<ReportRenderer> renderer = RendererOf(request.format);
+      if (renderer) {
+        output.Append(renderer->Begin(collector.Report().modelName));
+        collector.SetUseCaseSink([&](UseCaseEntry& useCase) {
+          if (session.Links()) AddLinkedBehaviours(useCase, *session.Links());
+          output.Append(renderer->UseCase(useCase));
+        });
+      }
       try {
         for (const std::string& label : labels) engine.ReportUseCase(label);
       } catch (const report::ReportError& error) {
@@ -330,16 +344,21 @@ std::string RunCommand(const CliRequest& request, Session& session,
         // structured document would be incomplete, so none is written.
         PrintFailure(err, error);
         status = kExitModelError;
-        if (request.format != Format::Text) return {};
+        if (renderer) {
+          output.Clear();
+          return;
+        }
       }
-      if (request.format != Format::Text) {
-        StructuredReport report = collector.Report();
-        if (session.Links()) AddLinkedBehaviours(report, *session.Links());
-        return FormatReport(request.format, report);
+      if (renderer) {
+        output.Append(renderer->End());
+        return;
       }
       const std::string_view text = session.Window().Text().View();
-      if (request.raw) return std::string(text);
-      return request.toTerminal ? ReportAsTerminalLines(text) : ReportAsLines(text);
+      if (request.raw)
+        output.Append(text);
+      else
+        output.Append(request.toTerminal ? ReportAsTerminalLines(text) : ReportAsLines(text));
+      return;
     }
 
     case Command::LooseEnds: {
@@ -349,23 +368,24 @@ std::string RunCommand(const CliRequest& request, Session& session,
       const LooseEndsReport report =
           FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Tool()),
                         session.Links(), &unsignedMessages);
-      return request.format == Format::Json ? LooseEndsJson(report) : LooseEndsText(report);
+      output.Append(request.format == Format::Json ? LooseEndsJson(report) : LooseEndsText(report));
+      return;
     }
 
     case Command::Callers: {
       const CallersReport callers =
           FindCallers(engine, session.Model(), ResolveOperation(session.Tool(), request.operation));
-      return request.format == Format::Json ? CallersJson(callers) : CallersText(callers);
+      output.Append(request.format == Format::Json ? CallersJson(callers) : CallersText(callers));
+      return;
     }
 
     case Command::Convert: {
       const std::string text = session.Tool().ModelAsCvm();
       if (std::string failure = WriteOutputFile(request.outputPath, text); !failure.empty())
         throw RunFailure{failure};
-      return {};
+      return;
     }
   }
-  return {};
 }
 
 }  // namespace
@@ -395,7 +415,7 @@ int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool le
     }
   } leftToExit{collectorHeld, sessionHeld, leaveModel};
   int status = kExitOk;
-  std::string output;
+  OutputSpool output;
   try {
     session.Open(request.modelPath);
     if (request.matchCallsByName) collector.SetBoundByName(BoundByName(session.Tool()));
@@ -407,7 +427,7 @@ int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool le
       const std::string empty = EmptyReportsNote(session.Engine(), session.Model());
       if (!empty.empty()) err << "note: " << empty << "; see loose-ends\n";
     }
-    output = RunCommand(request, session, collector, status, err);
+    RunCommand(request, session, collector, output, status, err);
     session.Engine().CloseModelFile();
   } catch (const RunFailure& failure) {
     PrintError(err, failure.message);
@@ -420,11 +440,26 @@ int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool le
   }
 
   if (request.command == Command::Convert) return status;
+  if (!output.Failure().empty()) {
+    PrintError(err, output.Failure());
+    return kExitModelError;
+  }
+  const ContentPieces content = [&output](const std::function<bool(std::string_view)>& write) {
+    return output.ForEachPiece(write);
+  };
   if (request.outputPath.empty()) {
     errno = 0;
-    out << output;
+    const bool whole = content([&out](std::string_view piece) {
+      out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      return static_cast<bool>(out);
+    });
     out.flush();
-    if (out) return status;
+    if (out && whole) return status;
+    if (out) {
+      PrintError(err, std::string("cannot read back the output kept in a temporary file: ") +
+                          std::strerror(errno));
+      return kExitModelError;
+    }
     // A reader that went away (a closed pipe) is no error to tell, as for other tools.
     if (errno == EPIPE) return kExitModelError;
     PrintError(err, std::string("cannot write the output: ") +
@@ -433,7 +468,7 @@ int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool le
   }
   // A file is written whole or not at all: never after a failure.
   if (status != kExitOk) return status;
-  if (std::string failure = WriteOutputFile(request.outputPath, output); !failure.empty()) {
+  if (std::string failure = WriteOutputFile(request.outputPath, content); !failure.empty()) {
     PrintError(err, failure);
     return kExitModelError;
   }
