@@ -31,9 +31,12 @@ using model_access::Quote;
 std::string ReportAsLines(std::string_view reportText) {
   std::string lines;
   lines.reserve(reportText.size() + 1);
-  for (std::size_t i = 0; i < reportText.size(); ++i) {
-    if (reportText[i] == '\r' && i + 1 < reportText.size() && reportText[i + 1] == '\n') continue;
-    lines += reportText[i];
+  // Runs between CR LF pairs are copied whole: a report is megabytes of short lines.
+  for (std::size_t from = 0; from < reportText.size();) {
+    std::size_t pair = reportText.find("\r\n", from);
+    if (pair == std::string_view::npos) pair = reportText.size();
+    lines.append(reportText.substr(from, pair - from));
+    from = pair + 1;  // the LF stays
   }
   lines += '\n';
   return lines;
@@ -319,10 +322,11 @@ void RunCommand(const CliRequest& request, Session& session, ReportCollector& co
   switch (request.command) {
     case Command::List:
       if (request.format == Format::Json)
-        output.Append(
+        output.AppendOwned(
             UseCaseListJson(session.Model().Name(), ListedUseCases(engine, session.Model())));
       else
-        output.Append(ListOutput(session.Window(), request.toTerminal, request.nullTerminated));
+        output.AppendOwned(
+            ListOutput(session.Window(), request.toTerminal, request.nullTerminated));
       return;
 
     case Command::Report: {
@@ -357,7 +361,7 @@ void RunCommand(const CliRequest& request, Session& session, ReportCollector& co
       if (request.raw)
         output.Append(text);
       else
-        output.Append(request.toTerminal ? ReportAsTerminalLines(text) : ReportAsLines(text));
+        output.AppendOwned(request.toTerminal ? ReportAsTerminalLines(text) : ReportAsLines(text));
       return;
     }
 
@@ -368,14 +372,16 @@ void RunCommand(const CliRequest& request, Session& session, ReportCollector& co
       const LooseEndsReport report =
           FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Tool()),
                         session.Links(), &unsignedMessages);
-      output.Append(request.format == Format::Json ? LooseEndsJson(report) : LooseEndsText(report));
+      output.AppendOwned(request.format == Format::Json ? LooseEndsJson(report)
+                                                        : LooseEndsText(report));
       return;
     }
 
     case Command::Callers: {
       const CallersReport callers =
           FindCallers(engine, session.Model(), ResolveOperation(session.Tool(), request.operation));
-      output.Append(request.format == Format::Json ? CallersJson(callers) : CallersText(callers));
+      output.AppendOwned(request.format == Format::Json ? CallersJson(callers)
+                                                        : CallersText(callers));
       return;
     }
 

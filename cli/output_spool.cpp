@@ -56,6 +56,14 @@ void OutputSpool::Append(std::string_view text) {
   memory_.clear();
 }
 
+void OutputSpool::AppendOwned(std::string&& text) {
+  if (failure_.empty() && fd_ < 0 && memory_.empty() && text.size() <= memoryLimit_) {
+    memory_ = std::move(text);
+    return;
+  }
+  Append(std::string_view(text));
+}
+
 void OutputSpool::Clear() {
   memory_.clear();
   memory_.shrink_to_fit();

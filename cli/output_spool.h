@@ -13,7 +13,7 @@ namespace cli {
 class OutputSpool {
  public:
   // The most bytes kept in memory before the output moves to a file.
-  static constexpr std::size_t kMemoryLimit = std::size_t{16} << 20;
+  static constexpr std::size_t kMemoryLimit = std::size_t{32} << 20;
 
   explicit OutputSpool(std::size_t memoryLimit = kMemoryLimit) : memoryLimit_(memoryLimit) {}
   ~OutputSpool();
@@ -21,6 +21,8 @@ class OutputSpool {
   OutputSpool& operator=(const OutputSpool&) = delete;
 
   void Append(std::string_view text);
+  // The same, taking text over without a copy when it is all there is.
+  void AppendOwned(std::string&& text);
   // Drops everything kept.
   void Clear();
 
