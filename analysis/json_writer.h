@@ -48,5 +48,7 @@ class JsonWriter {
 // text as a JSON string literal with its quotes. Bytes that are not UTF-8 become U+FFFD, so the
 // document stays valid JSON whatever the model holds.
 std::string JsonString(std::string_view text);
+// The same, appended to out.
+void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace analysis
