@@ -2,6 +2,7 @@
 // participants report, written over the walk layer (use_case_walk.h, behaviour_walk.h).
 #include "report/print_model_report_module.h"
 
+#include <functional>
 #include <string_view>
 
 #include "model_access/quote.h"
@@ -220,6 +221,7 @@ void PrintModelReportModule::ReadNextBehaviour(UseCaseCalls& calls) {
     if (!called || !CountsAsReference(called->Kind())) return;
     entry.callsSomething = true;
     entry.calledId = called->TargetId();
+    entry.calledHash = std::hash<std::string_view>{}(entry.calledId);
   });
 }
 
@@ -234,6 +236,7 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
     std::shared_ptr<model_access::Operation> operation = As<model_access::Operation>(item);
     std::shared_ptr<Element> operationElement = As<Element>(item);
     const std::string operationId = operationElement->Id();
+    const SearchedOperation searched{item, operationId, std::hash<std::string_view>{}(operationId)};
 
     // The first search reads the behaviours one by one, each before it is searched, as a search
     // of the tool would ask them; a failure of the tool stops the report at the same place.
@@ -244,7 +247,6 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
     for (std::int32_t b = 0; b < calls.count; ++b) {
       if (static_cast<std::size_t>(b) == calls.behaviours.size()) ReadNextBehaviour(calls);
       const ReadBehaviour& behaviour = calls.behaviours[static_cast<std::size_t>(b)];
-      const SearchedOperation searched{item, operationId};
       if (!IsCalledIn(searched, behaviour)) continue;
       const OrderedDictionary::Lookup listed = listedOperations.Look(operationId);
       if (listed.Found()) continue;
@@ -273,7 +275,9 @@ bool PrintModelReportModule::IsCalledIn(const SearchedOperation& operation,
                                         const ReadBehaviour& behaviour) {
   bool result = false;
   for (const CallHolder& holder : behaviour.holders) {
-    if (!holder.callsSomething || holder.calledId != operation.id) continue;
+    if (!holder.callsSomething || holder.calledHash != operation.hash ||
+        holder.calledId != operation.id)
+      continue;
     result = true;
     if (Observer) Observer->CallFound(operation.handle, behaviour.behaviour, holder.holder);
   }

@@ -69,6 +69,7 @@ class PrintModelReportModule {
     model_access::ObjectPtr holder;
     bool callsSomething = false;  // a call action whose operation reference counts
     std::string calledId;
+    std::size_t calledHash = 0;  // of calledId: most holders call another operation
   };
   struct ReadBehaviour {
     model_access::ObjectPtr behaviour;
@@ -88,6 +89,7 @@ class PrintModelReportModule {
   struct SearchedOperation {
     const model_access::ObjectPtr& handle;
     const std::string& id;
+    std::size_t hash;
   };
   // Whether the behaviour calls the operation; every message or step is looked at, not only up
   // to the first match, so that the observer hears every place that calls.
