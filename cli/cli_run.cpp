@@ -334,6 +334,11 @@ void RunCommand(const CliRequest& request, Session& session, ReportCollector& co
           ChooseLabels(request, engine, session.Model(), request.allUseCases);
       // A structured form is written a use case at a time, as each is reported.
       const std::unique_ptr<ReportRenderer> renderer = RendererOf(request.format);
+      // The sink uses the renderer and the output of this call only.
+      struct SinkDropped {
+        ReportCollector& collector;
+        ~SinkDropped() { collector.SetUseCaseSink(nullptr); }
+      } sinkDropped{collector};
       if (renderer) {
         output.Append(renderer->Begin(collector.Report().modelName));
         collector.SetUseCaseSink([&](UseCaseEntry& useCase) {
