@@ -37,10 +37,19 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  out.reserve(text.size() + 2);
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
   for (std::size_t i = 0; i < text.size();) {
+    // A run of printable ASCII that needs no escape is copied whole: most model texts are one.
+    std::size_t plain = i;
+    while (plain < text.size()) {
+      const unsigned char c = static_cast<unsigned char>(text[plain]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+      ++plain;
+    }
+    out.append(text.substr(i, plain - i));
+    i = plain;
+    if (i == text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const std::size_t length = Utf8SequenceLength(text, i);
     if (length == 0) {
@@ -62,17 +71,20 @@ std::string JsonString(std::string_view text) {
       case '\t': out += "\\t"; break;
       case '\b': out += "\\b"; break;
       case '\f': out += "\\f"; break;
-      default:
-        if (c < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += static_cast<char>(c);
-        }
+      default: {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+        out += escaped;
+      }
     }
   }
   out += '"';
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  AppendJsonString(out, text);
   return out;
 }
 
@@ -119,14 +131,14 @@ void JsonWriter::Key(std::string_view key) {
   level.empty = false;
   out_ += '\n';
   out_.append(2 * levels_.size(), ' ');
-  out_ += JsonString(key);
+  AppendJsonString(out_, key);
   out_ += ": ";
   afterKey_ = true;
 }
 
 void JsonWriter::String(std::string_view text) {
   BeforeValue();
-  out_ += JsonString(text);
+  AppendJsonString(out_, text);
 }
 
 void JsonWriter::Number(std::int64_t number) {
@@ -143,6 +155,12 @@ std::string JsonWriter::Take() {
   assert(levels_.empty() && "every object and array closed");
   out_ += '\n';
   return std::move(out_);
+}
+
+std::string JsonWriter::TakeWritten() {
+  std::string written = std::move(out_);
+  out_.clear();
+  return written;
 }
 
 }  // namespace analysis

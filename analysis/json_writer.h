@@ -28,6 +28,8 @@ class JsonWriter {
 
   // The document, ending in one LF.
   std::string Take();
+  // What was written since the last call, while the document goes on: a piece of it.
+  std::string TakeWritten();
 
  private:
   void BeforeValue();
@@ -46,5 +48,7 @@ class JsonWriter {
 // text as a JSON string literal with its quotes. Bytes that are not UTF-8 become U+FFFD, so the
 // document stays valid JSON whatever the model holds.
 std::string JsonString(std::string_view text);
+// The same, appended to out.
+void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace analysis

@@ -168,10 +168,9 @@ LauncherFactory LinkingLauncherFactory(LauncherFactory inner, std::shared_ptr<Na
   };
 }
 
-void AddLinkedBehaviours(StructuredReport& report, const NameLinks& links) {
-  for (UseCaseEntry& useCase : report.useCases)
-    for (const ObjectPtr& behaviour : links.LinkedTo(useCase.id))
-      useCase.linkedByName.push_back(SummarizeElement(behaviour));
+void AddLinkedBehaviours(UseCaseEntry& useCase, const NameLinks& links) {
+  for (const ObjectPtr& behaviour : links.LinkedTo(useCase.id))
+    useCase.linkedByName.push_back(SummarizeElement(behaviour));
 }
 
 }  // namespace analysis

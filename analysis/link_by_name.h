@@ -44,7 +44,7 @@ class NameLinks {
 model_access::LauncherFactory LinkingLauncherFactory(model_access::LauncherFactory inner,
                                                      std::shared_ptr<NameLinks> links);
 
-// Adds to each reported use case the behaviours linked to it by name.
-void AddLinkedBehaviours(StructuredReport& report, const NameLinks& links);
+// Adds to a reported use case the behaviours linked to it by name.
+void AddLinkedBehaviours(UseCaseEntry& useCase, const NameLinks& links);
 
 }  // namespace analysis

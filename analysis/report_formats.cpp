@@ -129,38 +129,66 @@ void WriteCallSiteJson(JsonWriter& json, const CallSite& site) {
   json.EndObject();
 }
 
-std::string ReportJson(const StructuredReport& report) {
-  JsonWriter json;
-  BeginJsonDocument(json, "ucparticipants-report");
-  json.Key("model");
-  json.BeginObject();
-  json.Member("name", report.modelName);
-  json.EndObject();
-  json.Key("useCases");
-  json.BeginArray();
-  for (const UseCaseEntry& useCase : report.useCases) {
-    json.BeginObject();
-    json.Member("label", useCase.label);
-    json.Member("qualifiedName", useCase.qualifiedName);
-    json.Member("id", useCase.id);
-    json.Key("participants");
-    json.BeginArray();
+namespace {
+
+class JsonReportRenderer final : public ReportRenderer {
+ public:
+  std::string Begin(std::string_view modelName) override {
+    BeginJsonDocument(json_, "ucparticipants-report");
+    json_.Key("model");
+    json_.BeginObject();
+    json_.Member("name", modelName);
+    json_.EndObject();
+    json_.Key("useCases");
+    json_.BeginArray();
+    return json_.TakeWritten();
+  }
+
+  std::string UseCase(const UseCaseEntry& useCase) override {
+    json_.BeginObject();
+    json_.Member("label", useCase.label);
+    json_.Member("qualifiedName", useCase.qualifiedName);
+    json_.Member("id", useCase.id);
+    json_.Key("participants");
+    json_.BeginArray();
     for (const ParticipantEntry& participant : useCase.participants)
-      WriteParticipant(json, participant);
-    json.EndArray();
+      WriteParticipant(json_, participant);
+    json_.EndArray();
     // Only with --link-by-name: which of its behaviours were linked to it by their names.
     if (!useCase.linkedByName.empty()) {
-      json.Key("linkedByName");
-      json.BeginArray();
+      json_.Key("linkedByName");
+      json_.BeginArray();
       for (const ElementSummary& behaviour : useCase.linkedByName)
-        WriteElementJson(json, behaviour);
-      json.EndArray();
+        WriteElementJson(json_, behaviour);
+      json_.EndArray();
     }
-    json.EndObject();
+    json_.EndObject();
+    return json_.TakeWritten();
   }
-  json.EndArray();
-  json.EndObject();
-  return json.Take();
+
+  std::string End() override {
+    json_.EndArray();
+    json_.EndObject();
+    return json_.Take();
+  }
+
+ private:
+  JsonWriter json_;
+};
+
+std::string Rendered(ReportRenderer&& renderer, const StructuredReport& report) {
+  std::string document = renderer.Begin(report.modelName);
+  for (const UseCaseEntry& useCase : report.useCases) document += renderer.UseCase(useCase);
+  document += renderer.End();
+  return document;
+}
+
+}  // namespace
+
+std::unique_ptr<ReportRenderer> JsonRenderer() { return std::make_unique<JsonReportRenderer>(); }
+
+std::string ReportJson(const StructuredReport& report) {
+  return Rendered(JsonReportRenderer(), report);
 }
 
 std::string MarkdownText(std::string_view text) {
@@ -189,10 +217,16 @@ std::string MarkdownText(std::string_view text) {
   return out;
 }
 
-std::string ReportMarkdown(const StructuredReport& report) {
-  std::string md = "# Participants report of " + MarkdownText(report.modelName) + "\n";
-  for (const UseCaseEntry& useCase : report.useCases) {
-    md += "\n## " + MarkdownText(useCase.label) + "\n\n";
+namespace {
+
+class MarkdownReportRenderer final : public ReportRenderer {
+ public:
+  std::string Begin(std::string_view modelName) override {
+    return "# Participants report of " + MarkdownText(modelName) + "\n";
+  }
+
+  std::string UseCase(const UseCaseEntry& useCase) override {
+    std::string md = "\n## " + MarkdownText(useCase.label) + "\n\n";
     md += "- Qualified name: " + MarkdownText(useCase.qualifiedName) + "\n";
     md += "- Id: " + MarkdownText(useCase.id) + "\n";
     if (useCase.participants.empty()) md += "- Participants: none\n";
@@ -217,8 +251,20 @@ std::string ReportMarkdown(const StructuredReport& report) {
           md += "    - Called by: " + MarkdownCallSite(site) + "\n";
       }
     }
+    return md;
   }
-  return md;
+
+  std::string End() override { return {}; }
+};
+
+}  // namespace
+
+std::unique_ptr<ReportRenderer> MarkdownRenderer() {
+  return std::make_unique<MarkdownReportRenderer>();
+}
+
+std::string ReportMarkdown(const StructuredReport& report) {
+  return Rendered(MarkdownReportRenderer(), report);
 }
 
 std::string CsvField(std::string_view text) {
@@ -235,20 +281,26 @@ std::string CsvField(std::string_view text) {
   return out;
 }
 
-std::string ReportCsv(const StructuredReport& report) {
-  std::string csv =
-      "use_case,use_case_id,participant,participant_metaclass,participant_id,brought_in_by,"
-      "operation,operation_id,signature,called_by\n";
-  auto row = [&csv](std::initializer_list<std::string_view> fields) {
-    bool first = true;
-    for (std::string_view field : fields) {
-      if (!first) csv += ',';
-      first = false;
-      csv += CsvField(field);
-    }
-    csv += '\n';
-  };
-  for (const UseCaseEntry& useCase : report.useCases) {
+namespace {
+
+class CsvReportRenderer final : public ReportRenderer {
+ public:
+  std::string Begin(std::string_view) override {
+    return "use_case,use_case_id,participant,participant_metaclass,participant_id,brought_in_by,"
+           "operation,operation_id,signature,called_by\n";
+  }
+
+  std::string UseCase(const UseCaseEntry& useCase) override {
+    std::string csv;
+    auto row = [&csv](std::initializer_list<std::string_view> fields) {
+      bool first = true;
+      for (std::string_view field : fields) {
+        if (!first) csv += ',';
+        first = false;
+        csv += CsvField(field);
+      }
+      csv += '\n';
+    };
     if (useCase.participants.empty())
       row({useCase.label, useCase.id, "", "", "", "", "", "", "", ""});
     for (const ParticipantEntry& participant : useCase.participants) {
@@ -261,8 +313,18 @@ std::string ReportCsv(const StructuredReport& report) {
              behaviour, operation.name, operation.id, Signature(operation),
              CallingBehaviours(operation)});
     }
+    return csv;
   }
-  return csv;
+
+  std::string End() override { return {}; }
+};
+
+}  // namespace
+
+std::unique_ptr<ReportRenderer> CsvRenderer() { return std::make_unique<CsvReportRenderer>(); }
+
+std::string ReportCsv(const StructuredReport& report) {
+  return Rendered(CsvReportRenderer(), report);
 }
 
 }  // namespace analysis

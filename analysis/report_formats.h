@@ -2,6 +2,7 @@
 // CSV traceability matrix, all rendered from one StructuredReport (docs/report-formats.md).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,21 @@ namespace analysis {
 std::string ReportJson(const StructuredReport& report);
 std::string ReportMarkdown(const StructuredReport& report);
 std::string ReportCsv(const StructuredReport& report);
+
+// One of those forms made a use case at a time, so that a large report is written as it is
+// made and never held whole: the pieces, in order, are Begin's, each use case's, End's, and
+// together they are the document the function above makes of the same report.
+class ReportRenderer {
+ public:
+  virtual ~ReportRenderer() = default;
+  virtual std::string Begin(std::string_view modelName) = 0;
+  virtual std::string UseCase(const UseCaseEntry& useCase) = 0;
+  virtual std::string End() = 0;
+};
+
+std::unique_ptr<ReportRenderer> JsonRenderer();
+std::unique_ptr<ReportRenderer> MarkdownRenderer();
+std::unique_ptr<ReportRenderer> CsvRenderer();
 
 // An element as a JSON object (id, name, qualifiedName, metaclass), and a call site as one of
 // behaviour and through; shared by every JSON document of the analyses.

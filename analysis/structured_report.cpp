@@ -87,6 +87,12 @@ void ReportCollector::CallFound(const ObjectPtr& operation, const ObjectPtr& beh
   if (std::none_of(calls->begin(), calls->end(), sameSite)) calls->push_back(std::move(site));
 }
 
+void ReportCollector::UseCaseFinished() {
+  if (!sink_ || report_.useCases.empty()) return;
+  sink_(report_.useCases.back());
+  report_.useCases.pop_back();
+}
+
 std::string ReportText(const StructuredReport& report) {
   std::string text = "\r\nOpening Model File: " + report.modelName;
   for (const UseCaseEntry& useCase : report.useCases) {

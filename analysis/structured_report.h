@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -76,6 +77,9 @@ class ReportCollector final : public report::ReportObserver {
   const StructuredReport& Report() const { return report_; }
   // The Ids of the messages and steps whose calls were matched by name, to mark their sites.
   void SetBoundByName(std::unordered_set<std::string> ids) { boundByName_ = std::move(ids); }
+  // With a sink, each use case is handed to it as soon as its report is finished and then
+  // dropped: the collector holds one use case at a time, however many are reported.
+  void SetUseCaseSink(std::function<void(UseCaseEntry&)> sink) { sink_ = std::move(sink); }
 
   void ModelOpened(const std::string& name) override;
   void UseCaseStarted(const std::string& label, const std::string& id,
@@ -91,6 +95,7 @@ class ReportCollector final : public report::ReportObserver {
                        std::int32_t kind, const std::string& typeName) override;
   void CallFound(const model_access::ObjectPtr& operation, const model_access::ObjectPtr& behaviour,
                  const model_access::ObjectPtr& messageOrStep) override;
+  void UseCaseFinished() override;
 
  private:
   ParticipantEntry* CurrentParticipant();
@@ -99,6 +104,7 @@ class ReportCollector final : public report::ReportObserver {
   std::string pendingOperationId_;
   std::vector<CallSite> pendingCalls_;
   std::unordered_set<std::string> boundByName_;
+  std::function<void(UseCaseEntry&)> sink_;
 };
 
 // The report area's text as the report's lines make it: CR LF before every line. Equal to the

@@ -43,6 +43,12 @@ std::string Failure(const std::string& path, const char* what, int error) {
 }  // namespace
 
 std::string WriteFileAtomically(const std::string& path, std::string_view content) {
+  return WriteFileAtomically(path, [content](const std::function<bool(std::string_view)>& write) {
+    return write(content);
+  });
+}
+
+std::string WriteFileAtomically(const std::string& path, const ContentPieces& content) {
   const std::filesystem::path target(path);
   if (target.filename().empty())
     return "cannot write " + model_access::Quote(path) + ": not a file name";
@@ -65,13 +71,8 @@ std::string WriteFileAtomically(const std::string& path, std::string_view conten
   if (replacing && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
       ::fchown(fd, existing.st_uid, existing.st_gid) != 0 && errno != EPERM)
     return fail("cannot keep its owner");
-  std::size_t written = 0;
-  while (written < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail("writing failed");
-    written += static_cast<std::size_t>(n);
-  }
+  if (!content([fd](std::string_view piece) { return WriteWhole(fd, piece); }))
+    return fail("writing failed");
   if (::fsync(fd) != 0) return fail("writing failed");
   if (::close(fd) != 0) {
     const int error = errno;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "cli/output_file.h"
+
 namespace cli {
 
 // Writes content to path. On success the file holds exactly content (an existing file keeps its
@@ -13,5 +15,6 @@ namespace cli {
 // untouched, no temporary file is left, and the result is a message naming path and the cause.
 // Returns "" on success.
 std::string WriteFileAtomically(const std::string& path, std::string_view content);
+std::string WriteFileAtomically(const std::string& path, const ContentPieces& content);
 
 }  // namespace cli

@@ -17,6 +17,7 @@
 #include "cli/edit_distance.h"
 #include "cli/name_lookup.h"
 #include "cli/output_file.h"
+#include "cli/output_spool.h"
 #include "diagram/call_order.h"
 #include "diagram/dot_diagram.h"
 #include "diagram/mermaid_diagram.h"
@@ -37,9 +38,12 @@ using model_access::Quote;
 std::string ReportAsLines(std::string_view reportText) {
   std::string lines;
   lines.reserve(reportText.size() + 1);
-  for (std::size_t i = 0; i < reportText.size(); ++i) {
-    if (reportText[i] == '\r' && i + 1 < reportText.size() && reportText[i + 1] == '\n') continue;
-    lines += reportText[i];
+  // Runs between CR LF pairs are copied whole: a report is megabytes of short lines.
+  for (std::size_t from = 0; from < reportText.size();) {
+    std::size_t pair = reportText.find("\r\n", from);
+    if (pair == std::string_view::npos) pair = reportText.size();
+    lines.append(reportText.substr(from, pair - from));
+    from = pair + 1;  // the LF stays
   }
   lines += '\n';
   return lines;
@@ -307,25 +311,31 @@ std::string ListOutput(const report::BufferReportWindow& window, bool toTerminal
   return output;
 }
 
-std::string FormatReport(Format format, const StructuredReport& report,
-                         const diagram::CallOrder& order) {
+// A diagram of the whole report: Mermaid, or the DOT or SVG of its one use case.
+std::string DiagramOutput(Format format, const StructuredReport& report,
+                          const diagram::CallOrder& order) {
+  if (format == Format::Mermaid) return diagram::ReportMermaid(report, order);
+  // The command line gives these formats exactly one use case.
+  const std::string dot = diagram::UseCaseDot(report.useCases.at(0), order);
+  if (format == Format::Dot) return dot;
+  diagram::SvgResult svg = diagram::LayOutAsSvg(dot);
+  if (!svg.error.empty()) throw RunFailure{"cannot draw the diagram: " + svg.error};
+  return std::move(svg.svg);
+}
+
+// The renderer of a structured format written a use case at a time; none for the text and for
+// the diagrams, which are drawn from the whole report.
+std::unique_ptr<ReportRenderer> RendererOf(Format format) {
   switch (format) {
-    case Format::Json: return ReportJson(report);
-    case Format::Markdown: return ReportMarkdown(report);
-    case Format::Csv: return ReportCsv(report);
-    case Format::Mermaid: return diagram::ReportMermaid(report, order);
+    case Format::Json: return JsonRenderer();
+    case Format::Markdown: return MarkdownRenderer();
+    case Format::Csv: return CsvRenderer();
+    case Format::Mermaid:
     case Format::Dot:
-    case Format::Svg: {
-      // The command line gives these formats exactly one use case.
-      const std::string dot = diagram::UseCaseDot(report.useCases.at(0), order);
-      if (format == Format::Dot) return dot;
-      diagram::SvgResult svg = diagram::LayOutAsSvg(dot);
-      if (!svg.error.empty()) throw RunFailure{"cannot draw the diagram: " + svg.error};
-      return std::move(svg.svg);
-    }
+    case Format::Svg:
     case Format::Text: break;
   }
-  return {};
+  return nullptr;
 }
 
 bool DrawsDiagrams(const CliRequest& request) {
@@ -343,7 +353,8 @@ void WriteSite(const CliRequest& request, Session& session, const ReportCollecto
   // A site is whole or not written: the first failure ends the run before anything is written.
   for (const std::string& label : labels) engine.ReportUseCase(label);
   StructuredReport report = collector.Report();
-  if (session.Links()) AddLinkedBehaviours(report, *session.Links());
+  if (session.Links())
+    for (UseCaseEntry& useCase : report.useCases) AddLinkedBehaviours(useCase, *session.Links());
   const std::vector<UnsignedMessageNote> unsignedMessages = UnsignedMessages(session.Tool());
   const LooseEndsReport looseEnds =
       FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Tool()), session.Links(),
@@ -360,20 +371,38 @@ void WriteSite(const CliRequest& request, Session& session, const ReportCollecto
   if (!failure.empty()) throw RunFailure{failure};
 }
 
-// Runs the command on the open session; returns what goes to the output.
-std::string RunCommand(const CliRequest& request, Session& session,
-                       const ReportCollector& collector, const diagram::CallOrder& order,
-                       int& status, std::ostream& err) {
+// Runs the command on the open session, adding what goes to the output to output.
+void RunCommand(const CliRequest& request, Session& session, ReportCollector& collector,
+                const diagram::CallOrder& order, OutputSpool& output, int& status,
+                std::ostream& err) {
   report::PrintModelReportModule& engine = session.Engine();
   switch (request.command) {
     case Command::List:
       if (request.format == Format::Json)
-        return UseCaseListJson(session.Model().Name(), ListedUseCases(engine, session.Model()));
-      return ListOutput(session.Window(), request.toTerminal, request.nullTerminated);
+        output.AppendOwned(
+            UseCaseListJson(session.Model().Name(), ListedUseCases(engine, session.Model())));
+      else
+        output.AppendOwned(
+            ListOutput(session.Window(), request.toTerminal, request.nullTerminated));
+      return;
 
     case Command::Report: {
       const std::vector<std::string> labels =
           ChooseLabels(request, engine, session.Model(), request.allUseCases);
+      // A structured form is written a use case at a time, as each is reported.
+      const std::unique_ptr<ReportRenderer> renderer = RendererOf(request.format);
+      // The sink uses the renderer and the output of this call only.
+      struct SinkDropped {
+        ReportCollector& collector;
+        ~SinkDropped() { collector.SetUseCaseSink(nullptr); }
+      } sinkDropped{collector};
+      if (renderer) {
+        output.Append(renderer->Begin(collector.Report().modelName));
+        collector.SetUseCaseSink([&](UseCaseEntry& useCase) {
+          if (session.Links()) AddLinkedBehaviours(useCase, *session.Links());
+          output.Append(renderer->UseCase(useCase));
+        });
+      }
       try {
         for (const std::string& label : labels) engine.ReportUseCase(label);
       } catch (const report::ReportError& error) {
@@ -381,16 +410,29 @@ std::string RunCommand(const CliRequest& request, Session& session,
         // structured document would be incomplete, so none is written.
         PrintFailure(err, error);
         status = kExitModelError;
-        if (request.format != Format::Text) return {};
+        if (request.format != Format::Text) {
+          output.Clear();
+          return;
+        }
+      }
+      if (renderer) {
+        output.Append(renderer->End());
+        return;
       }
       if (request.format != Format::Text) {
         StructuredReport report = collector.Report();
-        if (session.Links()) AddLinkedBehaviours(report, *session.Links());
-        return FormatReport(request.format, report, order);
+        if (session.Links())
+          for (UseCaseEntry& useCase : report.useCases)
+            AddLinkedBehaviours(useCase, *session.Links());
+        output.AppendOwned(DiagramOutput(request.format, report, order));
+        return;
       }
       const std::string_view text = session.Window().Text().View();
-      if (request.raw) return std::string(text);
-      return request.toTerminal ? ReportAsTerminalLines(text) : ReportAsLines(text);
+      if (request.raw)
+        output.Append(text);
+      else
+        output.AppendOwned(request.toTerminal ? ReportAsTerminalLines(text) : ReportAsLines(text));
+      return;
     }
 
     case Command::LooseEnds: {
@@ -400,25 +442,28 @@ std::string RunCommand(const CliRequest& request, Session& session,
       const LooseEndsReport report =
           FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Tool()),
                         session.Links(), &unsignedMessages);
-      return request.format == Format::Json ? LooseEndsJson(report) : LooseEndsText(report);
+      output.AppendOwned(request.format == Format::Json ? LooseEndsJson(report)
+                                                        : LooseEndsText(report));
+      return;
     }
 
     case Command::Callers: {
       const CallersReport callers =
           FindCallers(engine, session.Model(), ResolveOperation(session.Tool(), request.operation));
-      return request.format == Format::Json ? CallersJson(callers) : CallersText(callers);
+      output.AppendOwned(request.format == Format::Json ? CallersJson(callers)
+                                                        : CallersText(callers));
+      return;
     }
 
-    case Command::Html: WriteSite(request, session, collector, order); return {};
+    case Command::Html: WriteSite(request, session, collector, order); return;
 
     case Command::Convert: {
       const std::string text = session.Tool().ModelAsCvm();
       if (std::string failure = WriteOutputFile(request.outputPath, text); !failure.empty())
         throw RunFailure{failure};
-      return {};
+      return;
     }
   }
-  return {};
 }
 
 }  // namespace
@@ -457,7 +502,7 @@ int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool le
     }
   } leftToExit{collectorHeld, recorderHeld, sessionHeld, leaveModel};
   int status = kExitOk;
-  std::string output;
+  OutputSpool output;
   try {
     session.Open(request.modelPath);
     if (request.matchCallsByName) collector.SetBoundByName(BoundByName(session.Tool()));
@@ -469,7 +514,7 @@ int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool le
       const std::string empty = EmptyReportsNote(session.Engine(), session.Model());
       if (!empty.empty()) err << "note: " << empty << "; see loose-ends\n";
     }
-    output = RunCommand(request, session, collector, recorderHeld->Order(), status, err);
+    RunCommand(request, session, collector, recorderHeld->Order(), output, status, err);
     session.Engine().CloseModelFile();
   } catch (const RunFailure& failure) {
     PrintError(err, failure.message);
@@ -482,11 +527,26 @@ int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool le
   }
 
   if (request.command == Command::Convert || request.command == Command::Html) return status;
+  if (!output.Failure().empty()) {
+    PrintError(err, output.Failure());
+    return kExitModelError;
+  }
+  const ContentPieces content = [&output](const std::function<bool(std::string_view)>& write) {
+    return output.ForEachPiece(write);
+  };
   if (request.outputPath.empty()) {
     errno = 0;
-    out << output;
+    const bool whole = content([&out](std::string_view piece) {
+      out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      return static_cast<bool>(out);
+    });
     out.flush();
-    if (out) return status;
+    if (out && whole) return status;
+    if (out) {
+      PrintError(err, std::string("cannot read back the output kept in a temporary file: ") +
+                          std::strerror(errno));
+      return kExitModelError;
+    }
     // A reader that went away (a closed pipe) is no error to tell, as for other tools.
     if (errno == EPIPE) return kExitModelError;
     PrintError(err, std::string("cannot write the output: ") +
@@ -495,7 +555,7 @@ int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool le
   }
   // A file is written whole or not at all: never after a failure.
   if (status != kExitOk) return status;
-  if (std::string failure = WriteOutputFile(request.outputPath, output); !failure.empty()) {
+  if (std::string failure = WriteOutputFile(request.outputPath, content); !failure.empty()) {
     PrintError(err, failure);
     return kExitModelError;
   }

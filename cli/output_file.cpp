@@ -16,6 +16,16 @@
 
 namespace cli {
 
+bool WriteWhole(int fd, std::string_view piece) {
+  while (!piece.empty()) {
+    const ssize_t n = ::write(fd, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    piece.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 namespace {
 
 // The most links followed, as the kernel allows.
@@ -32,19 +42,13 @@ bool IsDescriptorPath(const std::string& path) {
 }
 
 // Writes content through an already existing FIFO, character device or descriptor path.
-std::string WriteThrough(const std::string& path, std::string_view content) {
+std::string WriteThrough(const std::string& path, const ContentPieces& content) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return Refusal(path, std::string("cannot open it: ") + std::strerror(errno));
-  std::size_t written = 0;
-  while (written < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return Refusal(path, std::string("writing failed: ") + std::strerror(error));
-    }
-    written += static_cast<std::size_t>(n);
+  if (!content([fd](std::string_view piece) { return WriteWhole(fd, piece); })) {
+    const int error = errno;
+    ::close(fd);
+    return Refusal(path, std::string("writing failed: ") + std::strerror(error));
   }
   if (::close(fd) != 0)
     return Refusal(path, std::string("writing failed: ") + std::strerror(errno));
@@ -71,6 +75,12 @@ std::string EndOfLinks(const std::string& path) {
 }  // namespace
 
 std::string WriteOutputFile(const std::string& path, std::string_view content) {
+  return WriteOutputFile(path, [content](const std::function<bool(std::string_view)>& write) {
+    return write(content);
+  });
+}
+
+std::string WriteOutputFile(const std::string& path, const ContentPieces& content) {
   const std::string target = EndOfLinks(path);
   if (target.empty()) return Refusal(path, "its symbolic links do not lead to a file");
   if (IsDescriptorPath(target)) return WriteThrough(path, content);

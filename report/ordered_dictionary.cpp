@@ -22,7 +22,11 @@ OrderedDictionary::Lookup OrderedDictionary::Look(std::string_view key) const {
 }
 
 std::uint32_t OrderedDictionary::Find(std::string_view key, std::uint32_t hash) const {
-  if (slots_.empty()) return kNone;
+  if (slots_.empty()) {
+    for (std::size_t entry = 0; entry < keys_.size(); ++entry)
+      if (keys_[entry] == key) return static_cast<std::uint32_t>(entry);
+    return kNone;
+  }
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
@@ -31,16 +35,25 @@ std::uint32_t OrderedDictionary::Find(std::string_view key, std::uint32_t hash) 
   }
 }
 
-void OrderedDictionary::Grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+void OrderedDictionary::Place(std::uint32_t hash, std::uint32_t entry) {
   const std::size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.entry == kNone) continue;
-    std::size_t at = slot.hash & mask;
-    while (slots_[at].entry != kNone) at = (at + 1) & mask;
-    slots_[at] = slot;
+  std::size_t at = hash & mask;
+  while (slots_[at].entry != kNone) at = (at + 1) & mask;
+  slots_[at] = Slot{entry, hash};
+}
+
+void OrderedDictionary::Grow() {
+  if (slots_.empty()) {
+    // The first table, over the entries listed so far.
+    slots_.assign(32, Slot{});
+    for (std::size_t entry = 0; entry < keys_.size(); ++entry)
+      Place(Hash(keys_[entry]), static_cast<std::uint32_t>(entry));
+    return;
   }
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.size() * 2, Slot{});
+  for (const Slot& slot : old)
+    if (slot.entry != kNone) Place(slot.hash, slot.entry);
 }
 
 bool OrderedDictionary::Add(const Lookup& lookup, std::string_view key, std::string_view item) {
@@ -61,13 +74,19 @@ bool OrderedDictionary::Add(const Lookup& lookup, const TextStore::Kept& key,
 }
 
 bool OrderedDictionary::Insert(std::uint32_t hash, std::string_view key, std::string_view item) {
-  if ((keys_.size() + 1) * 4 > slots_.size() * 3) Grow();
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t at = hash & mask;
-  while (slots_[at].entry != kNone) at = (at + 1) & mask;
-  slots_[at] = Slot{static_cast<std::uint32_t>(keys_.size()), hash};
+  if (keys_.empty()) {
+    keys_.reserve(kListedOnly);
+    items_.reserve(kListedOnly);
+  }
+  const auto entry = static_cast<std::uint32_t>(keys_.size());
   keys_.push_back(key);
   items_.push_back(item);
+  if (slots_.empty()) {
+    if (keys_.size() > kListedOnly) Grow();  // the first table, with every entry
+    return true;
+  }
+  if (keys_.size() * 4 > slots_.size() * 3) Grow();
+  Place(hash, entry);
   return true;
 }
 

@@ -56,6 +56,9 @@ class OrderedDictionary {
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
+  // Up to this many entries the keys are compared one by one and no table is made: a report
+  // makes a few small dictionaries for every use case and participant.
+  static constexpr std::size_t kListedOnly = 8;
   struct Slot {
     std::uint32_t entry = kNone;
     std::uint32_t hash = 0;
@@ -64,13 +67,16 @@ class OrderedDictionary {
   std::uint32_t Find(std::string_view key, std::uint32_t hash) const;
   bool Insert(std::uint32_t hash, std::string_view key, std::string_view item);
   void Grow();
+  // Places the entry in the table, which has room.
+  void Place(std::uint32_t hash, std::uint32_t entry);
 
   std::shared_ptr<TextStore> texts_;
   std::vector<std::string_view> keys_;
   std::vector<std::string_view> items_;
   // Open addressing over the entries, a power of two in size and at most three quarters full: a
   // look-up touches a run of neighbouring slots and the key it compares with, which matters with
-  // a million entries; a fuller table writes less fresh memory as it grows.
+  // a million entries; a fuller table writes less fresh memory as it grows. Empty while the
+  // dictionary holds no more than kListedOnly entries.
   std::vector<Slot> slots_;
 };
 

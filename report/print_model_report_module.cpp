@@ -2,6 +2,7 @@
 // participants report, written over the walk layer (use_case_walk.h, behaviour_walk.h).
 #include "report/print_model_report_module.h"
 
+#include <functional>
 #include <string_view>
 
 #include "model_access/quote.h"
@@ -191,6 +192,7 @@ bool PrintModelReportModule::ReportUseCase(std::string_view label) {
   const std::string id(listed.Item());
   try {
     OrderedDictionary reportedParticipants;
+    UseCaseCalls calls;
     ObjectPtr found = ModelDoc->FindElementById(id);
     std::shared_ptr<Element> useCaseElement = As<Element>(found);
     As<UseCase>(found);
@@ -215,7 +217,7 @@ bool PrintModelReportModule::ReportUseCase(std::string_view label) {
       if (Observer)
         Observer->ParticipantReported(visit.target, visit.participant.Id(), text, metaclass,
                                       visit.behaviour, visit.holder);
-      ReportCalledOperations(As<Classifier>(visit.target), useCase);
+      ReportCalledOperations(As<Classifier>(visit.target), useCase, calls);
     });
     if (Observer) Observer->UseCaseFinished();
   } catch (const std::exception& error) {
@@ -224,8 +226,24 @@ bool PrintModelReportModule::ReportUseCase(std::string_view label) {
   return true;
 }
 
+void PrintModelReportModule::ReadNextBehaviour(UseCaseCalls& calls) {
+  ReadBehaviour& read = calls.behaviours.emplace_back();
+  read.behaviour = calls.list->Item(static_cast<std::int32_t>(calls.behaviours.size()));
+  const BehaviourShape shape = BehaviourShape::Of(read.behaviour);
+  ForEachCallHolder(read.behaviour, shape, [&](const ObjectPtr& holder) {
+    CallHolder& entry = read.holders.emplace_back();
+    entry.holder = holder;
+    const RefPtr called = CalledOperation(shape.Action(holder));
+    if (!called || !CountsAsReference(called->Kind())) return;
+    entry.callsSomething = true;
+    entry.calledId = called->TargetId();
+    entry.calledHash = std::hash<std::string_view>{}(entry.calledId);
+  });
+}
+
 void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classifier>& participant,
-                                                    const std::shared_ptr<Classifier>& useCase) {
+                                                    const std::shared_ptr<Classifier>& useCase,
+                                                    UseCaseCalls& calls) {
   OrderedDictionary listedOperations;
   ListPtr operations = participant->Operations();
   const std::int32_t operationCount = operations->Count();
@@ -234,16 +252,18 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
     std::shared_ptr<model_access::Operation> operation = As<model_access::Operation>(item);
     std::shared_ptr<Element> operationElement = As<Element>(item);
     const std::string operationId = operationElement->Id();
+    const SearchedOperation searched{item, operationId, std::hash<std::string_view>{}(operationId)};
 
-    ListPtr behaviours = useCase->Behaviours();
-    const std::int32_t behaviourCount = behaviours->Count();
-    for (std::int32_t b = 1; b <= behaviourCount; ++b) {
-      ObjectPtr behaviour = behaviours->Item(b);
-      const SearchedOperation searched{item, operationId};
-      const bool called = BehaviourShape::Of(behaviour).IsCollaboration()
-                              ? IsCalledInCollaboration(searched, behaviour)
-                              : IsCalledInBehaviour(searched, behaviour);
-      if (!called) continue;
+    // The first search reads the behaviours one by one, each before it is searched, as a search
+    // of the tool would ask them; a failure of the tool stops the report at the same place.
+    if (!calls.list) {
+      calls.list = useCase->Behaviours();
+      calls.count = calls.list->Count();
+    }
+    for (std::int32_t b = 0; b < calls.count; ++b) {
+      if (static_cast<std::size_t>(b) == calls.behaviours.size()) ReadNextBehaviour(calls);
+      const ReadBehaviour& behaviour = calls.behaviours[static_cast<std::size_t>(b)];
+      if (!IsCalledIn(searched, behaviour)) continue;
       const OrderedDictionary::Lookup listed = listedOperations.Look(operationId);
       if (listed.Found()) continue;
       listedOperations.Add(listed, operationId, operationElement->QualifiedName(true));
@@ -267,25 +287,16 @@ void PrintModelReportModule::ReportCalledOperations(const std::shared_ptr<Classi
   }
 }
 
-// Both searches look at every step or message, not only up to the first match.
-bool PrintModelReportModule::IsCalledInBehaviour(const SearchedOperation& operation,
-                                                 const ObjectPtr& behaviour) {
-  return IsCalledIn(operation, behaviour, BehaviourShape::OfOtherBehaviour());
-}
-
-bool PrintModelReportModule::IsCalledInCollaboration(const SearchedOperation& operation,
-                                                     const ObjectPtr& collaboration) {
-  return IsCalledIn(operation, collaboration, BehaviourShape::OfCollaboration());
-}
-
 bool PrintModelReportModule::IsCalledIn(const SearchedOperation& operation,
-                                        const ObjectPtr& behaviour, BehaviourShape shape) {
+                                        const ReadBehaviour& behaviour) {
   bool result = false;
-  ForEachCallHolder(behaviour, shape, [&](const ObjectPtr& holder) {
-    if (!IsCallOf(shape.Action(holder), operation.id)) return;
+  for (const CallHolder& holder : behaviour.holders) {
+    if (!holder.callsSomething || holder.calledHash != operation.hash ||
+        holder.calledId != operation.id)
+      continue;
     result = true;
-    if (Observer) Observer->CallFound(operation.handle, behaviour, holder);
-  });
+    if (Observer) Observer->CallFound(operation.handle, behaviour.behaviour, holder.holder);
+  }
   return result;
 }
 

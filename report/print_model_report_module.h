@@ -71,19 +71,39 @@ class PrintModelReportModule {
  private:
   void CollectUseCases(const model_access::ObjectPtr& element);
   void AddOwnedUseCases(const model_access::ListPtr& ownedElements);
+  // A use case's behaviours as the search for called operations reads them: each behaviour with
+  // its messages or steps and the operation each one calls, read from the tool the first time an
+  // operation is searched for and kept for the rest of the use case's report, so that each
+  // further operation of each participant costs a look at what was read, not a walk of the tool.
+  struct CallHolder {
+    model_access::ObjectPtr holder;
+    bool callsSomething = false;  // a call action whose operation reference counts
+    std::string calledId;
+    std::size_t calledHash = 0;  // of calledId: most holders call another operation
+  };
+  struct ReadBehaviour {
+    model_access::ObjectPtr behaviour;
+    std::vector<CallHolder> holders;
+  };
+  struct UseCaseCalls {
+    model_access::ListPtr list;  // the use case's behaviours, once asked
+    std::int32_t count = 0;
+    std::vector<ReadBehaviour> behaviours;  // the first ones of list, read so far
+  };
   void ReportCalledOperations(const std::shared_ptr<model_access::Classifier>& participant,
-                              const std::shared_ptr<model_access::Classifier>& useCase);
+                              const std::shared_ptr<model_access::Classifier>& useCase,
+                              UseCaseCalls& calls);
+  // Reads the next behaviour of the use case and its calls into calls, as a search asks them.
+  static void ReadNextBehaviour(UseCaseCalls& calls);
   // The operation being searched for: its handle (for the observer) and its Id.
   struct SearchedOperation {
     const model_access::ObjectPtr& handle;
     const std::string& id;
+    std::size_t hash;
   };
-  bool IsCalledInBehaviour(const SearchedOperation& operation,
-                           const model_access::ObjectPtr& behaviour);
-  bool IsCalledInCollaboration(const SearchedOperation& operation,
-                               const model_access::ObjectPtr& collaboration);
-  bool IsCalledIn(const SearchedOperation& operation, const model_access::ObjectPtr& behaviour,
-                  BehaviourShape shape);
+  // Whether the behaviour calls the operation; every message or step is looked at, not only up
+  // to the first match, so that the observer hears every place that calls.
+  bool IsCalledIn(const SearchedOperation& operation, const ReadBehaviour& behaviour);
   // Closes whatever a failed open or listing had opened and forgets it; never throws.
   void Disconnect() noexcept;
 

@@ -4,6 +4,7 @@
 // here: a large model lists tens of thousands of them.
 #pragma once
 
+#include <cstddef>
 #include <memory_resource>
 #include <string_view>
 
@@ -29,7 +30,9 @@ class TextStore {
   bool Holds(const Kept& text) const { return text.store_ == this; }
 
  private:
-  std::pmr::monotonic_buffer_resource buffers_;
+  // The first texts go into the store itself: most stores a report makes keep a few short ones.
+  alignas(std::max_align_t) std::byte first_[256];
+  std::pmr::monotonic_buffer_resource buffers_{first_, sizeof first_};
 };
 
 }  // namespace report

@@ -77,6 +77,51 @@ TEST_P(ReportAgreementOnModels, StructuredFormsMakeTheEngineTextAgainOnEveryMode
   EXPECT_GE(compared, GetParam().least) << "too few of the " << GetParam().name << " models opened";
 }
 
+// The use cases of the model at path, reported by an engine that collector hears; false when
+// the model fails to open or report.
+bool ReportAll(const std::string& path, analysis::ReportCollector& collector) {
+  report::PrintModelReportModule engine(model_tool::StandInLauncherFactory());
+  engine.SetObserver(&collector);
+  report::BufferReportWindow window;
+  try {
+    engine.OpenModelFile(path, window);
+    engine.LoadUseCaseList();
+    for (std::string_view label : engine.UseCaseLabelList()) engine.ReportUseCase(label);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+TEST_P(ReportAgreementOnModels, FormsWrittenAUseCaseAtATimeAreTheWholeDocumentsOnEveryModel) {
+  if (GetParam().real) UCP_SKIP_UNLESS_REAL_MODELS();
+  for (const std::string& path : ModelFiles(GetParam().directories)) {
+    SCOPED_TRACE(path);
+    analysis::ReportCollector whole;
+    if (!ReportAll(path, whole)) continue;
+    const std::unique_ptr<analysis::ReportRenderer> renderers[] = {
+        analysis::JsonRenderer(), analysis::MarkdownRenderer(), analysis::CsvRenderer()};
+    std::string pieces[3];
+    analysis::ReportCollector streamed;
+    std::size_t held = 0;
+    streamed.SetUseCaseSink([&](analysis::UseCaseEntry& useCase) {
+      if (held == 0)
+        for (int f = 0; f < 3; ++f) pieces[f] += renderers[f]->Begin(streamed.Report().modelName);
+      held = std::max(held, streamed.Report().useCases.size());
+      for (int f = 0; f < 3; ++f) pieces[f] += renderers[f]->UseCase(useCase);
+    });
+    ASSERT_TRUE(ReportAll(path, streamed));
+    if (held == 0)
+      for (int f = 0; f < 3; ++f) pieces[f] += renderers[f]->Begin(streamed.Report().modelName);
+    for (int f = 0; f < 3; ++f) pieces[f] += renderers[f]->End();
+    EXPECT_LE(held, 1u) << "one use case at a time";
+    EXPECT_TRUE(streamed.Report().useCases.empty());
+    EXPECT_EQ(pieces[0], analysis::ReportJson(whole.Report()));
+    EXPECT_EQ(pieces[1], analysis::ReportMarkdown(whole.Report()));
+    EXPECT_EQ(pieces[2], analysis::ReportCsv(whole.Report()));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ModelSets, ReportAgreementOnModels, ::testing::ValuesIn(ModelSets()),
                          ModelSetName);
 

@@ -240,3 +240,36 @@ TEST(ReportUseCase, AFailureKeepsWhatWasWrittenAndNamesTheUseCase) {
               rig.opening + Lines({"", "Selected Use Case: Bank::Withdraw", "atm (Class)"}));
   }
 }
+
+// The search for called operations reads each message of a use case's behaviours once per
+// report, not once per operation searched: a participant of n operations and a behaviour of n
+// messages cost the tool about 4 times as many calls at 4n, not 16 times.
+TEST(ReportUseCase, TheToolCallsOfAReportGrowLinearlyWithOperationsAndMessages) {
+  auto callsOfReport = [](int n) {
+    ReportRig rig;
+    auto atm = rig.Class("atm", "ATM");
+    std::vector<FakeElement::Ptr> calls;
+    for (int i = 0; i < n; ++i) {
+      const std::string id = "op" + std::to_string(i);
+      rig.model.AddOperation(atm, id, "o" + std::to_string(i), {});
+      calls.push_back(rig.model.AddCall("k" + std::to_string(i), id));
+    }
+    auto collaboration = rig.Collaboration("c1");
+    rig.AddRole(collaboration, FakeRef{1, "atm", "atm"});
+    rig.AddMessages(collaboration, calls);
+    rig.OpenAndList();
+    rig.model.log.recording = false;
+    const std::size_t before = rig.model.log.count;
+    EXPECT_TRUE(rig.engine.ReportUseCase(rig.label));
+    const std::string text = rig.Text();
+    int listed = 0;
+    for (std::size_t at = text.find("Operation: "); at != std::string::npos;
+         at = text.find("Operation: ", at + 1))
+      ++listed;
+    EXPECT_EQ(listed, n) << "every operation listed";
+    return static_cast<double>(rig.model.log.count - before);
+  };
+  const double small = callsOfReport(50);
+  const double large = callsOfReport(200);
+  EXPECT_LT(large / small, 4.5) << small << " calls at 50, " << large << " at 200";
+}
