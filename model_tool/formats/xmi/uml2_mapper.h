@@ -91,6 +91,9 @@ class Uml2Mapper {
   std::string UniqueId(std::string id, Node node);
   ElementIndex Facade(const std::string& metaclass, std::string id, std::string name,
                       std::string qualifiedName);
+  // A facade named name whose qualified name is that of the element namedAs (which has name).
+  ElementIndex FacadeNamedAs(const std::string& metaclass, std::string id, std::string name,
+                             Node namedAs);
   // doc_.QualifiedName, built on the owner's cached name so deep nesting stays linear.
   std::string QualifiedName(Node node);
 

@@ -165,6 +165,19 @@ ElementIndex Uml2Mapper::Facade(const std::string& metaclass, std::string id, st
   return index;
 }
 
+ElementIndex Uml2Mapper::FacadeNamedAs(const std::string& metaclass, std::string id,
+                                       std::string name, Node namedAs) {
+  // As for an element: under an owner already presented the name is derived when asked.
+  const Node owner = doc_.OwnerOf(namedAs);
+  const auto presentedOwner = owner ? indexOf_.find(Key(owner)) : indexOf_.end();
+  if (name.empty() || presentedOwner == indexOf_.end())
+    return Facade(metaclass, std::move(id), std::move(name), QualifiedName(namedAs));
+  const ElementIndex index = graph_.AddElementNamedUnder(metaclass, std::move(id), std::move(name),
+                                                         presentedOwner->second);
+  usedIds_.insert(graph_.Data(index).id);
+  return index;
+}
+
 std::string Uml2Mapper::QualifiedName(Node node) {
   std::vector<Node> chain;
   Node known;

@@ -404,21 +404,28 @@ void XmiDocument::Index(File& file) {
   while (!stack.empty()) {
     const pugi::xml_node node = stack.back();
     stack.pop_back();
-    // One pass over the attributes finds what the index needs of an element.
+    // One pass over the attributes finds what the index needs of an element, after the
+    // namespaces it declares (which may bind another prefix to XMI).
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+      const char* name = a.name();
+      if (name[0] == 'x' && std::strncmp(name, "xmlns:", 6) == 0 && IsXmiUri(a.value()))
+        AddXmiPrefix(name + 6);
+    }
     pugi::xml_attribute idAttribute;
     pugi::xml_attribute uuidAttribute;
     bool reference = false;
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-      if (std::strncmp(a.name(), "xmlns:", 6) == 0 && IsXmiUri(a.value()))
-        AddXmiPrefix(a.name() + 6);
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
       const char* name = a.name();
-      if (IsXmiAttribute(a, "id")) {
-        if (!idAttribute) idAttribute = a;
-      } else if (IsXmiAttribute(a, "idref") || std::strcmp(name, "href") == 0) {
+      if (const char* local = XmiLocalPart(name)) {
+        if (std::strcmp(local, "id") == 0) {
+          if (!idAttribute) idAttribute = a;
+        } else if (std::strcmp(local, "idref") == 0) {
+          reference = true;
+        } else if (std::strcmp(local, "uuid") == 0) {
+          if (!uuidAttribute) uuidAttribute = a;
+        }
+      } else if (std::strcmp(name, "href") == 0) {
         reference = true;
-      } else if (IsXmiAttribute(a, "uuid")) {
-        if (!uuidAttribute) uuidAttribute = a;
       }
     }
     const std::string_view id = idAttribute ? idAttribute.value() : std::string_view{};
@@ -638,19 +645,21 @@ void XmiDocument::AddXmiPrefix(std::string_view prefix) {
 
 // Asked of every attribute of every element, so the usual "xmi:" and "xmi." are told at once,
 // without measuring the name.
+const char* XmiDocument::XmiLocalPart(const char* name) const {
+  if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && (name[3] == '.' || name[3] == ':'))
+    return name + 4;
+  if (xmiPrefixes_.size() == 1) return nullptr;  // "xmi" alone is bound
+  const char* colon = std::strchr(name, ':');
+  if (colon == nullptr) return nullptr;
+  return IsXmiPrefix(std::string_view(name, static_cast<std::size_t>(colon - name))) ? colon + 1
+                                                                                    : nullptr;
+}
+
 bool XmiDocument::IsXmiAttribute(const pugi::xml_attribute& attribute,
                                  std::string_view local) const {
-  const char* name = attribute.name();
-  auto isLocal = [local](const char* at) {
-    return std::strncmp(at, local.data(), local.size()) == 0 && at[local.size()] == '\0';
-  };
-  if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && (name[3] == '.' || name[3] == ':'))
-    return isLocal(name + 4);
-  if (xmiPrefixes_.size() == 1) return false;  // "xmi" alone is bound
-  const std::string_view written = name;
-  const std::size_t colon = written.find(':');
-  if (colon == std::string_view::npos || written.substr(colon + 1) != local) return false;
-  return IsXmiPrefix(written.substr(0, colon));
+  const char* written = XmiLocalPart(attribute.name());
+  return written != nullptr && std::strncmp(written, local.data(), local.size()) == 0 &&
+         written[local.size()] == '\0';
 }
 
 pugi::xml_attribute XmiDocument::XmiAttribute(pugi::xml_node node, std::string_view local) const {

@@ -182,6 +182,8 @@ class XmiDocument {
                               std::string& reason) const;
   bool IsXmiPrefix(std::string_view prefix) const;
   void AddXmiPrefix(std::string_view prefix);
+  // The local part of an XMI attribute's name ("xmi:id", "xmi.id" -> "id"); nullptr for others.
+  const char* XmiLocalPart(const char* name) const;
   bool IsXmiAttribute(const pugi::xml_attribute& attribute, std::string_view local) const;
   pugi::xml_attribute XmiAttribute(pugi::xml_node node, std::string_view local) const;
   void AppendChildValues(pugi::xml_node child, std::vector<XmiRef>& out) const;
