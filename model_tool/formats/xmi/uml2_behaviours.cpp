@@ -38,7 +38,7 @@ void Uml2Mapper::FillUseCaseBehaviours(Node useCase, ElementIndex index) {
   }
   if (auto it = clientsOf_.find(Key(useCase)); it != clientsOf_.end())
     for (Node client : it->second) {
-      const std::string type = Type(client);
+      const std::string_view type = Type(client);
       if (type == "Collaboration" || IsUml2Behavior(type)) add(client);
     }
   for (std::size_t i = 0; i < found.size(); ++i)
@@ -95,7 +95,7 @@ ElementIndex Uml2Mapper::MessageAction(Node message, std::vector<Node>& calls) {
   if (sent.signal) {
     if (sort != "reply") metaclass = "SendAction";  // a reply's ends may repeat the signal
   } else if (signature.Resolved()) {
-    const std::string type = Type(signature.target);
+    const std::string_view type = Type(signature.target);
     if (type == "Operation") {
       operation = signature;
       metaclass = sort == "reply" ? "ReturnAction" : "CallAction";
@@ -349,7 +349,7 @@ void Uml2Mapper::FillStateMachine(Node machine, ElementIndex index) {
     for (Node behaviour : behaviours) {
       if (Type(behaviour) != "Activity") continue;
       for (Node node : ActivityNodes(behaviour)) {
-        const std::string type = Type(node);
+        const std::string_view type = Type(node);
         if (!IsAction(type)) continue;
         const ElementIndex step = Element(node);
         graph_.SetAction(step, step);  // an action is its own step

@@ -9,12 +9,12 @@ namespace model_tool::uml2 {
 namespace {
 
 // Events that name an operation: a call received or sent.
-bool IsOperationEvent(const std::string& type) {
+bool IsOperationEvent(std::string_view type) {
   return type == "CallEvent" || type == "ReceiveOperationEvent" || type == "SendOperationEvent";
 }
 
 // Events that name a signal: a send, never a call.
-bool IsSignalEvent(const std::string& type) {
+bool IsSignalEvent(std::string_view type) {
   return type == "SignalEvent" || type == "ReceiveSignalEvent" || type == "SendSignalEvent";
 }
 
@@ -29,7 +29,7 @@ Uml2Mapper::SentLink Uml2Mapper::SentBy(Node message) const {
     if (!occurrence.Resolved()) continue;
     const XmiRef event = doc_.Value(occurrence.target, "event");
     if (!event.Resolved()) continue;
-    const std::string type = Type(event.target);
+    const std::string_view type = Type(event.target);
     const bool signal = IsSignalEvent(type);
     if (!signal && !IsOperationEvent(type)) continue;
     const char* property = signal ? "signal" : "operation";

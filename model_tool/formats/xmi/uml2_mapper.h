@@ -80,10 +80,11 @@ class Uml2Mapper {
 
  private:
   // --- What an element is -------------------------------------------------------------------
-  std::string Type(Node node) const;
+  // A view of the document or of a static name, valid while the document lives.
+  std::string_view Type(Node node) const;
   bool IsSubsystem(Node node) const;
   // The metaclass presented for node, whose Type is type.
-  std::string Metaclass(Node node, const std::string& type) const;
+  std::string_view Metaclass(Node node, std::string_view type) const;
 
   // --- Graph elements -----------------------------------------------------------------------
   // The graph element presenting node, created on first use; its lists are filled later.
@@ -150,8 +151,8 @@ class Uml2Mapper {
   void FindMethods();
 
   // --- Filling an element's lists by its type ---------------------------------------------------
-  void Fill(Node node, ElementIndex index, const std::string& type);
-  void FillClassifier(Node node, ElementIndex index, const std::string& type);
+  void Fill(Node node, ElementIndex index, std::string_view type);
+  void FillClassifier(Node node, ElementIndex index, std::string_view type);
 
   // --- Operations and parameters ------------------------------------------------------------
   // Own operations, then inherited ones (nearest general first), then those of the interfaces
@@ -250,7 +251,7 @@ class Uml2Mapper {
   struct Pending {
     Node node;
     ElementIndex index;
-    std::string type;  // Type(node), read when it was presented
+    std::string_view type;  // Type(node), read when it was presented
   };
   std::deque<Pending> pending_;
   absl::flat_hash_map<const void*, Node> unitOf_;  // containment proxy -> the element it is

@@ -19,24 +19,24 @@ using model_access::Quote;
 namespace {
 
 // The type as the file writes it ("uml:Action", "tool:Swimlane").
-std::string WrittenType(Node node, const std::string& type) {
+std::string WrittenType(Node node, std::string_view type) {
   for (pugi::xml_attribute a : node.attributes())
     if (std::string_view(a.name()).ends_with(":type")) return a.value();
-  return type;
+  return std::string(type);
 }
 
 // What Fill makes of elements whose type is no concrete UML 2 metaclass.
-std::string UnknownTypeTreatment(const std::string& type) {
+std::string UnknownTypeTreatment(std::string_view type) {
   if (type == "CallAction") return "they are read as calls of their operation";
   if (IsAction(type)) return "they are read as actions that call no operation";
   if (IsUml2Classifier(type)) return "they are read as classifiers";
   return "they are kept with their name and Id, and what they own is not listed";
 }
 
-std::string UnknownTypeNote(Node node, const std::string& type) {
+std::string UnknownTypeNote(Node node, std::string_view type) {
   const std::string subject = "elements typed " + Quote(WrittenType(node, type));
   if (IsAbstractUml2Metaclass(type))
-    return subject + " name the abstract metaclass " + type +
+    return subject + " name the abstract metaclass " + std::string(type) +
            ", of which no element is an instance; " + UnknownTypeTreatment(type);
   return subject + " name no UML 2 metaclass; " + UnknownTypeTreatment(type);
 }
@@ -67,9 +67,9 @@ ModelGraph Uml2Mapper::Map() {
   return std::move(graph_);
 }
 
-std::string Uml2Mapper::Type(Node node) const {
+std::string_view Uml2Mapper::Type(Node node) const {
   const std::string_view type = doc_.TypeName(node);
-  if (!type.empty()) return std::string(type);
+  if (!type.empty()) return type;
   static const TextMap<std::string_view> kByProperty = {
       {"ownedOperation", "Operation"},
       {"ownedParameter", "Parameter"},
@@ -96,16 +96,16 @@ std::string Uml2Mapper::Type(Node node) const {
       {"subpartition", "ActivityPartition"},
       {"subPartition", "ActivityPartition"}};
   const std::string_view local = XmiDocument::LocalName(node);
-  if (auto it = kByProperty.find(local); it != kByProperty.end()) return std::string(it->second);
+  if (auto it = kByProperty.find(local); it != kByProperty.end()) return it->second;
   if (!node.parent() || node.parent().type() != pugi::node_element ||
       doc_.IsXmiStructure(node.parent()))
-    return std::string(local);  // a top element written as <uml:Model>
+    return local;  // a top element written as <uml:Model>
   return {};
 }
 
 bool Uml2Mapper::IsSubsystem(Node node) const { return subsystems_.count(Key(node)) > 0; }
 
-std::string Uml2Mapper::Metaclass(Node node, const std::string& type) const {
+std::string_view Uml2Mapper::Metaclass(Node node, std::string_view type) const {
   if (type == "Component" && IsSubsystem(node)) return "Subsystem";
   if (type == "CallOperationAction") return "CallAction";
   if (type == "CallBehaviorAction" && CallsMethod(node)) return "CallAction";
@@ -116,8 +116,8 @@ std::string Uml2Mapper::Metaclass(Node node, const std::string& type) const {
 ElementIndex Uml2Mapper::Element(Node node) {
   if (auto it = indexOf_.find(Key(node)); it != indexOf_.end()) return it->second;
   std::string id = UniqueId(doc_.GraphId(node), node);
-  std::string type = Type(node);
-  if (!type.empty() && !IsUml2Metaclass(type) && unknownTypes_.insert(type).second)
+  const std::string_view type = Type(node);
+  if (!type.empty() && !IsUml2Metaclass(type) && unknownTypes_.emplace(type).second)
     doc_.Note("type not recognised", id, UnknownTypeNote(node, type));
   // Under an owner already presented the qualified name is derived when asked, which keeps
   // deep nesting linear; an unnamed element's segment is "(unnamed)", so it is written out.
@@ -209,7 +209,7 @@ ElementIndex Uml2Mapper::MapRoot() {
   std::vector<Node> models;
   for (Node child : top.children()) {
     if (child.type() != pugi::node_element || doc_.IsReference(child)) continue;
-    const std::string type = Type(child);
+    const std::string_view type = Type(child);
     const bool umlPrefix =
         std::string_view(child.name()).find(':') != std::string_view::npos && IsUmlElement(child);
     if (!umlPrefix) continue;
@@ -280,7 +280,7 @@ void Uml2Mapper::FillPackage(Node node, ElementIndex index) {
   for (Node child : Children(node, IsPackagedProperty)) {
     const ElementIndex item = Element(child);
     graph_.AppendItem(index, ListKind::OwnedElements, item);
-    const std::string type = Type(child);
+    const std::string_view type = Type(child);
     if (IsPackageType(type) && !IsMagicDrawModule(child))
       graph_.AppendItem(index, ListKind::Packages, item);
     if (!IsSubsystem(child) && !IsPackageType(type) && type != "Profile")
@@ -302,7 +302,7 @@ void Uml2Mapper::FillSubsystem(Node node, ElementIndex index) {
        })) {
     const ElementIndex item = Element(child);
     graph_.AppendItem(index, ListKind::OwnedElements, item);
-    const std::string type = Type(child);
+    const std::string_view type = Type(child);
     if (IsPackageType(type) && IsPackagedProperty(XmiDocument::LocalName(child)))
       graph_.AppendItem(index, ListKind::Packages, item);
     if (!IsSubsystem(child) && !IsPackageType(type) && type != "Profile")
@@ -422,7 +422,7 @@ void Uml2Mapper::FindSubsystems() {
 
 void Uml2Mapper::FindRealizations() {
   for (const Node relation : survey_.withClients) {
-    const std::string type = Type(relation);
+    const std::string_view type = Type(relation);
     if (type != "Realization" && type != "Abstraction" && type != "Dependency" &&
         type != "InterfaceRealization")
       continue;
@@ -458,7 +458,7 @@ void Uml2Mapper::FindEaOperationGuids() {
   }
 }
 
-void Uml2Mapper::Fill(Node node, ElementIndex index, const std::string& type) {
+void Uml2Mapper::Fill(Node node, ElementIndex index, std::string_view type) {
   if (IsSubsystem(node)) return FillSubsystem(node, index);
   if (IsPackageType(type) || type == "Profile") return FillPackage(node, index);
   if (type == "Operation") return FillOperation(node, index);
@@ -489,7 +489,7 @@ void Uml2Mapper::Fill(Node node, ElementIndex index, const std::string& type) {
   FillClassifier(node, index, type);
 }
 
-void Uml2Mapper::FillClassifier(Node node, ElementIndex index, const std::string& type) {
+void Uml2Mapper::FillClassifier(Node node, ElementIndex index, std::string_view type) {
   graph_.TouchList(index, ListKind::OwnedElements);
   for (Node child : Children(node, [&](std::string_view p) {
          return p == "nestedClassifier" || p == "ownedBehavior" || p == "ownedUseCase" ||
@@ -691,7 +691,7 @@ std::vector<XmiRef> Uml2Mapper::Values(Node owner, std::string_view property) {
 Node Uml2Mapper::FinalTarget(Node start) {
   Node node = start;
   for (int hop = 0; hop < 8 && node; ++hop) {
-    const std::string type = Type(node);
+    const std::string_view type = Type(node);
     if (IsUml2Classifier(type)) return node;
     if (type == "InstanceSpecification") {
       const XmiRef classifier = Value(node, "classifier");
