@@ -336,14 +336,27 @@ void Uml2Mapper::FindUnits() {
 
 std::vector<Node> Uml2Mapper::UnitProxies(Node top) const {
   std::vector<Node> proxies;
+  auto isProxy = [&](Node node) {
+    return node != top && node.attribute("href") && IsUnitProperty(XmiDocument::LocalName(node));
+  };
+  if (top.parent().type() == pugi::node_document) {
+    // A whole file: its elements with an href, as the walk below would reach them.
+    for (Node node : doc_.ElementsWithHref(top)) {
+      if (!isProxy(node)) continue;
+      bool reached = true;
+      for (Node n = node; n && n != top; n = n.parent())
+        if (doc_.IsXmiStructure(n)) reached = false;
+      if (reached) proxies.push_back(node);
+    }
+    return proxies;
+  }
   std::vector<Node> stack{top};
   while (!stack.empty()) {
     const Node node = stack.back();
     stack.pop_back();
     for (Node child = node.last_child(); child; child = child.previous_sibling())
       if (child.type() == pugi::node_element && !doc_.IsXmiStructure(child)) stack.push_back(child);
-    if (node != top && node.attribute("href") && IsUnitProperty(XmiDocument::LocalName(node)))
-      proxies.push_back(node);
+    if (isProxy(node)) proxies.push_back(node);
   }
   return proxies;
 }
@@ -378,22 +391,27 @@ Node Uml2Mapper::ReadUnitProxy(Node proxy) {
 
 void Uml2Mapper::SurveyFiles() {
   auto named = [](Node node, const char* name) { return std::strcmp(node.name(), name) == 0; };
-  auto has = [&](Node node, const char* property) {
-    if (node.attribute(property)) return true;
-    for (Node child = node.first_child(); child; child = child.next_sibling())
-      if (child.type() == pugi::node_element && named(child, property)) return true;
-    return false;
-  };
   for (Node top : doc_.FileRoots()) {
     std::vector<Node> stack{top};
     while (!stack.empty()) {
       const Node node = stack.back();
       stack.pop_back();
       if (named(node, "appliedStereotype")) survey_.appliedStereotypes.push_back(node);
-      if (has(node, "client")) survey_.withClients.push_back(node);
-      if (has(node, "method")) survey_.withMethods.push_back(node);
-      for (Node child = node.last_child(); child; child = child.previous_sibling())
-        if (child.type() == pugi::node_element) stack.push_back(child);
+      // A client or method property, written as an attribute or as a child.
+      bool client = false;
+      bool method = false;
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        client = client || std::strcmp(a.name(), "client") == 0;
+        method = method || std::strcmp(a.name(), "method") == 0;
+      }
+      for (Node child = node.last_child(); child; child = child.previous_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        client = client || named(child, "client");
+        method = method || named(child, "method");
+        stack.push_back(child);
+      }
+      if (client) survey_.withClients.push_back(node);
+      if (method) survey_.withMethods.push_back(node);
     }
   }
 }

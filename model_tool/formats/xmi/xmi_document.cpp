@@ -34,6 +34,9 @@ struct XmiDocument::File {
   // Elements without an id, in document order; an element's place here is its synthetic id.
   std::vector<pugi::xml_node> idless;
   absl::flat_hash_map<const void*, std::size_t> idlessIndex;
+  // The elements with an href, in document order: the passes that follow hrefs read these
+  // instead of walking the whole file again.
+  std::vector<pugi::xml_node> withHref;
 };
 
 namespace {
@@ -414,6 +417,7 @@ void XmiDocument::Index(File& file) {
     pugi::xml_attribute idAttribute;
     pugi::xml_attribute uuidAttribute;
     bool reference = false;
+    bool hasHref = false;
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
       const char* name = a.name();
       if (const char* local = XmiLocalPart(name)) {
@@ -425,9 +429,11 @@ void XmiDocument::Index(File& file) {
           if (!uuidAttribute) uuidAttribute = a;
         }
       } else if (std::strcmp(name, "href") == 0) {
-        reference = true;
+        hasHref = true;
       }
     }
+    if (hasHref) file.withHref.push_back(node);
+    reference = reference || hasHref;
     const std::string_view id = idAttribute ? idAttribute.value() : std::string_view{};
     if (id.empty()) {
       file.idlessIndex.emplace(node.internal_object(), file.idless.size());
@@ -462,14 +468,9 @@ void XmiDocument::LoadReferencedFiles() {
   // Files refused under one name are refused under all of them, once.
   std::set<FileIdentity> refusedFiles;
   for (std::size_t f = 0; f < files_.size(); ++f) {
-    std::vector<pugi::xml_node> stack{files_[f].doc.document_element()};
-    while (!stack.empty()) {
-      const pugi::xml_node node = stack.back();
-      stack.pop_back();
+    for (const pugi::xml_node node : files_[f].withHref) {
       // The header names the metamodel (href="UML.xml"), never a part of the model.
-      if (std::string_view(node.name()) == "XMI.header") continue;
-      for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-        if (child.type() == pugi::node_element) stack.push_back(child);
+      if (InHeader(node)) continue;
       const pugi::xml_attribute href = node.attribute("href");
       if (!href) continue;
       const auto [filePart, fragment] = SplitHref(href.value());
@@ -603,6 +604,18 @@ std::string XmiDocument::FindLocalTarget(const File& from, std::string_view file
   return candidate.string();
 }
 
+bool XmiDocument::InHeader(pugi::xml_node node) {
+  for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent())
+    if (std::strcmp(n.name(), "XMI.header") == 0) return true;
+  return false;
+}
+
+const std::vector<pugi::xml_node>& XmiDocument::ElementsWithHref(pugi::xml_node root) const {
+  static const std::vector<pugi::xml_node> kNone;
+  const File* file = FileOf(root);
+  return file ? file->withHref : kNone;
+}
+
 pugi::xml_node XmiDocument::DocumentElement() const {
   return files_.front().doc.document_element();
 }
@@ -652,7 +665,7 @@ const char* XmiDocument::XmiLocalPart(const char* name) const {
   const char* colon = std::strchr(name, ':');
   if (colon == nullptr) return nullptr;
   return IsXmiPrefix(std::string_view(name, static_cast<std::size_t>(colon - name))) ? colon + 1
-                                                                                    : nullptr;
+                                                                                     : nullptr;
 }
 
 bool XmiDocument::IsXmiAttribute(const pugi::xml_attribute& attribute,

@@ -67,6 +67,9 @@ class XmiDocument {
   // The root elements of every loaded file, the main file first, in the order they were loaded.
   std::vector<pugi::xml_node> FileRoots() const;
 
+  // The elements of node's file that carry an href, in document order.
+  const std::vector<pugi::xml_node>& ElementsWithHref(pugi::xml_node node) const;
+
   // --- What an element is -----------------------------------------------------------------
   // The name without its namespace prefix ("uml:Model" -> "Model", "UML:Class" -> "Class"); for
   // XMI 1.0 long names the last segment that names a metaclass or a property
@@ -163,6 +166,8 @@ class XmiDocument {
                          const std::string& message) const;
   void CheckNothingAfterRoot(const File& file, bool main, std::string_view text) const;
   void Index(File& file);
+  // True inside XMI.header, which names the metamodel and never a part of the model.
+  static bool InHeader(pugi::xml_node node);
   void LoadReferencedFiles();
   // True when the file at canonicalPath is one loaded already under another name (a hard link);
   // that path then resolves to it.
