@@ -117,6 +117,26 @@ TEST(XmiDocumentTest, TellsTheLocalNameOfEveryWrittenForm) {
   }
 }
 
+// Repeats go whether a property holds a few values or many: by target when resolved, by what is
+// written when not.
+TEST(XmiDocumentTest, KeepsEachValueOnceInTheOrderOfItsFirstOccurrence) {
+  for (const int copies : {2, 12}) {
+    std::string ids;
+    for (int i = 0; i < copies; ++i) ids += "c gone a c gone ";
+    const std::string text = R"(<xmi:XMI xmlns:xmi="http://www.omg.org/spec/XMI/20131001" )"
+                             R"(xmlns:uml="http://www.eclipse.org/uml2/5.0.0/UML">)"
+                             R"(<uml:Model xmi:id="m" name="M">)"
+                             R"(<packagedElement xmi:type="uml:Class" xmi:id="a" name="A"/>)"
+                             R"(<packagedElement xmi:type="uml:Class" xmi:id="c" name="C"/>)"
+                             R"(<packagedElement xmi:type="uml:Activity" xmi:id="act" node=")" +
+                             ids +
+                             R"("><node xmi:idref="a"/><node href="#c"/></packagedElement>)"
+                             R"(</uml:Model></xmi:XMI>)";
+    XmiDocument doc(text, "repeats.uml");
+    EXPECT_EQ(Names(doc, doc.Values(doc.FindById("act"), "node")), "C, ?gone, A") << copies;
+  }
+}
+
 TEST(XmiDocumentTest, GivesStableSyntheticIdsToElementsWithoutOne) {
   XmiDocument first(kUml2, "a.uml");
   XmiDocument second(kUml2, "a.uml");

@@ -960,7 +960,25 @@ std::vector<XmiRef> XmiDocument::Values(pugi::xml_node owner, std::string_view p
         if (value.type() == pugi::node_element) AppendChildValues(value, all);
     }
   }
+  return WithoutRepeats(std::move(all));
+}
+
+// Resolved values are told apart by target, unresolved ones by what is written. Most
+// properties hold a value or a few, which are compared one by one.
+std::vector<XmiRef> XmiDocument::WithoutRepeats(std::vector<XmiRef> all) {
+  constexpr std::size_t kFew = 16;
   std::vector<XmiRef> out;
+  if (all.size() <= 1) return all;
+  if (all.size() <= kFew) {
+    for (XmiRef& ref : all) {
+      const bool repeated = std::any_of(out.begin(), out.end(), [&ref](const XmiRef& kept) {
+        return ref.Resolved() ? kept.Resolved() && kept.target == ref.target
+                              : !kept.Resolved() && kept.raw == ref.raw;
+      });
+      if (!repeated) out.push_back(std::move(ref));
+    }
+    return out;
+  }
   std::unordered_set<const void*> seenTargets;
   std::unordered_set<std::string> seenRaw;
   for (XmiRef& ref : all) {

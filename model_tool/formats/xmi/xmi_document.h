@@ -192,6 +192,7 @@ class XmiDocument {
   bool IsXmiAttribute(const pugi::xml_attribute& attribute, std::string_view local) const;
   pugi::xml_attribute XmiAttribute(pugi::xml_node node, std::string_view local) const;
   void AppendChildValues(pugi::xml_node child, std::vector<XmiRef>& out) const;
+  static std::vector<XmiRef> WithoutRepeats(std::vector<XmiRef> all);
   std::string WrittenName(pugi::xml_node node) const;
 
   std::string path_;
