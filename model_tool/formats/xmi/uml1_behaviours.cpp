@@ -49,7 +49,7 @@ void Builder::MapUseCaseBehaviours(const Definition& def) {
     pugi::xml_node node = stack.back();
     stack.pop_back();
     if (doc_.IsReference(node) || doc_.IsXmiStructure(node)) continue;
-    const std::string& mc = MetaclassOf(node);
+    const std::string_view mc = MetaclassOf(node);
     if (mc == "UseCase") continue;  // a nested use case has behaviours of its own
     if (IsStateMachine(mc)) {
       add(node);

@@ -30,7 +30,9 @@ inline NodeKey Key(pugi::xml_node node) { return node.internal_object(); }
 
 struct Definition {
   pugi::xml_node node;
-  std::string metaclass;  // normalised: no prefix, no XMI 1.0 package path, aliases applied
+  // Normalised: no prefix, no XMI 1.0 package path, aliases applied. A view of the document or
+  // of a static name.
+  std::string_view metaclass;
   std::string name;
   pugi::xml_node owner;  // the logical owner: the enclosing definition, or the adopting namespace
   bool adopted = false;  // placed under its owner through a namespace reference
@@ -63,7 +65,7 @@ class Builder {
   std::string WrittenQualifiedName(std::size_t def, bool sound);
   const Definition* Def(pugi::xml_node node) const;
   std::optional<ElementIndex> ElementOf(pugi::xml_node node) const;
-  const std::string& MetaclassOf(pugi::xml_node node) const;
+  std::string_view MetaclassOf(pugi::xml_node node) const;
   // Values of a reference property that are definitions (contained or resolved), in order.
   std::vector<pugi::xml_node> Targets(pugi::xml_node owner, std::string_view property);
   // Like Targets, and records a note for every value that does not resolve.

@@ -34,8 +34,8 @@ using model_access::Quote;
 
 namespace {
 
-std::string NormalisedMetaclass(pugi::xml_node node) {
-  std::string local(XmiDocument::LocalName(node));
+std::string_view NormalisedMetaclass(pugi::xml_node node) {
+  const std::string_view local = XmiDocument::LocalName(node);
   if (local == "ActivityModel") return "ActivityGraph";  // the name some exporters use
   return local;
 }
@@ -149,7 +149,7 @@ void Builder::ChooseRoot() {
 
 void Builder::IndexLinks() {
   for (const Definition& def : defs_) {
-    const std::string& mc = def.metaclass;
+    const std::string_view mc = def.metaclass;
     pugi::xml_node node = def.node;
     if (mc == "Collaboration") {
       for (pugi::xml_node c : Targets(node, "representedClassifier"))
@@ -307,10 +307,9 @@ std::optional<ElementIndex> Builder::ElementOf(pugi::xml_node node) const {
   return def->element;
 }
 
-const std::string& Builder::MetaclassOf(pugi::xml_node node) const {
-  static const std::string kNone;
+std::string_view Builder::MetaclassOf(pugi::xml_node node) const {
   const Definition* def = Def(node);
-  return def ? def->metaclass : kNone;
+  return def ? def->metaclass : std::string_view{};
 }
 
 std::vector<pugi::xml_node> Builder::Targets(pugi::xml_node owner, std::string_view property) {
@@ -358,7 +357,7 @@ void Builder::MapStructure() {
     graph_.TouchList(*syntheticRoot_, ListKind::Packages);
   }
   for (const Definition& def : defs_) {
-    const std::string& mc = def.metaclass;
+    const std::string_view mc = def.metaclass;
     if (IsPackageLike(mc) || mc == "Subsystem" || mc == "UseCase") MapNamespace(def);
     if (mc == "Operation") MapOperation(def);
     if (mc == "Parameter") MapParameter(def);
@@ -385,7 +384,7 @@ void Builder::MapNamespace(const Definition& def) {
   graph_.TouchList(element, ListKind::Packages);
   const bool walked = def.metaclass != "UseCase";
   for (pugi::xml_node child : owned) {
-    const std::string& mc = MetaclassOf(child);
+    const std::string_view mc = MetaclassOf(child);
     graph_.AppendItem(element, ListKind::OwnedElements, *ElementOf(child));
     if (!walked) continue;
     if (IsPackageLike(mc))
@@ -406,7 +405,7 @@ void Builder::AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifie
     pugi::xml_node node = stack.back();
     stack.pop_back();
     if (!seen.insert(Key(node)).second) continue;
-    const std::string& mc = MetaclassOf(node);
+    const std::string_view mc = MetaclassOf(node);
     if (IsPackageLike(mc) || mc == "Subsystem") continue;
     if (mc == "UseCase") graph_.AppendItem(owner, ListKind::OwnedElements, *ElementOf(node));
     const std::vector<pugi::xml_node> nested = Targets(node, "ownedElement");
@@ -623,7 +622,7 @@ void Builder::MapInteraction(const Definition& def) {
 // nothing.
 void Builder::MapMessage(const Definition& def) {
   for (pugi::xml_node action : TargetsNoting(def.node, "action")) {
-    const std::string& mc = MetaclassOf(action);
+    const std::string_view mc = MetaclassOf(action);
     if (mc == "ActionSequence") {
       for (pugi::xml_node node : FlattenedActions(action)) {
         if (MetaclassOf(node) != "CallAction") continue;
