@@ -13,7 +13,6 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -134,20 +133,21 @@ class Builder {
   std::optional<ElementIndex> syntheticRoot_;
 
   // Links that point back at an element, each in document order of the pointing definition.
-  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> adoptedBy_;  // namespace
-  std::unordered_map<NodeKey, std::vector<pugi::xml_node>>
+  // Filled before the mapping reads them, and never after.
+  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>> adoptedBy_;  // namespace
+  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>>
       representingCollabs_;  // representedClassifier
-  std::unordered_map<NodeKey, std::vector<pugi::xml_node>>
+  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>>
       machinesByContext_;  // StateMachine.context
-  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> interactionsByContext_;
-  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> messagesByInteraction_;
-  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> transitionsBySource_;
-  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> parentsOf_;     // generalizations
-  std::unordered_map<NodeKey, std::vector<pugi::xml_node>> interfacesOf_;  // abstractions
+  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>> interactionsByContext_;
+  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>> messagesByInteraction_;
+  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>> transitionsBySource_;
+  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>> parentsOf_;     // generalizations
+  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>> interfacesOf_;  // abstractions
   GeneralizationLineages lineages_;
   // Classifiers all of whose ancestors add only their own operations; found on first need.
   std::optional<std::unordered_set<const void*>> closedClassifiers_;
-  std::unordered_map<std::string, std::vector<pugi::xml_node>> classifiersByName_;
+  absl::flat_hash_map<std::string, std::vector<pugi::xml_node>> classifiersByName_;
   std::vector<pugi::xml_node> behaviours_;  // state machines and collaborations, for inference
   absl::flat_hash_set<NodeKey> mappedStates_;
 };
