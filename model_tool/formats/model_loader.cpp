@@ -152,7 +152,8 @@ ModelGraph LoadModelFile(const std::string& path) {
 
 namespace {
 
-// The text's format by its content; an XMI text that is owned is handed on, to be freed once parsed.
+// The text's format by its content; an XMI text that is owned is handed on, to be freed once
+// parsed.
 ModelGraph LoadText(std::string_view text, std::string* owned, const std::string& fileName) {
   if (LooksZipped(text)) return ReadZippedModel(text, fileName);
   const RootName root = SniffRootElement(text);
