@@ -1,3 +1,5 @@
+#include <sched.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -346,6 +348,15 @@ bool DrawsDiagrams(const CliRequest& request) {
 }
 
 // Reports every listed use case and writes the site of them into the output directory.
+// The cores this process may run on (taskset, a container's CPU set), which may be fewer than
+// the machine has.
+unsigned UsableCores() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
+    return static_cast<unsigned>(CPU_COUNT(&cores));
+  return std::thread::hardware_concurrency();
+}
+
 void WriteSite(const CliRequest& request, Session& session, const ReportCollector& collector,
                const diagram::CallOrder& order) {
   report::PrintModelReportModule& engine = session.Engine();
@@ -361,9 +372,8 @@ void WriteSite(const CliRequest& request, Session& session, const ReportCollecto
                     &unsignedMessages);
   // Laying out a diagram takes milliseconds: a large model's are shared among the cores.
   constexpr std::size_t kUseCasesPerProcess = 100;
-  const unsigned processes = static_cast<unsigned>(
-      std::clamp<std::size_t>(report.useCases.size() / kUseCasesPerProcess, 1,
-                              std::max(1u, std::thread::hardware_concurrency())));
+  const unsigned processes = static_cast<unsigned>(std::clamp<std::size_t>(
+      report.useCases.size() / kUseCasesPerProcess, 1, std::max(1u, UsableCores())));
   const std::string failure = site::WriteSiteDirectory(
       request.outputPath, request.replaceOutput, [&](const site::SiteSink& sink) {
         site::BuildSite({report, order, looseEnds}, sink, processes);

@@ -74,10 +74,14 @@ std::string UseCaseDot(const analysis::UseCaseEntry& useCase, const CallOrder& o
   }
   for (std::size_t b = 0; b < behaviours.size(); ++b) {
     const std::string node = "b" + std::to_string(b + 1);
-    for (const std::size_t p : behaviours[b].participants)
-      dot += "  " + node + " -> p" + std::to_string(p + 1) +
-             " [style=dashed, color=gray40, label=" +
-             Quoted(NamedOr(useCase.participants[p].broughtInBy.through)) + "];\n";
+    // The role or lane that brings a participant in is named on the edge unless it bears the
+    // participant's own name: a label costs the layout a node of its own.
+    for (const std::size_t p : behaviours[b].participants) {
+      const analysis::ParticipantEntry& participant = useCase.participants[p];
+      const std::string through = NamedOr(participant.broughtInBy.through);
+      dot += "  " + node + " -> p" + std::to_string(p + 1) + " [style=dashed, color=gray40" +
+             (through == participant.text ? std::string() : ", label=" + Quoted(through)) + "];\n";
+    }
     // A message's name tells its place in its interaction; a step is numbered in its behaviour.
     // The calls of one operation share an edge, a line of its label each, in the order called.
     const bool numbered = behaviours[b].behaviour->metaclass != "Collaboration";
