@@ -347,7 +347,6 @@ bool DrawsDiagrams(const CliRequest& request) {
            request.format == Format::Mermaid));
 }
 
-// Reports every listed use case and writes the site of them into the output directory.
 // The cores this process may run on (taskset, a container's CPU set), which may be fewer than
 // the machine has.
 unsigned UsableCores() {
@@ -357,15 +356,25 @@ unsigned UsableCores() {
   return std::thread::hardware_concurrency();
 }
 
-void WriteSite(const CliRequest& request, Session& session, const ReportCollector& collector,
+// Reports every listed use case and writes the site of them into the output directory.
+void WriteSite(const CliRequest& request, Session& session, ReportCollector& collector,
                const diagram::CallOrder& order) {
   report::PrintModelReportModule& engine = session.Engine();
   const std::vector<std::string> labels = ChooseLabels(request, engine, session.Model(), true);
+  // Each use case is taken from the collector as it is finished: the report is never copied.
+  StructuredReport report{collector.Report().modelName, {}};
+  report.useCases.reserve(labels.size());
+  struct SinkDropped {
+    ReportCollector& collector;
+    ~SinkDropped() { collector.SetUseCaseSink(nullptr); }
+  } sinkDropped{collector};
+  collector.SetUseCaseSink([&](UseCaseEntry& useCase) {
+    if (session.Links()) AddLinkedBehaviours(useCase, *session.Links());
+    report.useCases.push_back(std::move(useCase));
+  });
   // A site is whole or not written: the first failure ends the run before anything is written.
   for (const std::string& label : labels) engine.ReportUseCase(label);
-  StructuredReport report = collector.Report();
-  if (session.Links())
-    for (UseCaseEntry& useCase : report.useCases) AddLinkedBehaviours(useCase, *session.Links());
+  collector.SetUseCaseSink(nullptr);
   const std::vector<UnsignedMessageNote> unsignedMessages = UnsignedMessages(session.Tool());
   const LooseEndsReport looseEnds =
       FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Tool()), session.Links(),

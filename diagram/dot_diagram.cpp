@@ -30,8 +30,11 @@ std::string HtmlLabel(std::string_view text) {
   return label;
 }
 
-std::string Href(const std::string& url) {
-  return url.empty() ? std::string() : " HREF=\"" + HtmlText(url) + "\"";
+// A cell's link: its tooltip is what it shows; its id is named, since Graphviz would number it
+// by a count it keeps over the whole process, and a page would depend on what was drawn before.
+std::string Href(const std::string& url, const std::string& id, std::string_view shown) {
+  if (url.empty()) return {};
+  return " HREF=\"" + HtmlText(url) + "\" TOOLTIP=\"" + HtmlText(shown) + "\" ID=\"" + id + "\"";
 }
 
 }  // namespace
@@ -62,13 +65,16 @@ std::string UseCaseDot(const analysis::UseCaseEntry& useCase, const CallOrder& o
     dot += "  p" + std::to_string(p + 1) +
            " [shape=plain, label=<<TABLE BORDER=\"0\" CELLBORDER=\"1\" CELLSPACING=\"0\" "
            "CELLPADDING=\"4\"><TR><TD BGCOLOR=\"#eef3fb\"" +
-           Href(url) + ">" + HtmlLabel(participant.text + "\n(" + participant.metaclass + ")") +
-           "</TD></TR>";
+           Href(url, "p" + std::to_string(p + 1), participant.text) + ">" +
+           HtmlLabel(participant.text + "\n(" + participant.metaclass + ")") + "</TD></TR>";
     for (std::size_t o = 0; o < participant.operations.size(); ++o) {
       const analysis::OperationEntry& operation = participant.operations[o];
       const std::string opUrl = links.operation ? links.operation(participant, operation) : "";
-      dot += "<TR><TD PORT=\"o" + std::to_string(o + 1) + "\" ALIGN=\"LEFT\"" + Href(opUrl) + ">" +
-             HtmlLabel(OperationSignature(operation)) + "</TD></TR>";
+      const std::string port = "o" + std::to_string(o + 1);
+      const std::string signature = OperationSignature(operation);
+      dot += "<TR><TD PORT=\"" + port + "\" ALIGN=\"LEFT\"" +
+             Href(opUrl, "p" + std::to_string(p + 1) + port, signature) + ">" +
+             HtmlLabel(signature) + "</TD></TR>";
     }
     dot += "</TABLE>>];\n";
   }
