@@ -41,12 +41,14 @@ std::string Href(const std::string& url, const std::string& id, std::string_view
 
 std::string UseCaseDot(const analysis::UseCaseEntry& useCase, const CallOrder& order,
                        const DiagramLinks& links) {
+  // Arial, which Graphviz measures by Helvetica's widths, is one family name in the SVG: the
+  // window's SVG renderer takes "Helvetica,sans-Serif" for a single name it lacks.
   std::string dot =
       "digraph use_case {\n"
-      "  graph [rankdir=LR, charset=\"UTF-8\", fontname=\"Helvetica\", nodesep=0.15, "
+      "  graph [rankdir=LR, charset=\"UTF-8\", fontname=\"Arial\", nodesep=0.15, "
       "ranksep=0.5];\n"
-      "  node [fontname=\"Helvetica\", fontsize=10, shape=box];\n"
-      "  edge [fontname=\"Helvetica\", fontsize=9];\n";
+      "  node [fontname=\"Arial\", fontsize=10, shape=box];\n"
+      "  edge [fontname=\"Arial\", fontsize=9];\n";
   dot += "  uc [shape=ellipse, label=" + Quoted(useCase.label) + "];\n";
   const std::vector<DrawnBehaviour> behaviours = ArrangeUseCase(useCase, order);
   for (std::size_t b = 0; b < behaviours.size(); ++b) {
