@@ -358,11 +358,13 @@ unsigned UsableCores() {
 
 // Reports every listed use case and writes the site of them into the output directory.
 void WriteSite(const CliRequest& request, Session& session, ReportCollector& collector,
-               const diagram::CallOrder& order) {
+               const diagram::CallOrder& order, bool leaveReport) {
   report::PrintModelReportModule& engine = session.Engine();
   const std::vector<std::string> labels = ChooseLabels(request, engine, session.Model(), true);
   // Each use case is taken from the collector as it is finished: the report is never copied.
-  StructuredReport report{collector.Report().modelName, {}};
+  auto reportHeld =
+      std::make_unique<StructuredReport>(StructuredReport{collector.Report().modelName, {}});
+  StructuredReport& report = *reportHeld;
   report.useCases.reserve(labels.size());
   struct SinkDropped {
     ReportCollector& collector;
@@ -387,13 +389,15 @@ void WriteSite(const CliRequest& request, Session& session, ReportCollector& col
       request.outputPath, request.replaceOutput, [&](const site::SiteSink& sink) {
         site::BuildSite({report, order, looseEnds}, sink, processes);
       });
+  // Like the model, the report is left to the process's end: freeing it takes a while.
+  if (leaveReport) static_cast<void>(reportHeld.release());
   if (!failure.empty()) throw RunFailure{failure};
 }
 
 // Runs the command on the open session, adding what goes to the output to output.
 void RunCommand(const CliRequest& request, Session& session, ReportCollector& collector,
                 const diagram::CallOrder& order, OutputSpool& output, int& status,
-                std::ostream& err) {
+                std::ostream& err, bool leaveModel) {
   report::PrintModelReportModule& engine = session.Engine();
   switch (request.command) {
     case Command::List:
@@ -474,7 +478,7 @@ void RunCommand(const CliRequest& request, Session& session, ReportCollector& co
       return;
     }
 
-    case Command::Html: WriteSite(request, session, collector, order); return;
+    case Command::Html: WriteSite(request, session, collector, order, leaveModel); return;
 
     case Command::Convert: {
       const std::string text = session.Tool().ModelAsCvm();
@@ -533,7 +537,7 @@ int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool le
       const std::string empty = EmptyReportsNote(session.Engine(), session.Model());
       if (!empty.empty()) err << "note: " << empty << "; see loose-ends\n";
     }
-    RunCommand(request, session, collector, recorderHeld->Order(), output, status, err);
+    RunCommand(request, session, collector, recorderHeld->Order(), output, status, err, leaveModel);
     session.Engine().CloseModelFile();
   } catch (const RunFailure& failure) {
     PrintError(err, failure.message);
