@@ -1,3 +1,5 @@
+#include <sched.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -345,36 +347,57 @@ bool DrawsDiagrams(const CliRequest& request) {
            request.format == Format::Mermaid));
 }
 
+// The cores this process may run on (taskset, a container's CPU set), which may be fewer than
+// the machine has.
+unsigned UsableCores() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
+    return static_cast<unsigned>(CPU_COUNT(&cores));
+  return std::thread::hardware_concurrency();
+}
+
 // Reports every listed use case and writes the site of them into the output directory.
-void WriteSite(const CliRequest& request, Session& session, const ReportCollector& collector,
-               const diagram::CallOrder& order) {
+void WriteSite(const CliRequest& request, Session& session, ReportCollector& collector,
+               const diagram::CallOrder& order, bool leaveReport) {
   report::PrintModelReportModule& engine = session.Engine();
   const std::vector<std::string> labels = ChooseLabels(request, engine, session.Model(), true);
+  // Each use case is taken from the collector as it is finished: the report is never copied.
+  auto reportHeld =
+      std::make_unique<StructuredReport>(StructuredReport{collector.Report().modelName, {}});
+  StructuredReport& report = *reportHeld;
+  report.useCases.reserve(labels.size());
+  struct SinkDropped {
+    ReportCollector& collector;
+    ~SinkDropped() { collector.SetUseCaseSink(nullptr); }
+  } sinkDropped{collector};
+  collector.SetUseCaseSink([&](UseCaseEntry& useCase) {
+    if (session.Links()) AddLinkedBehaviours(useCase, *session.Links());
+    report.useCases.push_back(std::move(useCase));
+  });
   // A site is whole or not written: the first failure ends the run before anything is written.
   for (const std::string& label : labels) engine.ReportUseCase(label);
-  StructuredReport report = collector.Report();
-  if (session.Links())
-    for (UseCaseEntry& useCase : report.useCases) AddLinkedBehaviours(useCase, *session.Links());
+  collector.SetUseCaseSink(nullptr);
   const std::vector<UnsignedMessageNote> unsignedMessages = UnsignedMessages(session.Tool());
   const LooseEndsReport looseEnds =
       FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Tool()), session.Links(),
                     &unsignedMessages);
   // Laying out a diagram takes milliseconds: a large model's are shared among the cores.
   constexpr std::size_t kUseCasesPerProcess = 100;
-  const unsigned processes = static_cast<unsigned>(
-      std::clamp<std::size_t>(report.useCases.size() / kUseCasesPerProcess, 1,
-                              std::max(1u, std::thread::hardware_concurrency())));
+  const unsigned processes = static_cast<unsigned>(std::clamp<std::size_t>(
+      report.useCases.size() / kUseCasesPerProcess, 1, std::max(1u, UsableCores())));
   const std::string failure = site::WriteSiteDirectory(
       request.outputPath, request.replaceOutput, [&](const site::SiteSink& sink) {
         site::BuildSite({report, order, looseEnds}, sink, processes);
       });
+  // Like the model, the report is left to the process's end: freeing it takes a while.
+  if (leaveReport) static_cast<void>(reportHeld.release());
   if (!failure.empty()) throw RunFailure{failure};
 }
 
 // Runs the command on the open session, adding what goes to the output to output.
 void RunCommand(const CliRequest& request, Session& session, ReportCollector& collector,
                 const diagram::CallOrder& order, OutputSpool& output, int& status,
-                std::ostream& err) {
+                std::ostream& err, bool leaveModel) {
   report::PrintModelReportModule& engine = session.Engine();
   switch (request.command) {
     case Command::List:
@@ -455,7 +478,7 @@ void RunCommand(const CliRequest& request, Session& session, ReportCollector& co
       return;
     }
 
-    case Command::Html: WriteSite(request, session, collector, order); return;
+    case Command::Html: WriteSite(request, session, collector, order, leaveModel); return;
 
     case Command::Convert: {
       const std::string text = session.Tool().ModelAsCvm();
@@ -514,7 +537,7 @@ int Run(const CliRequest& request, std::ostream& out, std::ostream& err, bool le
       const std::string empty = EmptyReportsNote(session.Engine(), session.Model());
       if (!empty.empty()) err << "note: " << empty << "; see loose-ends\n";
     }
-    RunCommand(request, session, collector, recorderHeld->Order(), output, status, err);
+    RunCommand(request, session, collector, recorderHeld->Order(), output, status, err, leaveModel);
     session.Engine().CloseModelFile();
   } catch (const RunFailure& failure) {
     PrintError(err, failure.message);

@@ -2,12 +2,26 @@
 
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
+#include <graphviz/gvplugin.h>
 
 #include <mutex>
+
+// The two plugins a layout needs, linked in: loading the installed ones would also bring the
+// text layout plugin, whose font shaping costs a quarter of each layout and whose widths change
+// with the fonts of the machine.
+extern "C" {
+extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
+extern gvplugin_library_t gvplugin_core_LTX_library;
+}
 
 namespace diagram {
 
 namespace {
+
+const lt_symlist_t kPlugins[] = {
+    {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
+    {"gvplugin_core_LTX_library", &gvplugin_core_LTX_library},
+    {nullptr, nullptr}};
 
 // Graphviz reports through one process-wide handler; a layout holds the lock while it runs.
 std::mutex graphvizLock;
@@ -23,7 +37,7 @@ int KeepError(char* message) {
 SvgResult LayOutAsSvg(std::string_view dot) {
   const std::lock_guard<std::mutex> hold(graphvizLock);
   // Made once and kept to the process's end (see the header).
-  static GVC_t* const context = gvContext();
+  static GVC_t* const context = gvContextPlugins(kPlugins, 0);
   SvgResult result;
   graphvizErrors = &result.error;
   agseterrf(KeepError);
@@ -41,7 +55,7 @@ SvgResult LayOutAsSvg(std::string_view dot) {
       if (gvRenderData(context, graph, "svg", &data, &length) == 0 && data != nullptr)
         result.svg.assign(data, length);
       else if (result.error.empty())
-        result.error = "Graphviz could not render SVG (is its core plugin installed?)";
+        result.error = "Graphviz could not render SVG";
       if (data != nullptr) gvFreeRenderData(data);
       gvFreeLayout(context, graph);
     }

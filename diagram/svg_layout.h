@@ -12,8 +12,9 @@ struct SvgResult {
 };
 
 // Lays out dot with the "dot" engine and renders it as SVG. One Graphviz context serves the
-// whole process: making one reads the plugin list each time, and Graphviz's text layout keeps a
-// pointer into the fonts of the context it last used, which must therefore stay.
+// whole process: Graphviz keeps pointers into the context it last used, which must therefore stay.
+// Texts are measured by Graphviz's own font metrics (Helvetica's, Arial's), the same on every
+// machine.
 SvgResult LayOutAsSvg(std::string_view dot);
 
 // The <svg> element alone, without the XML declaration and doctype, for a page to hold inline.

@@ -3,8 +3,8 @@
 
 UCP_PACKAGES=(cmake ninja-build g++ pkg-config libpugixml-dev libcli11-dev libgtest-dev libgmock-dev
   qt6-base-dev libzip-dev libabsl-dev libgraphviz-dev qt6-svg-dev
-  # The browser test of the HTML site.
-  chromium chromium-driver python3-selenium)
+  # The browser test of the HTML site; a font with Arial's widths, by which diagrams are measured.
+  chromium chromium-driver python3-selenium fonts-liberation2)
 # The window's test on a real X server, driven by clicks and keys (tests/main_window).
 UCP_PACKAGES+=(xvfb xdotool)
 

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <stdexcept>
 #include <unordered_map>
@@ -274,10 +276,11 @@ std::string MatrixPage(const analysis::StructuredReport& report, const Participa
   return Page("Use case x participant", "", body);
 }
 
-// Calls build(begin, end) for slices of [0, count) in processes forked from this one; throws
-// with the first child's message when one fails.
-template <class Build>
-void InProcesses(std::size_t count, unsigned processes, Build&& build) {
+// Calls build(first, stride) in processes forked from this one, each taking every stride-th of
+// [0, count) from its first, and meanwhile() in this one; throws with the first child's message
+// when one fails, or what meanwhile() threw once the children are done.
+template <class Build, class Meanwhile>
+void InProcesses(std::size_t count, unsigned processes, Build&& build, Meanwhile&& meanwhile) {
   // Nothing buffered may be written twice, by the parent and again by a child.
   std::cout.flush();
   std::cerr.flush();
@@ -288,8 +291,8 @@ void InProcesses(std::size_t count, unsigned processes, Build&& build) {
   };
   std::vector<Child> children;
   std::string failure;
-  const std::size_t slice = (count + processes - 1) / processes;
-  for (std::size_t begin = 0; begin < count; begin += slice) {
+  const std::size_t stride = std::min<std::size_t>(count, processes);
+  for (std::size_t first = 0; first < stride; ++first) {
     int channel[2];
     if (::pipe(channel) != 0) {
       failure = "cannot start a process to lay out diagrams";
@@ -300,7 +303,7 @@ void InProcesses(std::size_t count, unsigned processes, Build&& build) {
       ::close(channel[0]);
       int status = 0;
       try {
-        build(begin, std::min(count, begin + slice));
+        build(first, stride);
       } catch (const std::exception& error) {
         status = 1;
         const std::string message = error.what();
@@ -320,6 +323,14 @@ void InProcesses(std::size_t count, unsigned processes, Build&& build) {
     }
     children.push_back({pid, channel[0]});
   }
+  std::exception_ptr own;
+  if (failure.empty()) {
+    try {
+      meanwhile();
+    } catch (...) {
+      own = std::current_exception();
+    }
+  }
   for (const Child& child : children) {
     std::string message;
     char buffer[512];
@@ -333,6 +344,7 @@ void InProcesses(std::size_t count, unsigned processes, Build&& build) {
       failure = message.empty() ? "a process laying out diagrams failed" : message;
   }
   if (!failure.empty()) throw std::runtime_error(failure);
+  if (own) std::rethrow_exception(own);
 }
 
 }  // namespace
@@ -348,19 +360,24 @@ void BuildSite(const SiteInput& input, const SiteSink& sink, unsigned processes)
   sink(kSiteMarker, "A site of the use-case participants report; it may be replaced whole.\n");
   sink("index.html", IndexPage(report, index));
   sink("matrix.html", MatrixPage(report, index));
-  const auto useCasePages = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t u = begin; u < end; ++u) {
+  const auto useCasePages = [&](std::size_t first, std::size_t stride) {
+    for (std::size_t u = first; u < report.useCases.size(); u += stride) {
       const auto ends = looseEnds.find(report.useCases[u].id);
       sink(UseCasePath(u), UseCasePage(report, u, index, input.order,
                                        ends == looseEnds.end() ? nullptr : ends->second));
     }
   };
-  if (processes > 1 && report.useCases.size() > 1)
-    InProcesses(report.useCases.size(), processes, useCasePages);
-  else
-    useCasePages(0, report.useCases.size());
-  for (std::size_t p = 0; p < index.participants.size(); ++p)
-    sink(ParticipantPath(p), ParticipantPage(report, index.participants[p]));
+  // The participants' pages need no layout: this process writes them while the others lay out.
+  const auto participantPages = [&] {
+    for (std::size_t p = 0; p < index.participants.size(); ++p)
+      sink(ParticipantPath(p), ParticipantPage(report, index.participants[p]));
+  };
+  if (processes > 1 && report.useCases.size() > 1) {
+    InProcesses(report.useCases.size(), processes, useCasePages, participantPages);
+    return;
+  }
+  useCasePages(0, 1);
+  participantPages();
 }
 
 }  // namespace site

@@ -27,8 +27,9 @@ struct SiteInput {
 // Builds every page and hands it to sink. A diagram that cannot be laid out leaves a message on
 // its page instead. With processes above 1, the use cases' pages, whose diagrams take nearly all
 // the time, are laid out in that many processes forked from this one (Graphviz is not made for
-// threads), each handing its pages to sink in the child: only for a sink that writes files, such
-// as WriteSiteDirectory's. Throws std::runtime_error when a child fails, with its message.
+// threads), each handing its pages to sink in the child while this one hands over the
+// participants' pages: only for a sink that writes files, such as WriteSiteDirectory's. Throws
+// std::runtime_error when a child fails, with its message.
 void BuildSite(const SiteInput& input, const SiteSink& sink, unsigned processes = 1);
 
 // The name of the file that marks a directory as a site this program wrote.

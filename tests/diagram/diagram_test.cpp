@@ -6,6 +6,7 @@
 
 #include "../cli/cli_test_support.h"
 #include "diagram/diagram_text.h"
+#include "diagram/dot_diagram.h"
 #include "diagram/svg_layout.h"
 
 namespace {
@@ -57,6 +58,40 @@ TEST_P(GoldenDiagram, IsExactlyTheExpectedFile) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenDiagram, testing::ValuesIn(kGoldenCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the drawing leaves out or joins to keep the layout small must lose nothing a reader
+// needs: a role named as its participant, several calls of one operation from one behaviour.
+TEST(DotDiagram, NamesARoleOnlyWhereItIsNotTheParticipantsNameAndJoinsRepeatedCalls) {
+  const analysis::ElementSummary lanes{"act", "paying", "Shop::paying", "Activity"};
+  analysis::UseCaseEntry useCase{"Pay", "uc", "Shop::Pay", {}, {}};
+  useCase.participants.push_back({"Bank",
+                                  "Class",
+                                  "bank",
+                                  "Bank",
+                                  "Shop::Bank",
+                                  {lanes, {"l1", "Bank", "", "ActivityPartition"}, ""},
+                                  {}});
+  analysis::ParticipantEntry front{
+      "Front", "Class",       "front",
+      "Front", "Shop::Front", {lanes, {"l2", "front desk", "", "ActivityPartition"}, ""},
+      {}};
+  front.operations.push_back({"pay",
+                              "pay",
+                              "Shop::Front::pay",
+                              {},
+                              {{lanes, {"s1", "pay", "", "CallOperationAction"}, ""},
+                               {lanes, {"s2", "pay again", "", "CallOperationAction"}, ""}}});
+  useCase.participants.push_back(front);
+  const std::string dot = diagram::UseCaseDot(useCase, diagram::CallOrder());
+  EXPECT_NE(dot.find("  b1 -> p1 [style=dashed, color=gray40];\n"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("  b1 -> p2 [style=dashed, color=gray40, label=\"front desk\"];\n"),
+            std::string::npos)
+      << dot;
+  EXPECT_NE(dot.find("  b1 -> p2:o1:w [color=\"#2a5db0\", label=\"1. pay\\n2. pay again\"];\n"),
+            std::string::npos)
+      << dot;
+  EXPECT_EQ(dot.find("p2:o1:w"), dot.rfind("p2:o1:w")) << dot;
+}
 
 // Every text of an SVG document, one a line, as a reader of the picture sees them.
 std::string SvgTexts(const std::string& svg, pugi::xml_document& document) {
