@@ -37,6 +37,9 @@ struct XmiDocument::File {
   // The elements with an href, in document order: the passes that follow hrefs read these
   // instead of walking the whole file again.
   std::vector<pugi::xml_node> withHref;
+  // About how many elements the file holds, counted on its text: the id index is sized for them
+  // at once instead of growing, and hashing every id again, a score of times.
+  std::size_t expectedElements = 0;
 };
 
 namespace {
@@ -255,6 +258,19 @@ std::size_t FirstContentAfter(std::string_view text, std::size_t at, std::string
   return std::string_view::npos;
 }
 
+// Every element begins with '<' and a name; end tags, comments, CDATA and instructions go on
+// with '/', '!' or '?'. (A '<' inside a comment or CDATA section is counted too: this is a size.)
+std::size_t ExpectedElements(std::string_view text) {
+  std::size_t count = 0;
+  const char* const end = text.data() + text.size();
+  for (const char* at = text.data();
+       const void* found = std::memchr(at, '<', static_cast<std::size_t>(end - at));) {
+    at = static_cast<const char*>(found) + 1;
+    if (at < end && *at != '/' && *at != '!' && *at != '?') ++count;
+  }
+  return count;
+}
+
 // The usual end, told from the last bytes: the root's end tag, then white space. In text that
 // parsed with nothing but the root at the top, that end tag can only be the root's own, since an
 // end tag after it would be a second element's or a parse error.
@@ -365,6 +381,7 @@ DecodedXml XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
   const pugi::xml_parse_result result =
       file.doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (result) {
+    file.expectedElements = ExpectedElements(text);
     if (const std::optional<NulReference> nul = FindNulReference(text))
       Fail(file, main, text, nul->offset, NulReferenceMessage(*nul));
     CheckNothingAfterRoot(file, main, text);
@@ -401,6 +418,7 @@ void XmiDocument::CheckNothingAfterRoot(const File& file, bool main, std::string
 }
 
 void XmiDocument::Index(File& file) {
+  file.ids.reserve(file.expectedElements);
   std::vector<pugi::xml_node> stack;
   for (pugi::xml_node child = file.doc.last_child(); child; child = child.previous_sibling())
     if (child.type() == pugi::node_element) stack.push_back(child);
