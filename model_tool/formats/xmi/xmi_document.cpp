@@ -259,7 +259,9 @@ std::size_t FirstContentAfter(std::string_view text, std::size_t at, std::string
 }
 
 // Every element begins with '<' and a name; end tags, comments, CDATA and instructions go on
-// with '/', '!' or '?'. (A '<' inside a comment or CDATA section is counted too: this is a size.)
+// with '/', '!' or '?'. A '<' inside a comment or a CDATA section is counted too, so the count is
+// held to one element in 64 bytes: more than the tools write, and a text made of nothing but
+// "<a" cannot make the index take more memory than a fraction of the text.
 std::size_t ExpectedElements(std::string_view text) {
   std::size_t count = 0;
   const char* const end = text.data() + text.size();
@@ -268,7 +270,7 @@ std::size_t ExpectedElements(std::string_view text) {
     at = static_cast<const char*>(found) + 1;
     if (at < end && *at != '/' && *at != '!' && *at != '?') ++count;
   }
-  return count;
+  return std::min(count, text.size() / 64);
 }
 
 // The usual end, told from the last bytes: the root's end tag, then white space. In text that
