@@ -3,6 +3,9 @@
 // document read back with a JSON parser, and compared with the engine's text byte for byte.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "analysis/report_formats.h"
 #include "analysis/structured_report.h"
 #include "cli_test_support.h"
@@ -51,35 +54,10 @@ std::string TextFromJson(const std::string& json) {
 
 class ReportAgreementOnModels : public ::testing::TestWithParam<ModelSet> {};
 
-TEST_P(ReportAgreementOnModels, StructuredFormsMakeTheEngineTextAgainOnEveryModel) {
-  if (GetParam().real) UCP_SKIP_UNLESS_REAL_MODELS();
-  int compared = 0;
-  for (const std::string& path : ModelFiles(GetParam().directories)) {
-    SCOPED_TRACE(path);
-    analysis::ReportCollector collector;
-    report::PrintModelReportModule engine(model_tool::StandInLauncherFactory());
-    engine.SetObserver(&collector);
-    report::BufferReportWindow window;
-    try {
-      engine.OpenModelFile(path, window);
-      engine.LoadUseCaseList();
-      for (std::string_view label : engine.UseCaseLabelList()) engine.ReportUseCase(label);
-    } catch (const std::exception&) {
-      continue;  // models made to fail have their own tests; the report so far is not whole
-    }
-    const std::string text(window.Text().View());
-    EXPECT_EQ(analysis::ReportText(collector.Report()), text);
-#ifdef UCP_HAVE_QT_JSON
-    EXPECT_EQ(TextFromJson(analysis::ReportJson(collector.Report())), text);
-#endif
-    ++compared;
-  }
-  EXPECT_GE(compared, GetParam().least) << "too few of the " << GetParam().name << " models opened";
-}
-
-// The use cases of the model at path, reported by an engine that collector hears; false when
-// the model fails to open or report.
-bool ReportAll(const std::string& path, analysis::ReportCollector& collector) {
+// The use cases of the model at path, reported by an engine that collector hears: the engine's
+// report text, or nothing when the model fails to open or report.
+std::optional<std::string> ReportAll(const std::string& path,
+                                     analysis::ReportCollector& collector) {
   report::PrintModelReportModule engine(model_tool::StandInLauncherFactory());
   engine.SetObserver(&collector);
   report::BufferReportWindow window;
@@ -88,9 +66,28 @@ bool ReportAll(const std::string& path, analysis::ReportCollector& collector) {
     engine.LoadUseCaseList();
     for (std::string_view label : engine.UseCaseLabelList()) engine.ReportUseCase(label);
   } catch (const std::exception&) {
-    return false;
+    return std::nullopt;
   }
-  return true;
+  return std::string(window.Text().View());
+}
+
+TEST_P(ReportAgreementOnModels, StructuredFormsMakeTheEngineTextAgainOnEveryModel) {
+  if (GetParam().real) UCP_SKIP_UNLESS_REAL_MODELS();
+  int compared = 0;
+  for (const std::string& path : ModelFiles(GetParam().directories)) {
+    SCOPED_TRACE(path);
+    analysis::ReportCollector collector;
+    const std::optional<std::string> reported = ReportAll(path, collector);
+    // Models made to fail have their own tests; the report so far is not whole.
+    if (!reported) continue;
+    const std::string& text = *reported;
+    EXPECT_EQ(analysis::ReportText(collector.Report()), text);
+#ifdef UCP_HAVE_QT_JSON
+    EXPECT_EQ(TextFromJson(analysis::ReportJson(collector.Report())), text);
+#endif
+    ++compared;
+  }
+  EXPECT_GE(compared, GetParam().least) << "too few of the " << GetParam().name << " models opened";
 }
 
 TEST_P(ReportAgreementOnModels, FormsWrittenAUseCaseAtATimeAreTheWholeDocumentsOnEveryModel) {
@@ -110,7 +107,7 @@ TEST_P(ReportAgreementOnModels, FormsWrittenAUseCaseAtATimeAreTheWholeDocumentsO
       held = std::max(held, streamed.Report().useCases.size());
       for (int f = 0; f < 3; ++f) pieces[f] += renderers[f]->UseCase(useCase);
     });
-    ASSERT_TRUE(ReportAll(path, streamed));
+    ASSERT_TRUE(ReportAll(path, streamed).has_value());
     if (held == 0)
       for (int f = 0; f < 3; ++f) pieces[f] += renderers[f]->Begin(streamed.Report().modelName);
     for (int f = 0; f < 3; ++f) pieces[f] += renderers[f]->End();

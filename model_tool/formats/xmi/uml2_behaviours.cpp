@@ -124,7 +124,7 @@ ElementIndex Uml2Mapper::MessageAction(Node message, std::vector<Node>& calls) {
   }
   const std::string name = doc_.Name(message);
   const ElementIndex action =
-      FacadeNamedAs(metaclass, doc_.FacadeId(message, "action"), name, message);
+      AddNamedAs(metaclass, doc_.FacadeId(message, "action"), name, message);
   graph_.AppendItem(action, ListKind::Steps, action);
   graph_.SetAction(action, action);
   if (metaclass == "CallAction") {

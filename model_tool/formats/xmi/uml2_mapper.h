@@ -90,11 +90,11 @@ class Uml2Mapper {
   // The graph element presenting node, created on first use; its lists are filled later.
   ElementIndex Element(Node node);
   std::string UniqueId(std::string id, Node node);
-  ElementIndex Facade(const std::string& metaclass, std::string id, std::string name,
+  ElementIndex Facade(std::string_view metaclass, std::string id, std::string name,
                       std::string qualifiedName);
-  // A facade named name whose qualified name is that of the element namedAs (which has name).
-  ElementIndex FacadeNamedAs(const std::string& metaclass, std::string id, std::string name,
-                             Node namedAs);
+  // An element or facade named name whose qualified name is that of namedAs (which has name).
+  ElementIndex AddNamedAs(std::string_view metaclass, std::string id, std::string name,
+                          Node namedAs);
   // doc_.QualifiedName, built on the owner's cached name so deep nesting stays linear.
   std::string QualifiedName(Node node);
 

@@ -119,18 +119,8 @@ ElementIndex Uml2Mapper::Element(Node node) {
   const std::string_view type = Type(node);
   if (!type.empty() && !IsUml2Metaclass(type) && unknownTypes_.emplace(type).second)
     doc_.Note("type not recognised", id, UnknownTypeNote(node, type));
-  // Under an owner already presented the qualified name is derived when asked, which keeps
-  // deep nesting linear; an unnamed element's segment is "(unnamed)", so it is written out.
-  std::string name = doc_.Name(node);
-  const Node owner = doc_.OwnerOf(node);
-  const auto presentedOwner = owner ? indexOf_.find(Key(owner)) : indexOf_.end();
   const ElementIndex index =
-      !name.empty() && presentedOwner != indexOf_.end()
-          ? graph_.AddElementNamedUnder(Metaclass(node, type), std::move(id), std::move(name),
-                                        presentedOwner->second)
-          : graph_.AddElement(Metaclass(node, type), std::move(id), std::move(name),
-                              QualifiedName(node));
-  usedIds_.insert(graph_.Data(index).id);
+      AddNamedAs(Metaclass(node, type), std::move(id), doc_.Name(node), node);
   indexOf_.emplace(Key(node), index);
   pending_.push_back({node, index, std::move(type)});
   return index;
@@ -157,7 +147,7 @@ std::string Uml2Mapper::UniqueId(std::string id, Node node) {
   }
 }
 
-ElementIndex Uml2Mapper::Facade(const std::string& metaclass, std::string id, std::string name,
+ElementIndex Uml2Mapper::Facade(std::string_view metaclass, std::string id, std::string name,
                                 std::string qualifiedName) {
   const ElementIndex index =
       graph_.AddElement(metaclass, std::move(id), std::move(name), std::move(qualifiedName));
@@ -165,9 +155,10 @@ ElementIndex Uml2Mapper::Facade(const std::string& metaclass, std::string id, st
   return index;
 }
 
-ElementIndex Uml2Mapper::FacadeNamedAs(const std::string& metaclass, std::string id,
-                                       std::string name, Node namedAs) {
-  // As for an element: under an owner already presented the name is derived when asked.
+ElementIndex Uml2Mapper::AddNamedAs(std::string_view metaclass, std::string id, std::string name,
+                                    Node namedAs) {
+  // Under an owner already presented the qualified name is derived when asked, which keeps deep
+  // nesting linear; an unnamed element's segment is "(unnamed)", so it is written out.
   const Node owner = doc_.OwnerOf(namedAs);
   const auto presentedOwner = owner ? indexOf_.find(Key(owner)) : indexOf_.end();
   if (name.empty() || presentedOwner == indexOf_.end())
@@ -344,8 +335,8 @@ std::vector<Node> Uml2Mapper::UnitProxies(Node top) const {
     for (Node node : doc_.ElementsWithHref(top)) {
       if (!isProxy(node)) continue;
       bool reached = true;
-      for (Node n = node; n && n != top; n = n.parent())
-        if (doc_.IsXmiStructure(n)) reached = false;
+      for (Node n = node; reached && n && n != top; n = n.parent())
+        reached = !doc_.IsXmiStructure(n);
       if (reached) proxies.push_back(node);
     }
     return proxies;
