@@ -160,11 +160,13 @@ void ModelGraph::SetAction(ElementIndex owner, ElementIndex action) {
 }
 
 void ModelGraph::Finish() {
+  std::vector<ListShape> shapes;  // one element's at a time, reusing their room
+  std::vector<ElementIndex> items;
   for (ElementIndex owner = 0; owner < openLists_.size(); ++owner) {
     const OpenLists& lists = openLists_[owner];
     if (lists.empty()) continue;
-    std::vector<ListShape> shapes;
-    std::vector<ElementIndex> items;
+    shapes.clear();
+    items.clear();
     for (const auto& [kind, listItems] : lists) {
       shapes.push_back({kind, static_cast<std::uint32_t>(listItems.size())});
       items.insert(items.end(), listItems.begin(), listItems.end());

@@ -42,7 +42,7 @@ std::string Names(const XmiDocument& doc, const std::vector<model_tool::XmiRef>&
   for (const auto& ref : refs) {
     if (!out.empty()) out += ", ";
     out +=
-        ref.Resolved() ? doc.Name(ref.target) + (ref.contained ? " (nested)" : "") : "?" + ref.raw;
+        ref.Resolved() ? doc.Name(ref.target) + (ref.contained ? " (nested)" : "") : "?" + std::string(ref.raw);
   }
   return out;
 }

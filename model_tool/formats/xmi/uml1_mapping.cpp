@@ -519,7 +519,7 @@ void Builder::MapParameter(const Definition& def) {
 std::string Builder::TypeNameOf(pugi::xml_node parameter) {
   const XmiRef type = doc_.Value(parameter, "type");
   if (type.raw.empty() && !type.Resolved()) return "";
-  if (!type.libraryType.empty()) return type.libraryType;
+  if (!type.libraryType.empty()) return std::string(type.libraryType);
   if (type.Resolved()) {
     pugi::xml_node target = type.target;
     if (MetaclassOf(target) == "ClassifierInState") {
@@ -701,7 +701,7 @@ RefData Builder::OperationRef(pugi::xml_node action, const std::string& label) {
   const XmiRef ref = doc_.Value(action, "operation");
   if (!ref.Resolved() || !Def(ref.target)) {
     if (!ref.raw.empty()) NoteUnresolved(action, "operation", ref);
-    return {0, label, ref.raw};
+    return {0, label, std::string(ref.raw)};
   }
   if (MetaclassOf(ref.target) != "Operation")
     return {2, doc_.Name(ref.target), doc_.GraphId(ref.target)};

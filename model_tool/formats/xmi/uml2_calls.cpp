@@ -56,7 +56,7 @@ XmiRef Uml2Mapper::MethodOf(Node behaviour) const {
   if (it == methodOf_.end()) return {};
   XmiRef operation;
   operation.target = it->second;
-  operation.raw = std::string(doc_.RawId(it->second));
+  operation.raw = doc_.RawId(it->second);
   return operation;
 }
 

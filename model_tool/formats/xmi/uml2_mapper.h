@@ -82,6 +82,7 @@ class Uml2Mapper {
   // --- What an element is -------------------------------------------------------------------
   // A view of the document or of a static name, valid while the document lives.
   std::string_view Type(Node node) const;
+  std::string_view ReadType(Node node) const;
   bool IsSubsystem(Node node) const;
   // The metaclass presented for node, whose Type is type.
   std::string_view Metaclass(Node node, std::string_view type) const;
@@ -90,6 +91,10 @@ class Uml2Mapper {
   // The graph element presenting node, created on first use; its lists are filled later.
   ElementIndex Element(Node node);
   std::string UniqueId(std::string id, Node node);
+  // Whether id, node's Id, is one no other element can be given: an id as written in the main
+  // file that no other element there carries, while every other Id begins with '~' or holds a
+  // '#'. Such Ids need not be remembered in usedIds_.
+  bool OnlyItsOwn(std::string_view id, Node node) const;
   ElementIndex Facade(std::string_view metaclass, std::string id, std::string name,
                       std::string qualifiedName);
   // An element or facade named name whose qualified name is that of namedAs (which has name).
@@ -108,9 +113,11 @@ class Uml2Mapper {
                                                                              Pred isProperty)
   const {
     std::vector<Node> out;
-    for (Node child : node.children()) {
-      if (child.type() != pugi::node_element || doc_.IsXmiStructure(child)) continue;
-      if (!isProperty(XmiDocument::LocalName(child))) continue;
+    for (Node child = node.first_child(); child; child = child.next_sibling()) {
+      if (child.type() != pugi::node_element) continue;
+      // The property first: most children are under another one.
+      const char* name = child.name();
+      if (!isProperty(XmiDocument::LocalName(name)) || doc_.IsXmiStructure(name)) continue;
       if (!doc_.IsReference(child)) {
         out.push_back(child);
       } else if (auto unit = unitOf_.find(Key(child)); unit != unitOf_.end()) {
@@ -245,7 +252,9 @@ class Uml2Mapper {
   ModelGraph graph_;
   Survey survey_;  // in document order, file by file
   absl::flat_hash_map<const void*, ElementIndex> indexOf_;
-  // The ids given so far, as the graph keeps them: views of its texts, which stay where they are.
+  mutable absl::flat_hash_map<const void*, std::string_view> types_;  // Type's answers
+  // The ids given so far, as the graph keeps them (views of its texts, which stay where they are),
+  // but those OnlyItsOwn.
   TextSet usedIds_;
   absl::flat_hash_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   struct Pending {

@@ -68,6 +68,14 @@ ModelGraph Uml2Mapper::Map() {
 }
 
 std::string_view Uml2Mapper::Type(Node node) const {
+  // References lead to the same elements again and again, and reading a type means a pass over
+  // the element's attributes.
+  auto [known, inserted] = types_.try_emplace(Key(node));
+  if (inserted) known->second = ReadType(node);
+  return known->second;
+}
+
+std::string_view Uml2Mapper::ReadType(Node node) const {
   const std::string_view type = doc_.TypeName(node);
   if (!type.empty()) return type;
   static const TextMap<std::string_view> kByProperty = {
@@ -116,7 +124,8 @@ std::string_view Uml2Mapper::Metaclass(Node node, std::string_view type) const {
 ElementIndex Uml2Mapper::Element(Node node) {
   if (auto it = indexOf_.find(Key(node)); it != indexOf_.end()) return it->second;
   std::string id = UniqueId(doc_.GraphId(node), node);
-  const std::string_view type = Type(node);
+  // Read, not kept: most elements are presented once and never asked again.
+  const std::string_view type = ReadType(node);
   if (!type.empty() && !IsUml2Metaclass(type) && unknownTypes_.emplace(type).second)
     doc_.Note("type not recognised", id, UnknownTypeNote(node, type));
   const ElementIndex index =
@@ -126,8 +135,13 @@ ElementIndex Uml2Mapper::Element(Node node) {
   return index;
 }
 
+bool Uml2Mapper::OnlyItsOwn(std::string_view id, Node node) const {
+  return !id.empty() && id.front() != '~' && id.find('#') == std::string_view::npos &&
+         doc_.InMainFile(node) && doc_.IdCarriedOnce(id);
+}
+
 std::string Uml2Mapper::UniqueId(std::string id, Node node) {
-  if (!usedIds_.contains(id)) return id;
+  if (OnlyItsOwn(id, node) || !usedIds_.contains(id)) return id;
   const std::string first = id;
   // A raw id written twice is recorded by the document already.
   const std::string_view raw = doc_.RawId(node);
@@ -159,13 +173,15 @@ ElementIndex Uml2Mapper::AddNamedAs(std::string_view metaclass, std::string id, 
                                     Node namedAs) {
   // Under an owner already presented the qualified name is derived when asked, which keeps deep
   // nesting linear; an unnamed element's segment is "(unnamed)", so it is written out.
+  const bool tracked = !OnlyItsOwn(id, namedAs);
   const Node owner = doc_.OwnerOf(namedAs);
   const auto presentedOwner = owner ? indexOf_.find(Key(owner)) : indexOf_.end();
-  if (name.empty() || presentedOwner == indexOf_.end())
-    return Facade(metaclass, std::move(id), std::move(name), QualifiedName(namedAs));
-  const ElementIndex index = graph_.AddElementNamedUnder(metaclass, std::move(id), std::move(name),
-                                                         presentedOwner->second);
-  usedIds_.insert(graph_.Data(index).id);
+  const ElementIndex index =
+      name.empty() || presentedOwner == indexOf_.end()
+          ? graph_.AddElement(metaclass, std::move(id), std::move(name), QualifiedName(namedAs))
+          : graph_.AddElementNamedUnder(metaclass, std::move(id), std::move(name),
+                                        presentedOwner->second);
+  if (tracked) usedIds_.insert(graph_.Data(index).id);
   return index;
 }
 
@@ -355,7 +371,7 @@ std::vector<Node> Uml2Mapper::UnitProxies(Node top) const {
 Node Uml2Mapper::ReadUnitProxy(Node proxy) {
   const Node owner = doc_.OwnerOf(proxy);
   if (!owner) return {};
-  const std::string href = proxy.attribute("href").value();
+  const std::string_view href = proxy.attribute("href").value();
   const XmiRef unit = doc_.Resolve(proxy, href);
   if (!unit.Resolved()) {
     if (unit.libraryType.empty())
@@ -381,7 +397,11 @@ Node Uml2Mapper::ReadUnitProxy(Node proxy) {
 }
 
 void Uml2Mapper::SurveyFiles() {
-  auto named = [](Node node, const char* name) { return std::strcmp(node.name(), name) == 0; };
+  // Asked of every element and attribute: the first letter settles nearly every answer.
+  auto is = [](const char* name, const char* word) {
+    return name[0] == word[0] && std::strcmp(name, word) == 0;
+  };
+  auto named = [&is](Node node, const char* name) { return is(node.name(), name); };
   for (Node top : doc_.FileRoots()) {
     std::vector<Node> stack{top};
     while (!stack.empty()) {
@@ -392,8 +412,9 @@ void Uml2Mapper::SurveyFiles() {
       bool client = false;
       bool method = false;
       for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        client = client || std::strcmp(a.name(), "client") == 0;
-        method = method || std::strcmp(a.name(), "method") == 0;
+        const char* name = a.name();
+        client = client || is(name, "client");
+        method = method || is(name, "method");
       }
       for (Node child = node.last_child(); child; child = child.previous_sibling()) {
         if (child.type() != pugi::node_element) continue;
@@ -668,12 +689,12 @@ void Uml2Mapper::FillParameter(Node node, ElementIndex index) {
 std::string Uml2Mapper::TypeNameOf(Node typed) {
   const XmiRef type = Value(typed, "type");
   if (type.Resolved()) return doc_.Name(type.target);
-  if (!type.libraryType.empty()) return type.libraryType;
+  if (!type.libraryType.empty()) return std::string(type.libraryType);
   if (type.raw.empty()) return {};
   // EA's built-in types ("EAJava_int") when its extension does not list them.
   if (type.raw.substr(0, 2) == "EA" && type.raw.find('_') != std::string::npos &&
       type.raw.find('#') == std::string::npos)
-    return type.raw.substr(type.raw.find('_') + 1);
+    return std::string(type.raw.substr(type.raw.find('_') + 1));
   return "?";
 }
 

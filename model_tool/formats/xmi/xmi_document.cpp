@@ -31,6 +31,8 @@ struct XmiDocument::File {
   // Keyed by views of the ids in the parsed document, which stays as parsed while it lives.
   TextMap<pugi::xml_node> ids;
   TextMap<pugi::xml_node> uuids;
+  // The ids carried by more than one element, or by a reference: a few, or none.
+  TextSet sharedIds;
   // Elements without an id, in document order; an element's place here is its synthetic id.
   std::vector<pugi::xml_node> idless;
   absl::flat_hash_map<const void*, std::size_t> idlessIndex;
@@ -67,15 +69,21 @@ std::string_view Prefix(std::string_view qname) {
   return colon == std::string_view::npos ? std::string_view{} : qname.substr(0, colon);
 }
 
-// Asked of nearly every name read: the colon is looked for forwards (a name has one at most,
-// as a rule), which is faster than a backward search.
+// Asked of nearly every name read, and names are short: one plain loop beats a library search
+// per colon.
+// Whether a written name is word; the names compared are short, and a library call costs more
+// than the comparison.
+bool Is(const char* written, std::string_view word) {
+  for (const char c : word)
+    if (*written++ != c) return false;
+  return *written == '\0';
+}
+
 std::string_view AfterColon(std::string_view qname) {
-  std::size_t colon = qname.find(':');
-  if (colon == std::string_view::npos) return qname;
-  for (std::size_t next = qname.find(':', colon + 1); next != std::string_view::npos;
-       next = qname.find(':', colon + 1))
-    colon = next;
-  return qname.substr(colon + 1);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < qname.size(); ++i)
+    if (qname[i] == ':') start = i + 1;
+  return qname.substr(start);
 }
 
 // The namespace URI bound to prefix at node (searching outwards); "" when unbound.
@@ -463,6 +471,7 @@ void XmiDocument::Index(File& file) {
       if (!id.empty()) {
         auto [it, inserted] = file.ids.try_emplace(id, node);
         if (!inserted) {
+          file.sharedIds.insert(id);
           // A definition outside the extensions outranks one inside them (VP and EA repeat
           // elements there); between two real definitions the first wins.
           const bool oldExt = InExtension(it->second);
@@ -477,6 +486,8 @@ void XmiDocument::Index(File& file) {
         }
       }
       if (uuidAttribute) file.uuids.try_emplace(std::string_view(uuidAttribute.value()), node);
+    } else if (!id.empty()) {
+      file.sharedIds.insert(id);
     }
     for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
       if (child.type() == pugi::node_element) stack.push_back(child);
@@ -648,9 +659,25 @@ std::vector<pugi::xml_node> XmiDocument::FileRoots() const {
 
 // What is kept of an XMI 1.0 long name is always where it ends (the last metaclass segment and
 // the property segments after it), so the name is a view of the written one, never built.
-std::string_view XmiDocument::LocalName(pugi::xml_node node) {
-  const std::string_view local = AfterColon(node.name());
-  if (local.find('.') == std::string_view::npos) return local;
+// Asked of nearly every element, often of all the children of one. Most names have neither a
+// prefix nor dots, which one library scan tells along with their length; the others are read in
+// one pass that finds the last colon and whether a dot follows it.
+std::string_view XmiDocument::LocalName(const char* name) {
+  const std::size_t plain = std::strcspn(name, ":.");
+  if (name[plain] == '\0') return {name, plain};
+  const char* afterColon = name;
+  bool dotted = false;
+  const char* end = name;
+  for (; *end != '\0'; ++end) {
+    if (*end == ':') {
+      afterColon = end + 1;
+      dotted = false;
+    } else if (*end == '.') {
+      dotted = true;
+    }
+  }
+  const std::string_view local(afterColon, static_cast<std::size_t>(end - afterColon));
+  if (!dotted) return local;
   const std::size_t lastDot = local.rfind('.');
   auto upper = [](std::string_view segment) {
     return !segment.empty() && std::isupper(static_cast<unsigned char>(segment[0]));
@@ -673,7 +700,10 @@ bool XmiDocument::IsXmiPrefix(std::string_view prefix) const {
 }
 
 void XmiDocument::AddXmiPrefix(std::string_view prefix) {
-  if (!IsXmiPrefix(prefix)) xmiPrefixes_.emplace_back(prefix);
+  if (IsXmiPrefix(prefix)) return;
+  xmiPrefixes_.emplace_back(prefix);
+  if (!prefix.empty() && prefix.find(':') == std::string_view::npos)
+    structurePrefixes_.push_back(std::string(prefix) + ":");
 }
 
 // Asked of every attribute of every element, so the usual "xmi:" and "xmi." are told at once,
@@ -691,8 +721,7 @@ const char* XmiDocument::XmiLocalPart(const char* name) const {
 bool XmiDocument::IsXmiAttribute(const pugi::xml_attribute& attribute,
                                  std::string_view local) const {
   const char* written = XmiLocalPart(attribute.name());
-  return written != nullptr && std::strncmp(written, local.data(), local.size()) == 0 &&
-         written[local.size()] == '\0';
+  return written != nullptr && Is(written, local);
 }
 
 pugi::xml_attribute XmiDocument::XmiAttribute(pugi::xml_node node, std::string_view local) const {
@@ -701,28 +730,39 @@ pugi::xml_attribute XmiDocument::XmiAttribute(pugi::xml_node node, std::string_v
   return {};
 }
 
+// Asked of nearly every element, often more than once: one pass over the attributes finds
+// xmi:type, and xsi:type for when it is absent.
 std::string_view XmiDocument::TypeName(pugi::xml_node node) const {
-  if (pugi::xml_attribute type = XmiAttribute(node, "type")) return AfterColon(type.value());
-  if (pugi::xml_attribute type = node.attribute("xsi:type")) return AfterColon(type.value());
-  return {};
+  const char* xsiType = nullptr;
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (const char* local = XmiLocalPart(name)) {
+      if (std::strcmp(local, "type") == 0) return AfterColon(a.value());
+    } else if (xsiType == nullptr && std::strcmp(name, "xsi:type") == 0) {
+      xsiType = a.value();
+    }
+  }
+  return xsiType == nullptr ? std::string_view{} : AfterColon(xsiType);
 }
 
 bool XmiDocument::IsReference(pugi::xml_node node) const {
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-    if (IsXmiAttribute(a, "idref") || std::strcmp(a.name(), "href") == 0) return true;
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (const char* local = XmiLocalPart(name)) {
+      if (Is(local, "idref")) return true;
+    } else if (Is(name, "href")) {
+      return true;
+    }
+  }
   return false;
 }
 
 // Asked of nearly every element, so the name is read in place, without measuring it first.
-bool XmiDocument::IsXmiStructure(pugi::xml_node node) const {
-  const char* name = node.name();
+bool XmiDocument::IsXmiStructure(const char* name) const {
   if (name[0] == 'X' && name[1] == 'M' && name[2] == 'I' && (name[3] == '\0' || name[3] == '.'))
     return true;
-  // A prefix bound to XMI, then the colon that ends the prefix.
-  for (const std::string& prefix : xmiPrefixes_)
-    if (!prefix.empty() && prefix.find(':') == std::string::npos &&
-        std::strncmp(name, prefix.data(), prefix.size()) == 0 && name[prefix.size()] == ':')
-      return true;
+  for (const std::string& prefix : structurePrefixes_)
+    if (name[0] == prefix[0] && std::strncmp(name, prefix.data(), prefix.size()) == 0) return true;
   return false;
 }
 
@@ -742,8 +782,16 @@ std::string_view XmiDocument::RawId(pugi::xml_node node) const {
 
 const XmiDocument::File* XmiDocument::FileOf(pugi::xml_node node) const {
   if (!node) return nullptr;
-  auto it = fileByRoot_.find(node.root().internal_object());
+  const void* root = node.root().internal_object();
+  if (files_.size() == 1)  // the usual model of one file, asked of nearly every reference
+    return root == files_.front().doc.internal_object() ? &files_.front() : nullptr;
+  auto it = fileByRoot_.find(root);
   return it == fileByRoot_.end() ? nullptr : &files_[it->second];
+}
+
+bool XmiDocument::IdCarriedOnce(std::string_view id) const {
+  const File& main = files_.front();
+  return main.sharedIds.empty() || !main.sharedIds.contains(id);
 }
 
 bool XmiDocument::InMainFile(pugi::xml_node node) const {
@@ -1000,7 +1048,7 @@ std::vector<XmiRef> XmiDocument::WithoutRepeats(std::vector<XmiRef> all) {
     return out;
   }
   std::unordered_set<const void*> seenTargets;
-  std::unordered_set<std::string> seenRaw;
+  std::unordered_set<std::string_view> seenRaw;
   for (XmiRef& ref : all) {
     if (ref.Resolved() ? !seenTargets.insert(ref.target.internal_object()).second
                        : !seenRaw.insert(ref.raw).second)

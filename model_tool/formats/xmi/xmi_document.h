@@ -38,11 +38,12 @@ namespace model_tool {
 
 enum class XmiFlavour { Uml1, Uml2 };
 
-// One value of a reference property, as read and resolved.
+// One value of a reference property, as read and resolved. Its texts are views of the
+// document's, valid while it lives.
 struct XmiRef {
-  pugi::xml_node target;    // the definition it names; empty when unresolved
-  std::string raw;          // the id or href as written ("" for a nested definition)
-  std::string libraryType;  // for an href into a known primitive-type library: the type's name
+  pugi::xml_node target;         // the definition it names; empty when unresolved
+  std::string_view raw;          // the id or href as written ("" for a nested definition)
+  std::string_view libraryType;  // for an href into a known primitive-type library: the type's name
   bool contained = false;   // the value is a definition nested in the property, not a reference
   bool Resolved() const { return static_cast<bool>(target); }
 };
@@ -76,13 +77,16 @@ class XmiDocument {
   // ("Behavioral_Elements.Use_Cases.UseCase" -> "UseCase",
   // "Foundation.Core.ModelElement.name" -> "ModelElement.name").
   // A view of the written name, valid while the document lives.
-  static std::string_view LocalName(pugi::xml_node node);
+  static std::string_view LocalName(pugi::xml_node node) { return LocalName(node.name()); }
+  static std::string_view LocalName(const char* name);
   // The local name of xmi:type (else xsi:type): "uml:Interaction" -> "Interaction"; "" if absent.
   std::string_view TypeName(pugi::xml_node node) const;
   // True for an element that names another one (xmi:idref, xmi.idref or href).
   bool IsReference(pugi::xml_node node) const;
   // True for xmi:Extension, XMI.extension(s), xmi:Documentation, XMI.header and the like.
-  bool IsXmiStructure(pugi::xml_node node) const;
+  bool IsXmiStructure(pugi::xml_node node) const { return IsXmiStructure(node.name()); }
+  // The same, told from an element's name.
+  bool IsXmiStructure(const char* name) const;
   // True when node lies inside an extension subtree (which is never listed as model content).
   bool InExtension(pugi::xml_node node) const;
 
@@ -102,6 +106,8 @@ class XmiDocument {
   // The definition with this id (or uuid) in the same file as context; empty when none.
   pugi::xml_node FindInFileOf(pugi::xml_node context, std::string_view id) const;
   bool InMainFile(pugi::xml_node node) const;
+  // True when one element of the main file alone carries this id (as written), a definition.
+  bool IdCarriedOnce(std::string_view id) const;
   // The node's file as its Ids name it: its path relative to the main file's directory
   // ("parts/Units.uml"); the main file's too.
   const std::string& FileName(pugi::xml_node node) const;
@@ -209,6 +215,8 @@ class XmiDocument {
   std::unordered_map<std::string, std::size_t> fileByName_;
   absl::flat_hash_map<const void*, pugi::xml_node> adoptedOwner_;
   std::vector<std::string> xmiPrefixes_;  // prefixes bound to an XMI namespace ("xmi"): a few
+  // Those an element's name may start with, each with its colon ("xmi:").
+  std::vector<std::string> structurePrefixes_;
   std::vector<LoadNote> notes_;
   std::set<std::tuple<std::string, std::string, std::string>> noted_;
   // LocalTarget's answers by referencing file and file part: the path, or "" and why not.
