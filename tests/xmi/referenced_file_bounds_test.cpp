@@ -81,7 +81,8 @@ std::vector<std::string> Generals(const XmiDocument& doc, std::size_t classes) {
   for (std::size_t i = 0; i < classes; ++i) {
     const pugi::xml_node generalization = doc.FindById("g" + std::to_string(i));
     const model_tool::XmiRef general = doc.Value(generalization, "general");
-    names.push_back(general.Resolved() ? doc.QualifiedName(general.target) : "?" + std::string(general.raw));
+    names.push_back(general.Resolved() ? doc.QualifiedName(general.target)
+                                       : "?" + std::string(general.raw));
   }
   return names;
 }

@@ -41,8 +41,8 @@ std::string Names(const XmiDocument& doc, const std::vector<model_tool::XmiRef>&
   std::string out;
   for (const auto& ref : refs) {
     if (!out.empty()) out += ", ";
-    out +=
-        ref.Resolved() ? doc.Name(ref.target) + (ref.contained ? " (nested)" : "") : "?" + std::string(ref.raw);
+    out += ref.Resolved() ? doc.Name(ref.target) + (ref.contained ? " (nested)" : "")
+                          : "?" + std::string(ref.raw);
   }
   return out;
 }

@@ -44,7 +44,7 @@ struct XmiRef {
   pugi::xml_node target;         // the definition it names; empty when unresolved
   std::string_view raw;          // the id or href as written ("" for a nested definition)
   std::string_view libraryType;  // for an href into a known primitive-type library: the type's name
-  bool contained = false;   // the value is a definition nested in the property, not a reference
+  bool contained = false;  // the value is a definition nested in the property, not a reference
   bool Resolved() const { return static_cast<bool>(target); }
 };
 
