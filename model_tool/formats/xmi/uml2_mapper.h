@@ -90,7 +90,9 @@ class Uml2Mapper {
   // --- Graph elements -----------------------------------------------------------------------
   // The graph element presenting node, created on first use; its lists are filled later.
   ElementIndex Element(Node node);
-  std::string UniqueId(std::string id, Node node);
+  // id, or when another element has it already, the first "<id>#<n>" no element has (kept in
+  // storage).
+  std::string_view UniqueId(std::string_view id, Node node, std::string& storage);
   // Whether id, node's Id, is one no other element can be given: an id as written in the main
   // file that no other element there carries, while every other Id begins with '~' or holds a
   // '#'. Such Ids need not be remembered in usedIds_.
@@ -98,7 +100,7 @@ class Uml2Mapper {
   ElementIndex Facade(std::string_view metaclass, std::string id, std::string name,
                       std::string qualifiedName);
   // An element or facade named name whose qualified name is that of namedAs (which has name).
-  ElementIndex AddNamedAs(std::string_view metaclass, std::string id, std::string name,
+  ElementIndex AddNamedAs(std::string_view metaclass, std::string_view id, std::string_view name,
                           Node namedAs);
   // doc_.QualifiedName, built on the owner's cached name so deep nesting stays linear.
   std::string QualifiedName(Node node);
@@ -176,6 +178,16 @@ class Uml2Mapper {
   // same classifiers again and again).
   const std::vector<Node>& OwnOperations(Node classifier);
   const std::vector<Node>& Generals(Node classifier);
+  // What the operations' inheritance asks of a classifier, read in one pass over its children
+  // and kept: inheritance chains ask the same classifiers again and again.
+  struct Parts {
+    std::vector<Node> operations;       // ownedOperation
+    std::vector<Node> attributes;       // ownedAttribute
+    std::vector<Node> realizations;     // interfaceRealization
+    std::vector<Node> generalizations;  // generalization
+    std::vector<Node> generals;         // the generalizations' generals, resolved
+  };
+  const Parts& PartsOf(Node classifier);
   // The classifier and its generals, breadth first, keeping only those that add operations,
   // realizations or ports.
   const GeneralizationLineages::Cell* Lineage(Node classifier) { return lineages_.Of(classifier); }
@@ -267,8 +279,8 @@ class Uml2Mapper {
   absl::flat_hash_set<const void*> subsystems_;
   std::unordered_map<const void*, std::vector<Node>> clientsOf_;
   std::unordered_map<const void*, std::vector<Node>> realizedBy_;  // classifier -> interfaces
-  std::unordered_map<const void*, std::vector<Node>> ownOperations_;
-  std::unordered_map<const void*, std::vector<Node>> generals_;
+  // Node-based: the lists are read while other classifiers' parts are added.
+  std::unordered_map<const void*, Parts> parts_;
   absl::flat_hash_map<const void*, ElementIndex> operationsListed_;  // classifiers filled
   std::vector<std::pair<Node, ElementIndex>> heirs_;  // own operations listed, to settle
   absl::flat_hash_set<const void*> closedHeirs_;      // settled on their generals' lists alone

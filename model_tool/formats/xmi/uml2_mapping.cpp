@@ -123,13 +123,16 @@ std::string_view Uml2Mapper::Metaclass(Node node, std::string_view type) const {
 
 ElementIndex Uml2Mapper::Element(Node node) {
   if (auto it = indexOf_.find(Key(node)); it != indexOf_.end()) return it->second;
-  std::string id = UniqueId(doc_.GraphId(node), node);
+  // Views of the document, mostly: the graph keeps its own copies.
+  std::string idStorage;
+  std::string nameStorage;
+  const std::string_view id = UniqueId(doc_.GraphIdIn(node, idStorage), node, idStorage);
   // Read, not kept: most elements are presented once and never asked again.
   const std::string_view type = ReadType(node);
   if (!type.empty() && !IsUml2Metaclass(type) && unknownTypes_.emplace(type).second)
-    doc_.Note("type not recognised", id, UnknownTypeNote(node, type));
+    doc_.Note("type not recognised", std::string(id), UnknownTypeNote(node, type));
   const ElementIndex index =
-      AddNamedAs(Metaclass(node, type), std::move(id), doc_.Name(node), node);
+      AddNamedAs(Metaclass(node, type), id, doc_.NameIn(node, nameStorage), node);
   indexOf_.emplace(Key(node), index);
   pending_.push_back({node, index, std::move(type)});
   return index;
@@ -140,9 +143,9 @@ bool Uml2Mapper::OnlyItsOwn(std::string_view id, Node node) const {
          doc_.InMainFile(node) && doc_.IdCarriedOnce(id);
 }
 
-std::string Uml2Mapper::UniqueId(std::string id, Node node) {
+std::string_view Uml2Mapper::UniqueId(std::string_view id, Node node, std::string& storage) {
   if (OnlyItsOwn(id, node) || !usedIds_.contains(id)) return id;
-  const std::string first = id;
+  const std::string first(id);
   // A raw id written twice is recorded by the document already.
   const std::string_view raw = doc_.RawId(node);
   const bool noted = !raw.empty() && doc_.FindInFileOf(node, raw) != node;
@@ -157,7 +160,8 @@ std::string Uml2Mapper::UniqueId(std::string id, Node node) {
       doc_.Note("id duplicated", first,
                 "a second element " + Quote(doc_.Name(node)) + " has the id " + Quote(first) +
                     "; it is presented as " + Quote(candidate));
-    return candidate;
+    storage = std::move(candidate);
+    return storage;
   }
 }
 
@@ -169,8 +173,8 @@ ElementIndex Uml2Mapper::Facade(std::string_view metaclass, std::string id, std:
   return index;
 }
 
-ElementIndex Uml2Mapper::AddNamedAs(std::string_view metaclass, std::string id, std::string name,
-                                    Node namedAs) {
+ElementIndex Uml2Mapper::AddNamedAs(std::string_view metaclass, std::string_view id,
+                                    std::string_view name, Node namedAs) {
   // Under an owner already presented the qualified name is derived when asked, which keeps deep
   // nesting linear; an unnamed element's segment is "(unnamed)", so it is written out.
   const bool tracked = !OnlyItsOwn(id, namedAs);
@@ -178,9 +182,8 @@ ElementIndex Uml2Mapper::AddNamedAs(std::string_view metaclass, std::string id, 
   const auto presentedOwner = owner ? indexOf_.find(Key(owner)) : indexOf_.end();
   const ElementIndex index =
       name.empty() || presentedOwner == indexOf_.end()
-          ? graph_.AddElement(metaclass, std::move(id), std::move(name), QualifiedName(namedAs))
-          : graph_.AddElementNamedUnder(metaclass, std::move(id), std::move(name),
-                                        presentedOwner->second);
+          ? graph_.AddElement(metaclass, id, name, QualifiedName(namedAs))
+          : graph_.AddElementNamedUnder(metaclass, id, name, presentedOwner->second);
   if (tracked) usedIds_.insert(graph_.Data(index).id);
   return index;
 }
@@ -557,12 +560,38 @@ void Uml2Mapper::FillOperations(Node node, ElementIndex index) {
 }
 
 bool Uml2Mapper::AddsOnlyOwnOperations(Node classifier) {
-  if (realizedBy_.contains(Key(classifier)) ||
-      !Children(classifier, "interfaceRealization").empty())
-    return false;
-  for (Node attribute : Children(classifier, "ownedAttribute"))
+  const Parts& parts = PartsOf(classifier);
+  if (realizedBy_.contains(Key(classifier)) || !parts.realizations.empty()) return false;
+  for (Node attribute : parts.attributes)
     if (Type(attribute) == "Port") return false;
   return true;
+}
+
+const Uml2Mapper::Parts& Uml2Mapper::PartsOf(Node classifier) {
+  auto [it, inserted] = parts_.try_emplace(Key(classifier));
+  if (!inserted) return it->second;
+  Parts& parts = it->second;
+  // One pass over the children, as Children would read each property.
+  for (Node child = classifier.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    const char* name = child.name();
+    const std::string_view property = XmiDocument::LocalName(name);
+    std::vector<Node>* list = property == "ownedOperation"         ? &parts.operations
+                              : property == "ownedAttribute"       ? &parts.attributes
+                              : property == "interfaceRealization" ? &parts.realizations
+                              : property == "generalization"       ? &parts.generalizations
+                                                                   : nullptr;
+    if (list == nullptr || doc_.IsXmiStructure(name)) continue;
+    if (!doc_.IsReference(child)) {
+      list->push_back(child);
+    } else if (auto unit = unitOf_.find(Key(child)); unit != unitOf_.end()) {
+      list->push_back(unit->second);
+    }
+  }
+  for (Node generalization : parts.generalizations)
+    for (const XmiRef& general : Values(generalization, "general"))
+      if (general.Resolved()) parts.generals.push_back(general.target);
+  return parts;
 }
 
 void Uml2Mapper::SettleHeirs(const std::vector<std::pair<Node, ElementIndex>>& heirs) {
@@ -612,7 +641,7 @@ void Uml2Mapper::CollectOperations(Node node, ElementIndex index, bool ownListed
   }
   const std::size_t classes = order.size();
   auto addRealized = [&](Node classifier) {
-    for (Node realization : Children(classifier, "interfaceRealization")) {
+    for (Node realization : PartsOf(classifier).realizations) {
       std::vector<XmiRef> contracts = Values(realization, "contract");
       if (contracts.empty()) contracts = Values(realization, "supplier");
       for (const XmiRef& contract : contracts)
@@ -626,7 +655,7 @@ void Uml2Mapper::CollectOperations(Node node, ElementIndex index, bool ownListed
   for (std::size_t i = 0; i < classes; ++i) addRealized(order[i]);
   // A port provides the interface it is typed by, or those its type realises.
   for (std::size_t i = 0; i < classes; ++i)
-    for (Node port : Children(order[i], "ownedAttribute")) {
+    for (Node port : PartsOf(order[i]).attributes) {
       if (Type(port) != "Port" ||
           port.attribute("isConjugated").value() == std::string_view("true"))
         continue;
@@ -646,26 +675,18 @@ void Uml2Mapper::CollectOperations(Node node, ElementIndex index, bool ownListed
 
 bool Uml2Mapper::Contributes(Node classifier) {
   if (!OwnOperations(classifier).empty() || realizedBy_.contains(Key(classifier))) return true;
-  if (!Children(classifier, "interfaceRealization").empty()) return true;
-  const std::vector<Node> attributes = Children(classifier, "ownedAttribute");
+  if (!PartsOf(classifier).realizations.empty()) return true;
+  const std::vector<Node>& attributes = PartsOf(classifier).attributes;
   return std::any_of(attributes.begin(), attributes.end(),
                      [&](Node attribute) { return Type(attribute) == "Port"; });
 }
 
 const std::vector<Node>& Uml2Mapper::OwnOperations(Node classifier) {
-  auto [it, inserted] = ownOperations_.try_emplace(Key(classifier));
-  if (inserted) it->second = Children(classifier, "ownedOperation");
-  return it->second;
+  return PartsOf(classifier).operations;
 }
 
 const std::vector<Node>& Uml2Mapper::Generals(Node classifier) {
-  auto [it, inserted] = generals_.try_emplace(Key(classifier));
-  if (!inserted) return it->second;
-  std::vector<Node> generals;
-  for (Node generalization : Children(classifier, "generalization"))
-    for (const XmiRef& general : Values(generalization, "general"))
-      if (general.Resolved()) generals.push_back(general.target);
-  return generals_[Key(classifier)] = std::move(generals);
+  return PartsOf(classifier).generals;
 }
 
 void Uml2Mapper::FillOperation(Node node, ElementIndex index) {

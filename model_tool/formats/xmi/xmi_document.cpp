@@ -435,29 +435,32 @@ void XmiDocument::Index(File& file) {
   while (!stack.empty()) {
     const pugi::xml_node node = stack.back();
     stack.pop_back();
-    // One pass over the attributes finds what the index needs of an element, after the
-    // namespaces it declares (which may bind another prefix to XMI).
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-      const char* name = a.name();
-      if (name[0] == 'x' && std::strncmp(name, "xmlns:", 6) == 0 && IsXmiUri(a.value()))
-        AddXmiPrefix(name + 6);
-    }
+    // One pass over the attributes finds what the index needs of an element. A namespace it
+    // declares may bind another prefix to XMI, and then its attributes are read again.
     pugi::xml_attribute idAttribute;
     pugi::xml_attribute uuidAttribute;
     bool reference = false;
     bool hasHref = false;
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-      const char* name = a.name();
-      if (const char* local = XmiLocalPart(name)) {
-        if (std::strcmp(local, "id") == 0) {
-          if (!idAttribute) idAttribute = a;
-        } else if (std::strcmp(local, "idref") == 0) {
-          reference = true;
-        } else if (std::strcmp(local, "uuid") == 0) {
-          if (!uuidAttribute) uuidAttribute = a;
+    for (bool again = true; again;) {
+      again = false;
+      idAttribute = pugi::xml_attribute();
+      uuidAttribute = pugi::xml_attribute();
+      reference = hasHref = false;
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        if (const char* local = XmiLocalPart(name)) {
+          if (Is(local, "id")) {
+            if (!idAttribute) idAttribute = a;
+          } else if (Is(local, "idref")) {
+            reference = true;
+          } else if (Is(local, "uuid")) {
+            if (!uuidAttribute) uuidAttribute = a;
+          }
+        } else if (name[0] == 'h' && Is(name, "href")) {
+          hasHref = true;
+        } else if (name[0] == 'x' && std::strncmp(name, "xmlns:", 6) == 0 && IsXmiUri(a.value())) {
+          again = AddXmiPrefix(name + 6) || again;
         }
-      } else if (std::strcmp(name, "href") == 0) {
-        hasHref = true;
       }
     }
     if (hasHref) file.withHref.push_back(node);
@@ -699,11 +702,12 @@ bool XmiDocument::IsXmiPrefix(std::string_view prefix) const {
   return std::find(xmiPrefixes_.begin(), xmiPrefixes_.end(), prefix) != xmiPrefixes_.end();
 }
 
-void XmiDocument::AddXmiPrefix(std::string_view prefix) {
-  if (IsXmiPrefix(prefix)) return;
+bool XmiDocument::AddXmiPrefix(std::string_view prefix) {
+  if (IsXmiPrefix(prefix)) return false;
   xmiPrefixes_.emplace_back(prefix);
   if (!prefix.empty() && prefix.find(':') == std::string_view::npos)
     structurePrefixes_.push_back(std::string(prefix) + ":");
+  return true;
 }
 
 // Asked of every attribute of every element, so the usual "xmi:" and "xmi." are told at once,
@@ -815,8 +819,15 @@ void XmiDocument::Adopt(pugi::xml_node element, pugi::xml_node owner) {
 }
 
 std::string XmiDocument::GraphId(pugi::xml_node node) const {
+  std::string storage;
+  const std::string_view id = GraphIdIn(node, storage);
+  return id.data() == storage.data() ? std::move(storage) : std::string(id);
+}
+
+std::string_view XmiDocument::GraphIdIn(pugi::xml_node node, std::string& storage) const {
   const File* file = FileOf(node);
   const std::string_view raw = RawId(node);
+  if (!raw.empty() && (!file || file->main)) return raw;
   std::string local(raw);
   if (raw.empty()) {
     // "~<n>": the element is the n-th without an id in its file, in document order.
@@ -826,8 +837,8 @@ std::string XmiDocument::GraphId(pugi::xml_node node) const {
       if (it != file->idlessIndex.end()) local += std::to_string(it->second);
     }
   }
-  if (!file || file->main) return local;
-  return file->name + "#" + local;
+  storage = !file || file->main ? std::move(local) : file->name + "#" + local;
+  return storage;
 }
 
 std::string XmiDocument::FacadeId(pugi::xml_node owner, std::string_view role) const {
@@ -1078,13 +1089,20 @@ XmiRef XmiDocument::Value(pugi::xml_node owner, std::string_view property) const
 }
 
 std::string XmiDocument::Name(pugi::xml_node node) const {
+  std::string storage;
+  const std::string_view name = NameIn(node, storage);
+  return name.data() == storage.data() ? std::move(storage) : std::string(name);
+}
+
+std::string_view XmiDocument::NameIn(pugi::xml_node node, std::string& storage) const {
   if (!anyJavaEscapes_) return WrittenName(node);
   const File* file = FileOf(node);
   if (!file || !file->javaEscapes) return WrittenName(node);
-  return DecodeJavaEscapes(WrittenName(node));
+  storage = DecodeJavaEscapes(WrittenName(node));
+  return storage;
 }
 
-std::string XmiDocument::WrittenName(pugi::xml_node node) const {
+std::string_view XmiDocument::WrittenName(pugi::xml_node node) const {
   if (pugi::xml_attribute name = node.attribute("name")) return name.value();
   for (pugi::xml_node child : node.children()) {
     if (child.type() != pugi::node_element) continue;

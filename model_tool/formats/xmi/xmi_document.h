@@ -98,6 +98,8 @@ class XmiDocument {
   // change when the model's folder moves), "~<n>" (prefixed likewise) for an element without an id,
   // the n-th such element of its file in document order. Stable across loads of the same files.
   std::string GraphId(pugi::xml_node node) const;
+  // The same, as a view of the document, or of storage when it is built.
+  std::string_view GraphIdIn(pugi::xml_node node, std::string& storage) const;
   // The Id of a synthetic element that stands for one role of owner ("<owner Id>#<role>").
   std::string FacadeId(pugi::xml_node owner, std::string_view role) const;
   // The definition with this id (or uuid) in the main file, or with this "<file>#<id>";
@@ -120,6 +122,8 @@ class XmiDocument {
   // <Foundation.Core.ModelElement.name>; "" when none. Java escapes ("\u00e9") are decoded in
   // the files of exporters that write them.
   std::string Name(pugi::xml_node node) const;
+  // The same, as a view of the document, or of storage when it is decoded.
+  std::string_view NameIn(pugi::xml_node node, std::string& storage) const;
   // The names of the enclosing definitions from the top of the node's file down to the node,
   // joined by "::"; unnamed ones are "(unnamed)". Wrappers and XMI elements are transparent.
   std::string QualifiedName(pugi::xml_node node) const;
@@ -192,14 +196,15 @@ class XmiDocument {
   std::string FindLocalTarget(const File& from, std::string_view filePart,
                               std::string& reason) const;
   bool IsXmiPrefix(std::string_view prefix) const;
-  void AddXmiPrefix(std::string_view prefix);
+  // Binds prefix to XMI; false when it was bound already.
+  bool AddXmiPrefix(std::string_view prefix);
   // The local part of an XMI attribute's name ("xmi:id", "xmi.id" -> "id"); nullptr for others.
   const char* XmiLocalPart(const char* name) const;
   bool IsXmiAttribute(const pugi::xml_attribute& attribute, std::string_view local) const;
   pugi::xml_attribute XmiAttribute(pugi::xml_node node, std::string_view local) const;
   void AppendChildValues(pugi::xml_node child, std::vector<XmiRef>& out) const;
   static std::vector<XmiRef> WithoutRepeats(std::vector<XmiRef> all);
-  std::string WrittenName(pugi::xml_node node) const;
+  std::string_view WrittenName(pugi::xml_node node) const;
 
   std::string path_;
   std::string rootDir_;  // the directory tree that referenced files must lie in
