@@ -83,6 +83,8 @@ class Uml2Mapper {
   // A view of the document or of a static name, valid while the document lives.
   std::string_view Type(Node node) const;
   std::string_view ReadType(Node node) const;
+  // The same for an element whose TypeName is typeName.
+  std::string_view ReadType(Node node, std::string_view typeName) const;
   bool IsSubsystem(Node node) const;
   // The metaclass presented for node, whose Type is type.
   std::string_view Metaclass(Node node, std::string_view type) const;

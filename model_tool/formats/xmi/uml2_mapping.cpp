@@ -76,7 +76,10 @@ std::string_view Uml2Mapper::Type(Node node) const {
 }
 
 std::string_view Uml2Mapper::ReadType(Node node) const {
-  const std::string_view type = doc_.TypeName(node);
+  return ReadType(node, doc_.TypeName(node));
+}
+
+std::string_view Uml2Mapper::ReadType(Node node, std::string_view type) const {
   if (!type.empty()) return type;
   static const TextMap<std::string_view> kByProperty = {
       {"ownedOperation", "Operation"},
@@ -124,15 +127,17 @@ std::string_view Uml2Mapper::Metaclass(Node node, std::string_view type) const {
 ElementIndex Uml2Mapper::Element(Node node) {
   if (auto it = indexOf_.find(Key(node)); it != indexOf_.end()) return it->second;
   // Views of the document, mostly: the graph keeps its own copies.
+  const XmiElementFacts facts = doc_.Facts(node);
   std::string idStorage;
   std::string nameStorage;
-  const std::string_view id = UniqueId(doc_.GraphIdIn(node, idStorage), node, idStorage);
+  const std::string_view id =
+      UniqueId(doc_.GraphIdIn(node, facts.rawId, idStorage), node, idStorage);
   // Read, not kept: most elements are presented once and never asked again.
-  const std::string_view type = ReadType(node);
+  const std::string_view type = ReadType(node, facts.typeName);
   if (!type.empty() && !IsUml2Metaclass(type) && unknownTypes_.emplace(type).second)
     doc_.Note("type not recognised", std::string(id), UnknownTypeNote(node, type));
-  const ElementIndex index =
-      AddNamedAs(Metaclass(node, type), id, doc_.NameIn(node, nameStorage), node);
+  const ElementIndex index = AddNamedAs(Metaclass(node, type), id,
+                                        doc_.NameIn(node, facts.nameAttribute, nameStorage), node);
   indexOf_.emplace(Key(node), index);
   pending_.push_back({node, index, std::move(type)});
   return index;

@@ -710,12 +710,7 @@ bool XmiDocument::AddXmiPrefix(std::string_view prefix) {
   return true;
 }
 
-// Asked of every attribute of every element, so the usual "xmi:" and "xmi." are told at once,
-// without measuring the name.
-const char* XmiDocument::XmiLocalPart(const char* name) const {
-  if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && (name[3] == '.' || name[3] == ':'))
-    return name + 4;
-  if (xmiPrefixes_.size() == 1) return nullptr;  // "xmi" alone is bound
+const char* XmiDocument::OtherXmiLocalPart(const char* name) const {
   const char* colon = std::strchr(name, ':');
   if (colon == nullptr) return nullptr;
   return IsXmiPrefix(std::string_view(name, static_cast<std::size_t>(colon - name))) ? colon + 1
@@ -747,6 +742,32 @@ std::string_view XmiDocument::TypeName(pugi::xml_node node) const {
     }
   }
   return xsiType == nullptr ? std::string_view{} : AfterColon(xsiType);
+}
+
+XmiElementFacts XmiDocument::Facts(pugi::xml_node node) const {
+  XmiElementFacts facts;
+  const char* id = nullptr;
+  const char* xmiType = nullptr;
+  const char* xsiType = nullptr;
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (const char* local = XmiLocalPart(name)) {
+      if (xmiType == nullptr && Is(local, "type"))
+        xmiType = a.value();
+      else if (id == nullptr && Is(local, "id"))
+        id = a.value();
+    } else if (!facts.nameAttribute && Is(name, "name")) {
+      facts.nameAttribute = a;
+    } else if (xsiType == nullptr && Is(name, "xsi:type")) {
+      xsiType = a.value();
+    }
+  }
+  if (id != nullptr) facts.rawId = id;
+  if (xmiType != nullptr)
+    facts.typeName = AfterColon(xmiType);
+  else if (xsiType != nullptr)
+    facts.typeName = AfterColon(xsiType);
+  return facts;
 }
 
 bool XmiDocument::IsReference(pugi::xml_node node) const {
@@ -824,9 +845,9 @@ std::string XmiDocument::GraphId(pugi::xml_node node) const {
   return id.data() == storage.data() ? std::move(storage) : std::string(id);
 }
 
-std::string_view XmiDocument::GraphIdIn(pugi::xml_node node, std::string& storage) const {
+std::string_view XmiDocument::GraphIdIn(pugi::xml_node node, std::string_view raw,
+                                        std::string& storage) const {
   const File* file = FileOf(node);
-  const std::string_view raw = RawId(node);
   if (!raw.empty() && (!file || file->main)) return raw;
   std::string local(raw);
   if (raw.empty()) {
@@ -1094,16 +1115,18 @@ std::string XmiDocument::Name(pugi::xml_node node) const {
   return name.data() == storage.data() ? std::move(storage) : std::string(name);
 }
 
-std::string_view XmiDocument::NameIn(pugi::xml_node node, std::string& storage) const {
-  if (!anyJavaEscapes_) return WrittenName(node);
+std::string_view XmiDocument::NameIn(pugi::xml_node node, pugi::xml_attribute nameAttribute,
+                                     std::string& storage) const {
+  if (!anyJavaEscapes_) return WrittenName(node, nameAttribute);
   const File* file = FileOf(node);
-  if (!file || !file->javaEscapes) return WrittenName(node);
-  storage = DecodeJavaEscapes(WrittenName(node));
+  if (!file || !file->javaEscapes) return WrittenName(node, nameAttribute);
+  storage = DecodeJavaEscapes(WrittenName(node, nameAttribute));
   return storage;
 }
 
-std::string_view XmiDocument::WrittenName(pugi::xml_node node) const {
-  if (pugi::xml_attribute name = node.attribute("name")) return name.value();
+std::string_view XmiDocument::WrittenName(pugi::xml_node node,
+                                          pugi::xml_attribute nameAttribute) const {
+  if (nameAttribute) return nameAttribute.value();
   for (pugi::xml_node child : node.children()) {
     if (child.type() != pugi::node_element) continue;
     const std::string_view local = LocalName(child);

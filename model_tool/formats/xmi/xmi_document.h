@@ -48,6 +48,13 @@ struct XmiRef {
   bool Resolved() const { return static_cast<bool>(target); }
 };
 
+// What an element says of itself in its attributes, read in one pass.
+struct XmiElementFacts {
+  std::string_view rawId;             // as RawId gives it
+  std::string_view typeName;          // as TypeName gives it
+  pugi::xml_attribute nameAttribute;  // its name attribute, when it has one
+};
+
 class XmiDocument {
  public:
   // Parses text (any declared encoding), detects the flavour and loads referenced local files.
@@ -81,6 +88,8 @@ class XmiDocument {
   static std::string_view LocalName(const char* name);
   // The local name of xmi:type (else xsi:type): "uml:Interaction" -> "Interaction"; "" if absent.
   std::string_view TypeName(pugi::xml_node node) const;
+  // The id, the type and the name attribute, in one pass over the attributes.
+  XmiElementFacts Facts(pugi::xml_node node) const;
   // True for an element that names another one (xmi:idref, xmi.idref or href).
   bool IsReference(pugi::xml_node node) const;
   // True for xmi:Extension, XMI.extension(s), xmi:Documentation, XMI.header and the like.
@@ -99,7 +108,12 @@ class XmiDocument {
   // the n-th such element of its file in document order. Stable across loads of the same files.
   std::string GraphId(pugi::xml_node node) const;
   // The same, as a view of the document, or of storage when it is built.
-  std::string_view GraphIdIn(pugi::xml_node node, std::string& storage) const;
+  std::string_view GraphIdIn(pugi::xml_node node, std::string& storage) const {
+    return GraphIdIn(node, RawId(node), storage);
+  }
+  // The same for an element whose RawId is rawId.
+  std::string_view GraphIdIn(pugi::xml_node node, std::string_view rawId,
+                             std::string& storage) const;
   // The Id of a synthetic element that stands for one role of owner ("<owner Id>#<role>").
   std::string FacadeId(pugi::xml_node owner, std::string_view role) const;
   // The definition with this id (or uuid) in the main file, or with this "<file>#<id>";
@@ -123,7 +137,12 @@ class XmiDocument {
   // the files of exporters that write them.
   std::string Name(pugi::xml_node node) const;
   // The same, as a view of the document, or of storage when it is decoded.
-  std::string_view NameIn(pugi::xml_node node, std::string& storage) const;
+  std::string_view NameIn(pugi::xml_node node, std::string& storage) const {
+    return NameIn(node, node.attribute("name"), storage);
+  }
+  // The same for an element whose name attribute is nameAttribute (empty when it has none).
+  std::string_view NameIn(pugi::xml_node node, pugi::xml_attribute nameAttribute,
+                          std::string& storage) const;
   // The names of the enclosing definitions from the top of the node's file down to the node,
   // joined by "::"; unnamed ones are "(unnamed)". Wrappers and XMI elements are transparent.
   std::string QualifiedName(pugi::xml_node node) const;
@@ -199,12 +218,20 @@ class XmiDocument {
   // Binds prefix to XMI; false when it was bound already.
   bool AddXmiPrefix(std::string_view prefix);
   // The local part of an XMI attribute's name ("xmi:id", "xmi.id" -> "id"); nullptr for others.
-  const char* XmiLocalPart(const char* name) const;
+  // Asked of every attribute of every element, so the usual "xmi:" and "xmi." are told at once,
+  // without measuring the name.
+  const char* XmiLocalPart(const char* name) const {
+    if (name[0] == 'x' && name[1] == 'm' && name[2] == 'i' && (name[3] == '.' || name[3] == ':'))
+      return name + 4;
+    return xmiPrefixes_.size() == 1 ? nullptr : OtherXmiLocalPart(name);  // "xmi" alone is bound
+  }
+  // The same for a name under another prefix bound to XMI.
+  const char* OtherXmiLocalPart(const char* name) const;
   bool IsXmiAttribute(const pugi::xml_attribute& attribute, std::string_view local) const;
   pugi::xml_attribute XmiAttribute(pugi::xml_node node, std::string_view local) const;
   void AppendChildValues(pugi::xml_node child, std::vector<XmiRef>& out) const;
   static std::vector<XmiRef> WithoutRepeats(std::vector<XmiRef> all);
-  std::string_view WrittenName(pugi::xml_node node) const;
+  std::string_view WrittenName(pugi::xml_node node, pugi::xml_attribute nameAttribute) const;
 
   std::string path_;
   std::string rootDir_;  // the directory tree that referenced files must lie in
