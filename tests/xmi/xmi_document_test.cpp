@@ -147,6 +147,38 @@ TEST(XmiDocumentTest, GivesStableSyntheticIdsToElementsWithoutOne) {
   EXPECT_EQ(first.FacadeId(first.FindById("a"), "action"), "a#action");
 }
 
+// XMI bound to another prefix than "xmi": on the root, and on an element that uses it before it
+// declares it.
+TEST(XmiDocumentTest, ReadsXmiUnderAnyPrefixBoundToIt) {
+  const char text[] =
+      R"(<x:XMI xmlns:x="http://www.omg.org/spec/XMI/20131001" xmlns:uml="http://www.eclipse.org/uml2/5.0.0/UML" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+  <uml:Model x:id="m" name="M">
+    <packagedElement x:type="uml:Class" x:id="a" name="A"/>
+    <packagedElement xsi:type="uml:Interface" x:id="i" name="I"/>
+    <packagedElement y:type="uml:Activity" y:id="act" name="Act" xmlns:y="http://schema.omg.org/spec/XMI/2.1">
+      <node y:idref="a"/>
+    </packagedElement>
+  </uml:Model>
+  <x:Extension><packagedElement x:id="ext" name="Ext"/></x:Extension>
+</x:XMI>)";
+  XmiDocument doc(text, "prefixes.uml");
+  EXPECT_EQ(doc.Flavour(), XmiFlavour::Uml2);
+  EXPECT_TRUE(doc.IsXmiStructure(doc.DocumentElement()));
+  EXPECT_EQ(doc.TypeName(doc.FindById("a")), "Class");
+  EXPECT_EQ(doc.TypeName(doc.FindById("i")), "Interface");
+  const pugi::xml_node activity = doc.FindById("act");
+  ASSERT_TRUE(activity);
+  EXPECT_EQ(doc.TypeName(activity), "Activity");
+  EXPECT_EQ(doc.GraphId(activity), "act");
+  EXPECT_TRUE(doc.IsReference(activity.first_child()));
+  EXPECT_EQ(Names(doc, doc.Values(activity, "node")), "A");
+  EXPECT_TRUE(doc.InExtension(doc.FindById("ext")));
+  const model_tool::XmiElementFacts facts = doc.Facts(activity);
+  EXPECT_EQ(facts.rawId, "act");
+  EXPECT_EQ(facts.typeName, "Activity");
+  EXPECT_STREQ(facts.nameAttribute.value(), "Act");
+}
+
 struct EncodingCase {
   const char* name;
   std::string bytes;
