@@ -1,5 +1,7 @@
 #include "diagram/diagram_text.h"
 
+#include <algorithm>
+
 #include "model_access/utf8.h"
 
 namespace diagram {
@@ -71,28 +73,37 @@ std::string MermaidText(std::string_view text) {
 }
 
 std::string HtmlText(std::string_view text) {
+  // A site escapes millions of short texts, nearly all of plain ASCII: runs that need nothing
+  // are copied whole, and only the rest goes character by character.
+  const auto plain = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x20 && byte < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' &&
+            c != '\'') ||
+           c == '\n' || c == '\t';
+  };
   std::string escaped;
   escaped.reserve(text.size());
-  ForEachCharacter(text, [&](std::string_view c) {
-    if (c.size() > 1) {
-      escaped += c;
-      return;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t run = i;
+    while (run < text.size() && plain(text[run])) ++run;
+    escaped.append(text, i, run - i);
+    if (run == text.size()) break;
+    const std::size_t length = model_access::Utf8SequenceLength(text, run);
+    i = run + std::max<std::size_t>(length, 1);
+    if (length > 1) {
+      escaped.append(text, run, length);
+      continue;
     }
-    switch (c[0]) {
+    switch (text[run]) {
       case '&': escaped += "&amp;"; break;
       case '<': escaped += "&lt;"; break;
       case '>': escaped += "&gt;"; break;
       case '"': escaped += "&quot;"; break;
       case '\'': escaped += "&#39;"; break;
-      default:
-        // Control characters are no HTML text; a line break stays.
-        if ((static_cast<unsigned char>(c[0]) < 0x20 && c[0] != '\n' && c[0] != '\t') ||
-            c[0] == 0x7F)
-          escaped += ' ';
-        else
-          escaped += c[0];
+      // Control characters are no HTML text; a byte that starts no character is U+FFFD.
+      default: escaped += length == 0 ? "\xEF\xBF\xBD" : " ";
     }
-  });
+  }
   return escaped;
 }
 

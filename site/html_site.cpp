@@ -15,6 +15,8 @@
 #include "diagram/svg_layout.h"
 #include "diagram/use_case_calls.h"
 #include "site/site_assets.h"
+#include "site/site_index.h"
+#include "site/site_pages.h"
 
 namespace site {
 
@@ -31,19 +33,6 @@ constexpr std::size_t kMatrixCells = 200000;
 std::string NamedOr(const analysis::ElementSummary& element) {
   if (!element.name.empty()) return element.name;
   return "(unnamed " + element.metaclass + ")";
-}
-
-std::string Page(const std::string& title, const std::string& root, const std::string& body,
-                 bool filter = false) {
-  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-         HtmlText(title) + "</title>\n<link rel=\"stylesheet\" href=\"" + root +
-         "site.css\">\n</head>\n<body>\n" + body +
-         (filter ? "<script src=\"" + root + "filter.js\"></script>\n" : "") + "</body>\n</html>\n";
-}
-
-std::string PackageOf(const UseCaseEntry& useCase) {
-  const std::size_t at = useCase.qualifiedName.rfind("::");
-  return at == std::string::npos ? std::string() : useCase.qualifiedName.substr(0, at);
 }
 
 // The participants of every use case by Id, each with its operations by Id: one page each.
@@ -87,10 +76,8 @@ struct ParticipantIndex {
   }
 };
 
-std::string UseCasePath(std::size_t u) { return "uc/" + std::to_string(u + 1) + ".html"; }
-std::string ParticipantPath(std::size_t p) { return "p/" + std::to_string(p + 1) + ".html"; }
-
-std::string IndexPage(const analysis::StructuredReport& report, const ParticipantIndex& index) {
+// The index's line of figures: how many use cases, participants, operations and calls.
+std::string Counts(const analysis::StructuredReport& report, const ParticipantIndex& index) {
   std::size_t operations = 0;
   std::size_t calls = 0;
   for (const ParticipantIndex::Participant& participant : index.participants) {
@@ -98,36 +85,10 @@ std::string IndexPage(const analysis::StructuredReport& report, const Participan
     for (const ParticipantIndex::Operation& operation : participant.operations)
       calls += operation.callers.size();
   }
-  std::string body = "<header>\n<h1>" + HtmlText(report.modelName) + "</h1>\n<p class=\"counts\">" +
-                     std::to_string(report.useCases.size()) + " use cases, " +
-                     std::to_string(index.participants.size()) + " participants, " +
-                     std::to_string(operations) + " operations called, " + std::to_string(calls) +
-                     " calls &middot; <a href=\"matrix.html\">use case &times; participant</a>" +
-                     "</p>\n</header>\n<main>\n<p><input id=\"filter\" type=\"search\" " +
-                     "placeholder=\"Filter use cases\" aria-label=\"Filter use cases\" " +
-                     "autocomplete=\"off\"> <span id=\"shown\"></span></p>\n";
-  // Packages in the order their first use case is listed.
-  std::vector<std::string> packages;
-  std::unordered_map<std::string, std::vector<std::size_t>> byPackage;
-  for (std::size_t u = 0; u < report.useCases.size(); ++u) {
-    const std::string package = PackageOf(report.useCases[u]);
-    auto [at, added] = byPackage.try_emplace(package);
-    if (added) packages.push_back(package);
-    at->second.push_back(u);
-  }
-  for (const std::string& package : packages) {
-    body += "<section class=\"package\">\n<h2>" +
-            (package.empty() ? std::string("(no package)") : HtmlText(package)) + "</h2>\n<ul>\n";
-    for (const std::size_t u : byPackage[package]) {
-      const UseCaseEntry& useCase = report.useCases[u];
-      body += "<li><a href=\"" + UseCasePath(u) + "\">" + HtmlText(useCase.label) + "</a> <small>" +
-              std::to_string(useCase.participants.size()) + "</small></li>\n";
-    }
-    body += "</ul>\n</section>\n";
-  }
-  if (report.useCases.empty()) body += "<p>The model lists no use case.</p>\n";
-  body += "</main>\n";
-  return Page(report.modelName, "", body, true);
+  return std::to_string(report.useCases.size()) + " use cases, " +
+         std::to_string(index.participants.size()) + " participants, " +
+         std::to_string(operations) + " operations called, " + std::to_string(calls) +
+         " calls &middot; <a href=\"matrix.html\">use case &times; participant</a>";
 }
 
 std::string LooseEndsSection(const analysis::UseCaseLooseEnds* looseEnds) {
@@ -358,7 +319,7 @@ void BuildSite(const SiteInput& input, const SiteSink& sink, unsigned processes)
   sink("site.css", kSiteCss);
   sink("filter.js", kFilterScript);
   sink(kSiteMarker, "A site of the use-case participants report; it may be replaced whole.\n");
-  sink("index.html", IndexPage(report, index));
+  WriteIndex(report, Counts(report, index), sink);
   sink("matrix.html", MatrixPage(report, index));
   const auto useCasePages = [&](std::size_t first, std::size_t stride) {
     for (std::size_t u = first; u < report.useCases.size(); u += stride) {

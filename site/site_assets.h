@@ -31,31 +31,75 @@ details summary { cursor: pointer; }
 
 inline constexpr const char* kFilterScript =
     R"(// Narrows the index to the use cases whose label holds every word typed, letter case aside.
+// A long index comes in pieces: the page holds the first use cases and index/N.js the others,
+// each handing its sections to ucpIndexPiece as it arrives; the filter takes them in too.
 (function () {
   'use strict';
   var box = document.getElementById('filter');
   var shown = document.getElementById('shown');
-  var sections = Array.prototype.slice.call(document.querySelectorAll('.package'));
+  var list = document.getElementById('use-cases');
+  var sections = [];
+  var sectionOf = {};
   var items = [];
-  sections.forEach(function (section, s) {
+  function take(section) {
+    var key = section.getAttribute('data-package');
+    var s = sectionOf[key];
+    if (s === undefined) {
+      s = sectionOf[key] = sections.length;
+      sections.push(section);
+      if (section.parentNode !== list) list.appendChild(section);
+    }
+    var into = sections[s].querySelector('ul');
     section.querySelectorAll('li').forEach(function (li) {
+      if (li.parentNode !== into) into.appendChild(li);
       items.push({ li: li, text: li.firstChild.textContent.toLowerCase(), section: s });
     });
-  });
+  }
+  // Each change of an element costs the browser its style: a use case in a section that is hidden
+  // is left as it is, so that a filter and its undoing touch no more than they show.
   function apply() {
     var words = box.value.toLowerCase().split(/\s+/).filter(Boolean);
     var inSection = sections.map(function () { return 0; });
-    var count = 0;
-    items.forEach(function (item) {
+    var matches = items.map(function (item) {
       var match = words.every(function (word) { return item.text.indexOf(word) >= 0; });
-      if (item.li.hidden === match) item.li.hidden = !match;
-      if (match) { count++; inSection[item.section]++; }
+      if (match) inSection[item.section]++;
+      return match;
+    });
+    var count = 0;
+    items.forEach(function (item, i) {
+      if (inSection[item.section] === 0) return;
+      if (item.li.hidden === matches[i]) item.li.hidden = !matches[i];
+      if (matches[i]) count++;
     });
     sections.forEach(function (section, s) {
       var hide = inSection[s] === 0;
       if (section.hidden !== hide) section.hidden = hide;
     });
     shown.textContent = count + ' of ' + items.length + ' shown';
+  }
+  Array.prototype.slice.call(list.querySelectorAll('.package')).forEach(take);
+  var pieces = Number(list.getAttribute('data-pieces')) || 0;
+  var arrived = 0;
+  window.ucpIndexPiece = function (html) {
+    var parsed = document.createElement('template');
+    parsed.innerHTML = html;
+    Array.prototype.slice.call(parsed.content.querySelectorAll('.package')).forEach(take);
+    if (++arrived === pieces) {
+      var pending = document.getElementById('pending');
+      if (pending) pending.remove();
+    }
+    apply();
+  };
+  // Scripts added by a script do not hold the page back; in order, each adds to the list.
+  for (var i = 1; i <= pieces; i++) {
+    var script = document.createElement('script');
+    script.src = 'index/' + i + '.js';
+    script.async = false;
+    script.onerror = function () {
+      document.getElementById('pending').textContent =
+        'Part of the list is missing: ' + this.getAttribute('src') + ' cannot be read.';
+    };
+    document.head.appendChild(script);
   }
   box.addEventListener('input', apply);
   apply();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unordered_set>
 
 #include "model_access/quote.h"
 
@@ -74,10 +75,15 @@ std::string WriteSiteDirectory(const std::string& directory, bool replace,
   ::chmod(pattern.c_str(), 0777 & ~mask);
 
   try {
+    // Tens of thousands of pages go into a few directories: each is made once.
+    std::unordered_set<std::string> made;
     build([&](const std::string& path, const std::string& content) {
       const fs::path file = fs::path(pattern) / path;
       std::error_code error;
-      fs::create_directories(file.parent_path(), error);
+      if (made.insert(file.parent_path().string()).second) {
+        fs::create_directories(file.parent_path(), error);
+        if (error) made.erase(file.parent_path().string());
+      }
       std::ofstream out(file, std::ios::binary);
       out << content;
       out.close();

@@ -171,6 +171,11 @@ const TextCase kTextCases[] = {
      "a\x01"
      "b\nc\x7F",
      "a b\nc "},
+    {"HtmlUtf8AmongPlainRuns", diagram::HtmlText,
+     "plain \xC3\xA9t\xC3\xA9 \xFF"
+     "x<\xE2\x82"
+     "\ty",
+     "plain \xC3\xA9t\xC3\xA9 \xEF\xBF\xBDx&lt;\xEF\xBF\xBD\xEF\xBF\xBD\ty"},
 };
 
 class DiagramText : public testing::TestWithParam<TextCase> {};

@@ -4,7 +4,8 @@ console error, every link (of the pages and of the diagrams) leads to a file and
 to an element of it, the filter narrows the index, and each use case's page shows its diagram.
 Screenshots of a few pages are saved. Exits 77 (skipped) where Chromium or Selenium is missing.
 
-site_browser_test.py --cli CLI --work DIR MODEL... [--models-dir DIR]
+site_browser_test.py --cli CLI --work DIR MODEL... [--models-dir DIR] [--generator GENERATOR]
+  (with GENERATOR, also a generated model of 2,000 use cases, whose index comes in pieces)
 site_browser_test.py --measure SITE_DIR   (figures of a site's index: load and filter times)
 """
 import argparse
@@ -147,15 +148,57 @@ def check_site(driver, site, name, shots, failures):
     print("%s: %d pages, %d use cases" % (name, len(pages), len(labels)))
 
 
-def measure(site):
+LONG_INDEX_SCRIPT = """
+return [Array.from(document.querySelectorAll('.package li a')).map(function (a) {
+  return new URL(a.getAttribute('href'), document.baseURI).href; }),
+  document.getElementById('pending') === null,
+  performance.timing.domContentLoadedEventEnd - performance.timing.navigationStart];
+"""
+
+
+def check_long_index(driver, site, name, failures):
+    """The index of many use cases: once its pieces are in, it lists every use case's page once,
+    with no console error, and the filter reaches the use cases of the last piece."""
+    pieces = glob.glob(os.path.join(site, "index", "*.js"))
+    failures.check(len(pieces) > 0, name + ": a long index is not written in pieces")
+    driver.get_log("browser")
+    driver.get("file://" + os.path.join(site, "index.html"))
+    errors = console_errors(driver)
+    failures.check(not errors, "%s index.html: console errors %s" % (name, errors))
+    links, done, ready = driver.execute_script(LONG_INDEX_SCRIPT)
+    pages = sorted("file://" + page for page in glob.glob(os.path.join(site, "uc", "*.html")))
+    failures.check(done, name + ": the index still says use cases are on their way")
+    failures.check(sorted(links) == pages,
+                   "%s: the index lists %d links, %d distinct, for %d use cases" %
+                   (name, len(links), len(set(links)), len(pages)))
+    labels = driver.execute_script(VISIBLE_SCRIPT)
+    last = labels[-1] if labels else ""
+    from selenium.webdriver.common.by import By
+    driver.find_element(By.ID, "filter").send_keys(last)
+    shown = driver.execute_script(VISIBLE_SCRIPT)
+    failures.check(last in shown and len(shown) < len(labels) and
+                   all(last.lower() in label.lower() for label in shown),
+                   "%s: typing the last use case's label %r shows %d of %d" %
+                   (name, last, len(shown), len(labels)))
+    print("%s: %d use cases in %d pieces, DOM ready %d ms" % (name, len(links), len(pieces), ready))
+
+
+def measure(site, loads=3):
+    """Prints how fast the index opens (the lowest of several loads) and how fast the filter
+    answers, in the script and to the next frame."""
     driver = start_browser()
     try:
         driver.set_page_load_timeout(600)
-        driver.get("file://" + os.path.abspath(os.path.join(site, "index.html")))
-        timing = driver.execute_script(
-            "var t = performance.timing; return [t.domContentLoadedEventEnd - t.navigationStart,"
-            " t.loadEventEnd - t.navigationStart, document.querySelectorAll('.package li').length];")
-        print("index: %d use cases, DOM ready %d ms, loaded %d ms" % (timing[2], timing[0], timing[1]))
+        index = "file://" + os.path.abspath(os.path.join(site, "index.html"))
+        timings = []
+        for _ in range(loads):
+            driver.get(index)
+            timings.append(driver.execute_script(
+                "var t = performance.timing; return [t.domContentLoadedEventEnd - t.navigationStart,"
+                " t.loadEventEnd - t.navigationStart, document.querySelectorAll('.package li').length];"))
+        print("index: %d use cases, DOM ready %d ms, loaded %d ms (the lowest of %d loads: %s)" % (
+            timings[0][2], min(t[0] for t in timings), min(t[1] for t in timings), loads,
+            ", ".join("%d" % t[0] for t in timings)))
         for text in ("u", "us", "use case 1", "zz", ""):
             times = [driver.execute_script(TYPE_SCRIPT, text) for _ in range(3)]
             shown = len(driver.execute_script(VISIBLE_SCRIPT)) if len(text) > 1 else -1
@@ -163,7 +206,7 @@ def measure(site):
                 text, ", ".join("%.1f" % t for t in times),
                 "" if shown < 0 else ", %d shown" % shown))
         # The time the page takes to show the change, layout and paint included.
-        for text in ("e", "basket", "basket 1", "zz", ""):
+        for text in ("e", "basket", "basket 1", "zz", "") * 3:
             frame = driver.execute_async_script(
                 "var done = arguments[1]; var box = document.getElementById('filter');"
                 "box.value = arguments[0]; var start = performance.now();"
@@ -182,6 +225,7 @@ def main():
     parser.add_argument("--work")
     parser.add_argument("--models-dir", default="")
     parser.add_argument("--measure")
+    parser.add_argument("--generator")
     parser.add_argument("models", nargs="*")
     args = parser.parse_args()
     if args.measure:
@@ -209,6 +253,17 @@ def main():
             failures.check(run.returncode == 0, "%s: html failed: %s" % (name, run.stderr))
             if run.returncode == 0:
                 check_site(driver, os.path.abspath(site), name, shots, failures)
+        if args.generator:
+            name = "generated-2000"
+            model = os.path.join(args.work, name + ".cvm")
+            site = os.path.join(args.work, "sites", name)
+            made = subprocess.run([args.generator, "100000", model], capture_output=True, text=True)
+            failures.check(made.returncode == 0, "the generator failed: " + made.stderr)
+            run = subprocess.run([args.cli, "html", model, "--output", site, "--replace"],
+                                 capture_output=True, text=True)
+            failures.check(run.returncode == 0, "%s: html failed: %s" % (name, run.stderr))
+            if made.returncode == 0 and run.returncode == 0:
+                check_long_index(driver, os.path.abspath(site), name, failures)
     finally:
         driver.quit()
     print("screenshots in " + shots)

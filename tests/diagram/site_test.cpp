@@ -9,6 +9,7 @@
 #include "../cli/cli_test_support.h"
 #include "site/html_site.h"
 #include "site/site_directory.h"
+#include "site/site_index.h"
 
 namespace {
 
@@ -155,6 +156,67 @@ TEST(HtmlSite, IsTheSameFromSeveralProcessesAsFromOne) {
     EXPECT_EQ(ReadFile(site + "/" + path), content) << path;
   }
   EXPECT_EQ(Files(site), files);
+}
+
+// A long index opens with its first use cases and brings the others in script files: every use
+// case is listed once, in package order, each package headed once, and model texts stay text
+// inside the scripts' string literals.
+TEST(HtmlSite, WritesALongIndexInPiecesThatListEveryUseCaseOnce) {
+  analysis::StructuredReport report{"Shop", {}};
+  for (int u = 1; u <= 13; ++u) {
+    // Packages interleave in the list; the index groups them.
+    const std::string package = u <= 4 ? "A" : u <= 11 ? "B \"\\q\"" : "A";
+    const std::string name = "Case " + std::to_string(u) + (u == 9 ? "\nnext\xE2\x80\xA8line" : "");
+    report.useCases.push_back({name + " (" + package + "::" + name + ")",
+                               "uc" + std::to_string(u),
+                               package + "::" + name,
+                               {},
+                               {}});
+  }
+  std::map<std::string, std::string> files;
+  site::WriteIndex(
+      report, "13 use cases",
+      [&](const std::string& path, const std::string& content) { files[path] = content; },
+      {.onPage = 5, .perPiece = 4});
+  // 5 on the page, 8 in two pieces.
+  std::vector<std::string> paths;
+  for (const auto& [path, content] : files) paths.push_back(path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"index.html", "index/1.js", "index/2.js"}));
+  const std::string& page = files["index.html"];
+  EXPECT_NE(page.find("data-pieces=\"2\""), std::string::npos);
+  EXPECT_NE(page.find("The first 5 of 13 use cases"), std::string::npos);
+  for (const std::string& piece : {files["index/1.js"], files["index/2.js"]}) {
+    EXPECT_EQ(piece.rfind("ucpIndexPiece(\"", 0), 0u) << piece;
+    EXPECT_EQ(piece.substr(piece.size() - 4), "\");\n") << piece;
+    // One line: no break, quote or U+2028 ends the literal early.
+    EXPECT_EQ(piece.find('\n'), piece.size() - 1) << piece;
+    EXPECT_EQ(piece.find("\xE2\x80\xA8"), std::string::npos) << piece;
+  }
+  // A (1-4, 12, 13) whole before B (5-11): 1 2 3 4 12 on the page, 13 5 6 7 and 8 9 10 11 in
+  // the pieces, the first going on with A.
+  const std::string all = page + files["index/1.js"] + files["index/2.js"];
+  std::vector<int> order;
+  const std::regex link("uc/([0-9]+)\\.html");
+  for (auto it = std::sregex_iterator(all.begin(), all.end(), link); it != std::sregex_iterator();
+       ++it)
+    order.push_back(std::stoi((*it)[1]));
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 12, 13, 5, 6, 7, 8, 9, 10, 11}));
+  // A package is headed once, with its count, where its first use case is.
+  EXPECT_NE(page.find("<h2>A <small>6 use cases</small></h2>"), std::string::npos);
+  EXPECT_NE(files["index/1.js"].find("data-package=\\\"1\\\">\\n<ul>"), std::string::npos);
+  EXPECT_NE(files["index/1.js"].find("<h2>B &quot;\\\\q&quot; <small>7 use cases</small></h2>"),
+            std::string::npos);
+  EXPECT_NE(files["index/2.js"].find("Case 9\\nnext\\u2028line"), std::string::npos);
+  // A short index is the page alone.
+  files.clear();
+  report.useCases.resize(5);
+  site::WriteIndex(
+      report, "5 use cases",
+      [&](const std::string& path, const std::string& content) { files[path] = content; },
+      {.onPage = 5, .perPiece = 4});
+  EXPECT_EQ(files.size(), 1u);
+  EXPECT_NE(files["index.html"].find("data-pieces=\"0\""), std::string::npos);
+  EXPECT_EQ(files["index.html"].find("id=\"pending\""), std::string::npos);
 }
 
 TEST(SiteDirectory, IsUntouchedAndLeavesNothingWhenWritingFails) {
