@@ -101,9 +101,10 @@ class Uml2Mapper {
   bool OnlyItsOwn(std::string_view id, Node node) const;
   ElementIndex Facade(std::string_view metaclass, std::string id, std::string name,
                       std::string qualifiedName);
-  // An element or facade named name whose qualified name is that of namedAs (which has name).
+  // An element or facade named name whose qualified name is that of namedAs (which has name);
+  // its id is remembered in usedIds_ when tracked (not OnlyItsOwn).
   ElementIndex AddNamedAs(std::string_view metaclass, std::string_view id, std::string_view name,
-                          Node namedAs);
+                          Node namedAs, bool tracked = true);
   // doc_.QualifiedName, built on the owner's cached name so deep nesting stays linear.
   std::string QualifiedName(Node node);
 

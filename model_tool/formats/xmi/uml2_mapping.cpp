@@ -130,14 +130,15 @@ ElementIndex Uml2Mapper::Element(Node node) {
   const XmiElementFacts facts = doc_.Facts(node);
   std::string idStorage;
   std::string nameStorage;
-  const std::string_view id =
-      UniqueId(doc_.GraphIdIn(node, facts.rawId, idStorage), node, idStorage);
+  const std::string_view graphId = doc_.GraphIdIn(node, facts.rawId, idStorage);
+  const bool own = OnlyItsOwn(graphId, node);
+  const std::string_view id = own ? graphId : UniqueId(graphId, node, idStorage);
   // Read, not kept: most elements are presented once and never asked again.
   const std::string_view type = ReadType(node, facts.typeName);
   if (!type.empty() && !IsUml2Metaclass(type) && unknownTypes_.emplace(type).second)
     doc_.Note("type not recognised", std::string(id), UnknownTypeNote(node, type));
-  const ElementIndex index = AddNamedAs(Metaclass(node, type), id,
-                                        doc_.NameIn(node, facts.nameAttribute, nameStorage), node);
+  const ElementIndex index = AddNamedAs(
+      Metaclass(node, type), id, doc_.NameIn(node, facts.nameAttribute, nameStorage), node, !own);
   indexOf_.emplace(Key(node), index);
   pending_.push_back({node, index, std::move(type)});
   return index;
@@ -149,7 +150,7 @@ bool Uml2Mapper::OnlyItsOwn(std::string_view id, Node node) const {
 }
 
 std::string_view Uml2Mapper::UniqueId(std::string_view id, Node node, std::string& storage) {
-  if (OnlyItsOwn(id, node) || !usedIds_.contains(id)) return id;
+  if (!usedIds_.contains(id)) return id;
   const std::string first(id);
   // A raw id written twice is recorded by the document already.
   const std::string_view raw = doc_.RawId(node);
@@ -179,10 +180,9 @@ ElementIndex Uml2Mapper::Facade(std::string_view metaclass, std::string id, std:
 }
 
 ElementIndex Uml2Mapper::AddNamedAs(std::string_view metaclass, std::string_view id,
-                                    std::string_view name, Node namedAs) {
+                                    std::string_view name, Node namedAs, bool tracked) {
   // Under an owner already presented the qualified name is derived when asked, which keeps deep
   // nesting linear; an unnamed element's segment is "(unnamed)", so it is written out.
-  const bool tracked = !OnlyItsOwn(id, namedAs);
   const Node owner = doc_.OwnerOf(namedAs);
   const auto presentedOwner = owner ? indexOf_.find(Key(owner)) : indexOf_.end();
   const ElementIndex index =
