@@ -82,6 +82,7 @@ class Uml2Mapper {
   // --- What an element is -------------------------------------------------------------------
   // A view of the document or of a static name, valid while the document lives.
   std::string_view Type(Node node) const;
+  // Type as the element tells it, read again rather than kept.
   std::string_view ReadType(Node node) const;
   // The same for an element whose TypeName is typeName.
   std::string_view ReadType(Node node, std::string_view typeName) const;
