@@ -34,7 +34,7 @@ void Builder::MapUseCaseBehaviours(const Definition& def) {
   };
   // What the use case owns: its own ownedElement, and elements written elsewhere that name it
   // as their namespace.
-  std::vector<pugi::xml_node> owned = Targets(def.node, "ownedElement");
+  Nodes owned = Targets(def.node, "ownedElement");
   if (auto adopted = adoptedBy_.find(Key(def.node)); adopted != adoptedBy_.end())
     owned.insert(owned.end(), adopted->second.begin(), adopted->second.end());
   for (pugi::xml_node element : owned)
@@ -72,7 +72,7 @@ void Builder::MapStateMachine(const Definition& def) {
   behaviours_.push_back(def.node);
   graph_.TouchList(def.element, ListKind::Lanes);
   graph_.TouchList(def.element, ListKind::Nodes);
-  const XmiRef context = doc_.Value(def.node, "context");
+  const XmiRef context = Value(def.node, "context");
   if (context.Resolved() && Def(context.target)) {
     const pugi::xml_node classifier = FinalClassifier(context.target);
     if (classifier && MetaclassOf(classifier) != "UseCase") {
@@ -95,14 +95,14 @@ std::vector<pugi::xml_node> Builder::StateVertices(pugi::xml_node machine) {
   std::vector<pugi::xml_node> vertices;
   std::unordered_set<NodeKey> seen;
   std::vector<pugi::xml_node> stack;
-  const std::vector<pugi::xml_node> top = Targets(machine, "top");
+  const Nodes top = Targets(machine, "top");
   stack.assign(top.rbegin(), top.rend());
   while (!stack.empty()) {
     pugi::xml_node state = stack.back();
     stack.pop_back();
     if (!seen.insert(Key(state)).second) continue;
     vertices.push_back(state);
-    const std::vector<pugi::xml_node> sub = Targets(state, "subvertex");
+    const Nodes sub = Targets(state, "subvertex");
     for (auto it = sub.rbegin(); it != sub.rend(); ++it) stack.push_back(*it);
   }
   return vertices;
@@ -119,7 +119,7 @@ void Builder::MapStateSteps(pugi::xml_node state) {
   for (std::string_view property : {"entry", "doActivity", "exit"})
     for (pugi::xml_node action : Targets(state, property)) AppendActionSteps(element, action);
 
-  std::vector<pugi::xml_node> outgoing = Targets(state, "outgoing");
+  Nodes outgoing = Targets(state, "outgoing");
   if (auto it = transitionsBySource_.find(Key(state)); it != transitionsBySource_.end())
     outgoing.insert(outgoing.end(), it->second.begin(), it->second.end());
   std::unordered_set<NodeKey> seenTransitions;
@@ -160,7 +160,7 @@ std::vector<pugi::xml_node> Builder::FlattenedActions(pugi::xml_node action) {
       actions.push_back(node);
       continue;
     }
-    const std::vector<pugi::xml_node> inner = Targets(node, "action");
+    const Nodes inner = Targets(node, "action");
     for (auto it = inner.rbegin(); it != inner.rend(); ++it) stack.push_back(*it);
   }
   return actions;
@@ -177,7 +177,7 @@ void Builder::AppendActionSteps(ElementIndex state, pugi::xml_node action) {
 // lanes in a dimension) follow the one that holds them.
 void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
   std::vector<pugi::xml_node> stack;
-  const std::vector<pugi::xml_node> top = Targets(def.node, "partition");
+  const Nodes top = Targets(def.node, "partition");
   stack.assign(top.rbegin(), top.rend());
   std::unordered_set<NodeKey> seen;
   while (!stack.empty()) {

@@ -8,6 +8,7 @@
 #include <absl/container/flat_hash_set.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <pugixml.hpp>
@@ -18,6 +19,7 @@
 
 #include "model_tool/formats/xmi/generalization_lineage.h"
 #include "model_tool/formats/xmi/uml1_mapping.h"
+#include "model_tool/formats/xmi/uml1_property_reader.h"
 #include "model_tool/formats/xmi/xmi_document.h"
 #include "model_tool/formats/xmi/xmi_reader.h"
 #include "model_tool/graph/model_graph.h"
@@ -37,6 +39,7 @@ struct Definition {
   bool adopted = false;  // placed under its owner through a namespace reference
   static constexpr std::size_t kNoOwner = static_cast<std::size_t>(-1);
   std::size_t ownerDef = kNoOwner;  // the owner's place in the definitions
+  std::uint32_t file = 0;           // the place of its file among the document's files
   ElementIndex element = 0;
 };
 
@@ -44,6 +47,7 @@ class Builder {
  public:
   explicit Builder(XmiDocument& doc)
       : doc_(doc),
+        reader_(doc),
         lineages_(
             [this](pugi::xml_node classifier) -> const std::vector<pugi::xml_node>& {
               return ParentsOf(classifier);
@@ -66,9 +70,16 @@ class Builder {
   std::optional<ElementIndex> ElementOf(pugi::xml_node node) const;
   std::string_view MetaclassOf(pugi::xml_node node) const;
   // Values of a reference property that are definitions (contained or resolved), in order.
-  std::vector<pugi::xml_node> Targets(pugi::xml_node owner, std::string_view property);
+  Nodes Targets(pugi::xml_node owner, std::string_view property);
   // Like Targets, and records a note for every value that does not resolve.
-  std::vector<pugi::xml_node> TargetsNoting(pugi::xml_node owner, std::string_view property);
+  Nodes TargetsNoting(pugi::xml_node owner, std::string_view property);
+  // The first value of a single-valued property, as XmiDocument::Value reads it.
+  XmiRef Value(pugi::xml_node owner, std::string_view property) const;
+  // A node of owner's file that places it at once, for resolving the ids owner writes.
+  pugi::xml_node ContextOf(pugi::xml_node owner) const;
+  // Leaves in nodes the definitions, each once at its first place; false when it left out one
+  // that is no definition.
+  bool KeepDefinitionsOnce(Nodes& nodes) const;
   void NoteUnresolved(pugi::xml_node owner, std::string_view property, const XmiRef& ref);
 
   // --- Structure (uml1_mapping.cpp) ------------------------------------------------------
@@ -121,6 +132,8 @@ class Builder {
                          const std::string& name);
 
   XmiDocument& doc_;
+  PropertyReader reader_;
+  std::vector<pugi::xml_node> fileRoots_;
   ModelGraph graph_;
   std::vector<Definition> defs_;
   absl::flat_hash_map<NodeKey, std::size_t> defByNode_;

@@ -71,7 +71,9 @@ ModelGraph Builder::Build() {
 // Every element of content that is neither a property wrapper, nor a reference, nor XMI's own
 // structure, is a definition; UML2: elements of hybrid files are passed over.
 void Builder::IndexDefinitions() {
-  for (pugi::xml_node fileRoot : doc_.FileRoots()) {
+  fileRoots_ = doc_.FileRoots();
+  for (std::uint32_t file = 0; file < fileRoots_.size(); ++file) {
+    const pugi::xml_node fileRoot = fileRoots_[file];
     std::vector<pugi::xml_node> stack{fileRoot};
     while (!stack.empty()) {
       pugi::xml_node node = stack.back();
@@ -92,6 +94,7 @@ void Builder::IndexDefinitions() {
         def.metaclass = NormalisedMetaclass(node);
         def.name = doc_.Name(node);
         def.owner = doc_.OwnerOf(node);
+        def.file = file;
         defByNode_.emplace(Key(node), defs_.size());
         defs_.push_back(std::move(def));
       }
@@ -103,7 +106,7 @@ void Builder::IndexDefinitions() {
   // Elements written outside the model with a namespace reference belong to that namespace.
   for (Definition& def : defs_) {
     if (def.owner) continue;
-    const XmiRef ns = doc_.Value(def.node, "namespace");
+    const XmiRef ns = Value(def.node, "namespace");
     if (!ns.Resolved() || !Def(ns.target) || ns.target == def.node) continue;
     def.owner = ns.target;
     def.adopted = true;
@@ -165,14 +168,14 @@ void Builder::IndexLinks() {
     } else if (mc == "Transition") {
       for (pugi::xml_node s : Targets(node, "source")) transitionsBySource_[Key(s)].push_back(node);
     } else if (mc == "Generalization") {
-      std::vector<pugi::xml_node> children = Targets(node, "child");
+      Nodes children = Targets(node, "child");
       for (pugi::xml_node c : Targets(node, "subtype")) children.push_back(c);
-      std::vector<pugi::xml_node> parents = Targets(node, "parent");
+      Nodes parents = Targets(node, "parent");
       for (pugi::xml_node p : Targets(node, "supertype")) parents.push_back(p);
       for (pugi::xml_node c : children)
         for (pugi::xml_node p : parents) parentsOf_[Key(c)].push_back(p);
     } else if (mc == "Abstraction") {
-      const std::vector<pugi::xml_node> suppliers = Targets(node, "supplier");
+      const Nodes suppliers = Targets(node, "supplier");
       for (pugi::xml_node c : Targets(node, "client"))
         for (pugi::xml_node s : suppliers)
           if (MetaclassOf(s) == "Interface") interfacesOf_[Key(c)].push_back(s);
@@ -312,16 +315,50 @@ std::string_view Builder::MetaclassOf(pugi::xml_node node) const {
   return def ? def->metaclass : std::string_view{};
 }
 
-std::vector<pugi::xml_node> Builder::Targets(pugi::xml_node owner, std::string_view property) {
-  std::vector<pugi::xml_node> out;
+pugi::xml_node Builder::ContextOf(pugi::xml_node owner) const {
+  const Definition* def = Def(owner);
+  return def ? fileRoots_[def->file] : owner;
+}
+
+bool Builder::KeepDefinitionsOnce(Nodes& nodes) const {
+  constexpr std::size_t kFew = 16;  // most properties hold a few values, compared one by one
+  bool all = true;
+  std::size_t kept = 0;
+  absl::flat_hash_set<NodeKey> seen;
+  if (nodes.size() > kFew) seen.reserve(nodes.size());
+  for (pugi::xml_node node : nodes) {
+    if (!Def(node)) {
+      all = false;
+      continue;
+    }
+    const bool repeated = nodes.size() > kFew ? !seen.insert(Key(node)).second
+                                              : std::find(nodes.begin(), nodes.begin() + kept,
+                                                          node) != nodes.begin() + kept;
+    if (!repeated) nodes[kept++] = node;
+  }
+  nodes.resize(kept);
+  return all;
+}
+
+Nodes Builder::Targets(pugi::xml_node owner, std::string_view property) {
+  Nodes out;
+  if (reader_.Targets(owner, ContextOf(owner), property, out) != PropertyReader::Read::kOtherForm) {
+    KeepDefinitionsOnce(out);
+    return out;
+  }
+  out.clear();
   for (const XmiRef& ref : doc_.Values(owner, property))
     if (ref.Resolved() && Def(ref.target)) out.push_back(ref.target);
   return out;
 }
 
-std::vector<pugi::xml_node> Builder::TargetsNoting(pugi::xml_node owner,
-                                                   std::string_view property) {
-  std::vector<pugi::xml_node> out;
+Nodes Builder::TargetsNoting(pugi::xml_node owner, std::string_view property) {
+  Nodes out;
+  if (reader_.Targets(owner, ContextOf(owner), property, out) == PropertyReader::Read::kResolved &&
+      KeepDefinitionsOnce(out))
+    return out;
+  // Something to note: the document's values say what was written.
+  out.clear();
   for (const XmiRef& ref : doc_.Values(owner, property)) {
     if (ref.Resolved() && Def(ref.target)) {
       out.push_back(ref.target);
@@ -330,6 +367,10 @@ std::vector<pugi::xml_node> Builder::TargetsNoting(pugi::xml_node owner,
     NoteUnresolved(owner, property, ref);
   }
   return out;
+}
+
+XmiRef Builder::Value(pugi::xml_node owner, std::string_view property) const {
+  return reader_.Value(owner, ContextOf(owner), property);
 }
 
 void Builder::NoteUnresolved(pugi::xml_node owner, std::string_view property, const XmiRef& ref) {
@@ -398,7 +439,7 @@ void Builder::MapNamespace(const Definition& def) {
 // package that holds the classifier, so that a walk through packages finds them.
 void Builder::AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifier) {
   std::vector<pugi::xml_node> stack;
-  const std::vector<pugi::xml_node> top = Targets(classifier, "ownedElement");
+  const Nodes top = Targets(classifier, "ownedElement");
   stack.assign(top.rbegin(), top.rend());
   std::unordered_set<NodeKey> seen{Key(classifier)};
   while (!stack.empty()) {
@@ -408,7 +449,7 @@ void Builder::AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifie
     const std::string_view mc = MetaclassOf(node);
     if (IsPackageLike(mc) || mc == "Subsystem") continue;
     if (mc == "UseCase") graph_.AppendItem(owner, ListKind::OwnedElements, *ElementOf(node));
-    const std::vector<pugi::xml_node> nested = Targets(node, "ownedElement");
+    const Nodes nested = Targets(node, "ownedElement");
     for (auto it = nested.rbegin(); it != nested.rend(); ++it) stack.push_back(*it);
   }
 }
@@ -492,7 +533,7 @@ const std::vector<pugi::xml_node>& Builder::ParentsOf(pugi::xml_node classifier)
 
 bool Builder::Contributes(pugi::xml_node classifier) {
   if (interfacesOf_.contains(Key(classifier))) return true;
-  const std::vector<pugi::xml_node> features = Targets(classifier, "feature");
+  const Nodes features = Targets(classifier, "feature");
   return std::any_of(features.begin(), features.end(),
                      [&](pugi::xml_node feature) { return MetaclassOf(feature) == "Operation"; });
 }
@@ -517,13 +558,13 @@ void Builder::MapParameter(const Definition& def) {
 // The type's name: from the file or a loaded one, a known library, or "?" when the type
 // cannot be resolved; "" when the parameter has no type.
 std::string Builder::TypeNameOf(pugi::xml_node parameter) {
-  const XmiRef type = doc_.Value(parameter, "type");
+  const XmiRef type = Value(parameter, "type");
   if (type.raw.empty() && !type.Resolved()) return "";
   if (!type.libraryType.empty()) return type.libraryType;
   if (type.Resolved()) {
     pugi::xml_node target = type.target;
     if (MetaclassOf(target) == "ClassifierInState") {
-      const XmiRef inner = doc_.Value(target, "type");
+      const XmiRef inner = Value(target, "type");
       if (inner.Resolved()) target = inner.target;
     }
     return doc_.Name(target);
@@ -565,7 +606,7 @@ void Builder::MapCollaboration(const Definition& def) {
   for (pugi::xml_node owned : Targets(def.node, "ownedElement"))
     if (MetaclassOf(owned) == "ClassifierRole") MapRole(*Def(owned), def.element);
   std::unordered_set<NodeKey> seen;
-  std::vector<pugi::xml_node> interactions = Targets(def.node, "interaction");
+  Nodes interactions = Targets(def.node, "interaction");
   if (auto more = interactionsByContext_.find(Key(def.node)); more != interactionsByContext_.end())
     interactions.insert(interactions.end(), more->second.begin(), more->second.end());
   for (pugi::xml_node interaction : interactions)
@@ -609,7 +650,7 @@ void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
 void Builder::MapInteraction(const Definition& def) {
   graph_.TouchList(def.element, ListKind::Messages);
   std::unordered_set<NodeKey> seen;
-  std::vector<pugi::xml_node> messages = Targets(def.node, "message");
+  Nodes messages = Targets(def.node, "message");
   if (auto more = messagesByInteraction_.find(Key(def.node)); more != messagesByInteraction_.end())
     messages.insert(messages.end(), more->second.begin(), more->second.end());
   for (pugi::xml_node message : messages)
@@ -675,7 +716,7 @@ bool Builder::IsClassifier(pugi::xml_node node) const {
 pugi::xml_node Builder::FinalClassifier(pugi::xml_node node) const {
   if (!IsClassifier(node)) return {};
   if (MetaclassOf(node) != "ClassifierInState") return node;
-  const XmiRef type = doc_.Value(node, "type");
+  const XmiRef type = Value(node, "type");
   if (!type.Resolved() || !IsClassifier(type.target) ||
       MetaclassOf(type.target) == "ClassifierInState")
     return {};
@@ -698,7 +739,7 @@ RefData Builder::ClassifierRef(pugi::xml_node target, const std::string& label) 
 // The operation a call action (or call event) names: an Operation counts; anything else is
 // the wrong kind; none at all leaves the action's own name as the label.
 RefData Builder::OperationRef(pugi::xml_node action, const std::string& label) {
-  const XmiRef ref = doc_.Value(action, "operation");
+  const XmiRef ref = Value(action, "operation");
   if (!ref.Resolved() || !Def(ref.target)) {
     if (!ref.raw.empty()) NoteUnresolved(action, "operation", ref);
     return {0, label, ref.raw};
