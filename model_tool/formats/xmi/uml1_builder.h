@@ -34,6 +34,7 @@ struct Definition {
   // Normalised: no prefix, no XMI 1.0 package path, aliases applied. A view of the document or
   // of a static name.
   std::string_view metaclass;
+  bool classifier = false;
   std::string name;
   pugi::xml_node owner;  // the logical owner: the enclosing definition, or the adopting namespace
   bool adopted = false;  // placed under its owner through a namespace reference

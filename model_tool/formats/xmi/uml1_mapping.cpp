@@ -34,10 +34,23 @@ using model_access::Quote;
 
 namespace {
 
-std::string_view NormalisedMetaclass(pugi::xml_node node) {
-  const std::string_view local = XmiDocument::LocalName(node);
+std::string_view NormalisedMetaclass(std::string_view local) {
   if (local == "ActivityModel") return "ActivityGraph";  // the name some exporters use
   return local;
+}
+
+bool IsClassifierMetaclass(std::string_view metaclass) {
+  static const std::unordered_set<std::string_view> kClassifiers = {
+      "Class",         "Interface",
+      "Component",     "Subsystem",
+      "Actor",         "UseCase",
+      "DataType",      "Primitive",
+      "Enumeration",   "ProgrammingLanguageDataType",
+      "Signal",        "Exception",
+      "Node",          "Artifact",
+      "Collaboration", "AssociationClass",
+      "Classifier",    "ClassifierInState"};
+  return kClassifiers.count(metaclass) > 0;
 }
 
 bool IsPackageLike(std::string_view metaclass) {
@@ -72,35 +85,46 @@ ModelGraph Builder::Build() {
 // structure, is a definition; UML2: elements of hybrid files are passed over.
 void Builder::IndexDefinitions() {
   fileRoots_ = doc_.FileRoots();
+  // The walk knows each element's nearest enclosing definition, which is its owner: wrappers
+  // and XMI's own elements are transparent, and a UML 1.x document adopts nothing.
+  struct Visit {
+    pugi::xml_node node;
+    std::size_t ownerDef;
+  };
+  std::vector<Visit> stack;
   for (std::uint32_t file = 0; file < fileRoots_.size(); ++file) {
-    const pugi::xml_node fileRoot = fileRoots_[file];
-    std::vector<pugi::xml_node> stack{fileRoot};
+    stack.push_back({fileRoots_[file], Definition::kNoOwner});
     while (!stack.empty()) {
-      pugi::xml_node node = stack.back();
+      const auto [node, ownerDef] = stack.back();
       stack.pop_back();
       const std::string_view name = node.name();
-      bool descend = true;
+      std::size_t childOwner = ownerDef;
       if (doc_.IsXmiStructure(node)) {
-        descend = name == "XMI" || name == "XMI.content";
+        if (name != "XMI" && name != "XMI.content") continue;
       } else if (name.starts_with("UML2:")) {
         doc_.Note("element skipped", doc_.GraphId(node),
                   "the UML 2 element " + Quote(name) + " of a UML 1.x file is passed over");
-        descend = false;
+        continue;
       } else if (doc_.IsReference(node)) {
-        descend = false;
-      } else if (XmiDocument::LocalName(node).find('.') == std::string::npos) {
+        continue;
+      } else if (const std::string_view local = XmiDocument::LocalName(node);
+                 local.find('.') == std::string::npos) {
         Definition def;
         def.node = node;
-        def.metaclass = NormalisedMetaclass(node);
+        def.metaclass = NormalisedMetaclass(local);
+        def.classifier = IsClassifierMetaclass(def.metaclass);
         def.name = doc_.Name(node);
-        def.owner = doc_.OwnerOf(node);
+        if (ownerDef != Definition::kNoOwner) {
+          def.owner = defs_[ownerDef].node;
+          def.ownerDef = ownerDef;
+        }
         def.file = file;
+        childOwner = defs_.size();
         defByNode_.emplace(Key(node), defs_.size());
         defs_.push_back(std::move(def));
       }
-      if (!descend) continue;
       for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-        if (child.type() == pugi::node_element) stack.push_back(child);
+        if (child.type() == pugi::node_element) stack.push_back({child, childOwner});
     }
   }
   // Elements written outside the model with a namespace reference belong to that namespace.
@@ -109,13 +133,10 @@ void Builder::IndexDefinitions() {
     const XmiRef ns = Value(def.node, "namespace");
     if (!ns.Resolved() || !Def(ns.target) || ns.target == def.node) continue;
     def.owner = ns.target;
+    def.ownerDef = defByNode_.at(Key(ns.target));
     def.adopted = true;
     adoptedBy_[Key(ns.target)].push_back(def.node);
   }
-  for (Definition& def : defs_)
-    if (def.owner)
-      if (const auto owner = defByNode_.find(Key(def.owner)); owner != defByNode_.end())
-        def.ownerDef = owner->second;
 }
 
 // The root is the main file's top-level model (or its one top-level package); several
@@ -180,7 +201,7 @@ void Builder::IndexLinks() {
         for (pugi::xml_node s : suppliers)
           if (MetaclassOf(s) == "Interface") interfacesOf_[Key(c)].push_back(s);
     }
-    if (IsClassifier(node)) {
+    if (def.classifier) {
       const std::string name = doc_.Name(node);
       if (!name.empty()) classifiersByName_[name].push_back(node);
     }
@@ -406,7 +427,7 @@ void Builder::MapStructure() {
     if (mc == "Interaction") MapInteraction(def);
     if (mc == "Message") MapMessage(def);
     if (mc.ends_with("Action") || mc == "ActionSequence") MapAction(def);
-    if (IsClassifier(def.node)) MapOperations(def);
+    if (def.classifier) MapOperations(def);
   }
 }
 
@@ -503,8 +524,7 @@ std::optional<std::vector<ElementIndex>> Builder::InheritedLists(pugi::xml_node 
   if (!closedClassifiers_) {
     std::vector<pugi::xml_node> candidates;
     for (const Definition& def : defs_)
-      if (IsClassifier(def.node) && ElementOf(def.node) && !interfacesOf_.contains(Key(def.node)))
-        candidates.push_back(def.node);
+      if (def.classifier && !interfacesOf_.contains(Key(def.node))) candidates.push_back(def.node);
     closedClassifiers_ = ClosedUnderGeneralization(
         candidates,
         [this](pugi::xml_node c) -> const std::vector<pugi::xml_node>& { return ParentsOf(c); },
@@ -700,17 +720,8 @@ void Builder::MapAction(const Definition& def) {
 }
 
 bool Builder::IsClassifier(pugi::xml_node node) const {
-  static const std::unordered_set<std::string_view> kClassifiers = {
-      "Class",         "Interface",
-      "Component",     "Subsystem",
-      "Actor",         "UseCase",
-      "DataType",      "Primitive",
-      "Enumeration",   "ProgrammingLanguageDataType",
-      "Signal",        "Exception",
-      "Node",          "Artifact",
-      "Collaboration", "AssociationClass",
-      "Classifier",    "ClassifierInState"};
-  return kClassifiers.count(MetaclassOf(node)) > 0;
+  const Definition* def = Def(node);
+  return def && def->classifier;
 }
 
 pugi::xml_node Builder::FinalClassifier(pugi::xml_node node) const {
