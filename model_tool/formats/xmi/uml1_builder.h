@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model_tool/formats/xmi/generalization_lineage.h"
+#include "model_tool/formats/xmi/text_hash.h"
 #include "model_tool/formats/xmi/uml1_mapping.h"
 #include "model_tool/formats/xmi/uml1_property_reader.h"
 #include "model_tool/formats/xmi/xmi_document.h"
@@ -41,6 +42,7 @@ struct Definition {
   static constexpr std::size_t kNoOwner = static_cast<std::size_t>(-1);
   std::size_t ownerDef = kNoOwner;  // the owner's place in the definitions
   std::uint32_t file = 0;           // the place of its file among the document's files
+  bool renamed = false;             // presented under another Id than the document gives it
   ElementIndex element = 0;
 };
 
@@ -114,6 +116,10 @@ class Builder {
   pugi::xml_node FinalClassifier(pugi::xml_node node) const;
   bool IsPlaceholderRootClass(pugi::xml_node node) const;
   RefData ClassifierRef(pugi::xml_node target, const std::string& label) const;
+  // A definition's name, once it is in the graph.
+  std::string_view NameOf(const Definition& def) const;
+  // A reference of kind to a definition in the graph, by its name and the document's Id of it.
+  RefData RefTo(const Definition& def, std::int32_t kind) const;
   RefData OperationRef(pugi::xml_node action, const std::string& label);
 
   // --- Behaviours (uml1_behaviours.cpp) --------------------------------------------------
@@ -138,7 +144,7 @@ class Builder {
   ModelGraph graph_;
   std::vector<Definition> defs_;
   absl::flat_hash_map<NodeKey, std::size_t> defByNode_;
-  absl::flat_hash_set<std::string> usedIds_;
+  TextSet usedIds_;                                   // views of the Ids in the graph
   absl::flat_hash_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   std::size_t writtenNameBytes_ = 0;
   pugi::xml_node root_;  // the model presented as the root, if the file has one

@@ -215,44 +215,45 @@ void Builder::AddElements() {
   if (!root_) {
     const std::string name = DocumentNameOf(doc_.Path());
     const std::string id = doc_.FacadeId(doc_.DocumentElement(), "model");
-    usedIds_.insert(id);
     syntheticRoot_ = graph_.AddElement("Model", id, name, name);
+    usedIds_.insert(graph_.Data(*syntheticRoot_).id.View());
     graph_.SetRoot(*syntheticRoot_);
   }
   // Elements are added in the order of defs_, right after the synthetic root if there is one.
   const ElementIndex first = syntheticRoot_ ? 1 : 0;
   const std::vector<bool> sound = SoundOwnerChains();
+  std::string written;
   for (std::size_t i = 0; i < defs_.size(); ++i) {
-    std::string id = doc_.GraphId(defs_[i].node);
-    if (!usedIds_.insert(id).second) {
+    Definition& def = defs_[i];
+    // In the main file an element is presented under the id it is written with.
+    std::string_view id = def.file == 0 ? doc_.RawId(def.node) : std::string_view();
+    if (id.empty()) id = written = doc_.GraphId(def.node);
+    if (usedIds_.contains(id)) {
       // A second definition of an id stays findable under an Id of its own.
       // Suffixes below the one remembered are taken already: ids are never given back.
       std::string candidate;
-      int& n = nextSuffix_.try_emplace(id, 2).first->second;
+      int& n = nextSuffix_.try_emplace(std::string(id), 2).first->second;
       do {
         ++Uml1DuplicateIdCandidates();
-        candidate = id + "#duplicate" + std::to_string(n++);
-      } while (!usedIds_.insert(candidate).second);
-      id = std::move(candidate);
+        candidate = std::string(id) + "#duplicate" + std::to_string(n++);
+      } while (usedIds_.contains(candidate));
+      id = written = std::move(candidate);
+      def.renamed = true;
     }
-    const Definition& def = defs_[i];
-    std::string name = def.name;
     std::optional<ElementIndex> nameOwner;
-    if (!name.empty() && sound[i] && def.node != root_) {
+    if (!def.name.empty() && sound[i] && def.node != root_) {
       if (const auto owner = OwnerDef(i))
         nameOwner = first + static_cast<ElementIndex>(*owner);
       else if (IsSyntheticRootContent(def.node))
         nameOwner = syntheticRoot_;
     }
-    if (nameOwner) {
-      defs_[i].element =
-          graph_.AddElementNamedUnder(def.metaclass, id, std::move(name), *nameOwner);
-    } else {
-      std::string qualified = WrittenQualifiedName(i, sound[i]);
-      defs_[i].element =
-          graph_.AddElement(def.metaclass, id, std::move(name), std::move(qualified));
-    }
-    if (def.node == root_) graph_.SetRoot(defs_[i].element);
+    if (nameOwner)
+      def.element = graph_.AddElementNamedUnder(def.metaclass, id, def.name, *nameOwner);
+    else
+      def.element =
+          graph_.AddElement(def.metaclass, id, def.name, WrittenQualifiedName(i, sound[i]));
+    usedIds_.insert(graph_.Data(def.element).id.View());
+    if (def.node == root_) graph_.SetRoot(def.element);
   }
 }
 
@@ -567,11 +568,13 @@ void Builder::MapOperation(const Definition& def) {
 
 void Builder::MapParameter(const Definition& def) {
   static constexpr std::string_view kKinds[] = {"in", "inout", "out", "return"};
-  const std::string kind = doc_.Scalar(def.node, "kind");
+  const std::string written = doc_.Scalar(def.node, "kind");
+  std::string_view kind = written;
+  if (kind.starts_with("pdk_")) kind.remove_prefix(4);  // how some tools write the same kinds
   ElementData& data = graph_.Data(def.element);
   data.parameterKind = 0;
   for (std::int32_t i = 0; i < 4; ++i)
-    if (kind == kKinds[i] || kind == "pdk_" + std::string(kKinds[i])) data.parameterKind = i;
+    if (kind == kKinds[i]) data.parameterKind = i;
   graph_.SetTypeName(def.element, TypeNameOf(def.node));
 }
 
@@ -587,6 +590,7 @@ std::string Builder::TypeNameOf(pugi::xml_node parameter) {
       const XmiRef inner = Value(target, "type");
       if (inner.Resolved()) target = inner.target;
     }
+    if (const Definition* def = Def(target)) return std::string(NameOf(*def));
     return doc_.Name(target);
   }
   if (std::string path = ReferentPath(parameter, "type", type.raw); !path.empty()) {
@@ -637,7 +641,7 @@ void Builder::MapCollaboration(const Definition& def) {
 // A role's base: the first base that is a classifier; every further classifier base gives
 // the collaboration another role of the same name.
 void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
-  const std::string label = doc_.Name(def.node);
+  const std::string label(NameOf(def));
   std::vector<pugi::xml_node> bases;
   RefData fallback{0, label, ""};
   for (const XmiRef& ref : doc_.Values(def.node, "base")) {
@@ -650,7 +654,7 @@ void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
     if (FinalClassifier(ref.target)) {
       bases.push_back(ref.target);
     } else if (fallback.kind == 0) {
-      fallback = {2, doc_.Name(ref.target), doc_.GraphId(ref.target)};
+      fallback = RefTo(*Def(ref.target), 2);
     }
   }
   graph_.AppendItem(collaboration, ListKind::Roles, def.element);
@@ -696,7 +700,7 @@ void Builder::MapMessage(const Definition& def) {
     graph_.SetAction(def.element, *ElementOf(action));
     return;
   }
-  const ElementIndex facade = AddFacade("Action", def.node, "action", doc_.Name(def.node));
+  const ElementIndex facade = AddFacade("Action", def.node, "action", std::string(NameOf(def)));
   graph_.SetAction(def.element, facade);
 }
 
@@ -708,7 +712,7 @@ void Builder::LabelUnnamedCalls() {
     if (!action) continue;
     const RefRecord* call = graph_.Ref(*action, RefKind::Call);
     if (call && call->kind == 0 && call->text.empty())
-      graph_.SetRefText(*action, RefKind::Call, doc_.Name(def.node));
+      graph_.SetRefText(*action, RefKind::Call, NameOf(def));
   }
 }
 
@@ -716,7 +720,7 @@ void Builder::LabelUnnamedCalls() {
 void Builder::MapAction(const Definition& def) {
   graph_.SetAction(def.element, def.element);
   if (def.metaclass == "CallAction")
-    graph_.SetRef(def.element, RefKind::Call, OperationRef(def.node, doc_.Name(def.node)));
+    graph_.SetRef(def.element, RefKind::Call, OperationRef(def.node, std::string(NameOf(def))));
 }
 
 bool Builder::IsClassifier(pugi::xml_node node) const {
@@ -737,14 +741,26 @@ pugi::xml_node Builder::FinalClassifier(pugi::xml_node node) const {
 // EA points the roles of unclassified objects at a placeholder class.
 bool Builder::IsPlaceholderRootClass(pugi::xml_node node) const {
   if (doc_.RawId(node) == kPlaceholderRootClassId) return true;
-  return MetaclassOf(node) == "Class" && doc_.Name(node) == "EARootClass" &&
+  const Definition* def = Def(node);
+  return def && def->metaclass == "Class" && NameOf(*def) == "EARootClass" &&
          doc_.Scalar(node, "isRoot") == "true";
+}
+
+std::string_view Builder::NameOf(const Definition& def) const {
+  return graph_.Data(def.element).name;
+}
+
+RefData Builder::RefTo(const Definition& def, std::int32_t kind) const {
+  const std::string_view name = NameOf(def);
+  if (def.renamed) return {kind, std::string(name), doc_.GraphId(def.node)};
+  return {kind, std::string(name), std::string(graph_.Data(def.element).id.View())};
 }
 
 RefData Builder::ClassifierRef(pugi::xml_node target, const std::string& label) const {
   const pugi::xml_node classifier = FinalClassifier(target);
   if (!classifier) return {0, label, ""};
-  return {doc_.InMainFile(classifier) ? 1 : 3, doc_.Name(classifier), doc_.GraphId(classifier)};
+  const Definition& def = *Def(classifier);
+  return RefTo(def, def.file == 0 ? 1 : 3);
 }
 
 // The operation a call action (or call event) names: an Operation counts; anything else is
@@ -755,21 +771,26 @@ RefData Builder::OperationRef(pugi::xml_node action, const std::string& label) {
     if (!ref.raw.empty()) NoteUnresolved(action, "operation", ref);
     return {0, label, ref.raw};
   }
-  if (MetaclassOf(ref.target) != "Operation")
-    return {2, doc_.Name(ref.target), doc_.GraphId(ref.target)};
-  return {doc_.InMainFile(ref.target) ? 1 : 3, doc_.Name(ref.target), doc_.GraphId(ref.target)};
+  const Definition& target = *Def(ref.target);
+  if (target.metaclass != "Operation") return RefTo(target, 2);
+  return RefTo(target, target.file == 0 ? 1 : 3);
 }
 
 ElementIndex Builder::AddFacade(std::string_view metaclass, pugi::xml_node owner,
                                 const std::string& role, const std::string& name) {
   std::string id = doc_.FacadeId(owner, role);
-  for (int n = 2; !usedIds_.insert(id).second; ++n)
-    id = doc_.FacadeId(owner, role + std::to_string(n));
+  for (int n = 2; usedIds_.contains(id); ++n) id = doc_.FacadeId(owner, role + std::to_string(n));
   const Definition* def = Def(owner);
-  if (def && !name.empty()) return graph_.AddElementNamedUnder(metaclass, id, name, def->element);
-  std::string qualified = def ? graph_.QualifiedName(def->element) : std::string();
-  qualified += qualified.empty() ? name : "::" + (name.empty() ? std::string("(unnamed)") : name);
-  return graph_.AddElement(metaclass, id, name, qualified);
+  ElementIndex facade;
+  if (def && !name.empty()) {
+    facade = graph_.AddElementNamedUnder(metaclass, id, name, def->element);
+  } else {
+    std::string qualified = def ? graph_.QualifiedName(def->element) : std::string();
+    qualified += qualified.empty() ? name : "::" + (name.empty() ? std::string("(unnamed)") : name);
+    facade = graph_.AddElement(metaclass, id, name, qualified);
+  }
+  usedIds_.insert(graph_.Data(facade).id.View());
+  return facade;
 }
 
 }  // namespace uml1
