@@ -30,6 +30,9 @@ const char kForms[] = R"(<?xml version="1.0"?>
       <UML:Namespace.ownedElement>
         <UML:Class xmi.id="a" name="A" namespace="m"/>
         <UML:Class xmi.id="b" name="B"/>
+        <UML:Class X2:id="x2" name="Own prefix" xmi.id="late"/>
+        <UML:Class other.id="o" name="Not an id" xmi:id="colon"/>
+        <UML:Class xmi.id="" name="Empty id" xmi:id="second"/>
         <UML:Class xmi.id="c d" name="Spaced"/>
         <UML:Collaboration xmi.id="k" name="K" representedClassifier="a b" context="a"
             supplier="c d" client="" interaction="nothing">
@@ -79,10 +82,17 @@ std::string Describe(const XmiRef& ref) {
          " library=" + ref.libraryType + (ref.contained ? " contained" : "");
 }
 
-// Compares the reader with the document on every property of every element; returns the
-// number of properties the reader read itself.
-std::size_t ExpectReaderAgrees(const XmiDocument& doc) {
-  const PropertyReader reader(doc);
+// Definitions as the mapping tells them, and nothing, for a reader that takes no shortcut.
+bool IsDefinition(const XmiDocument& doc, pugi::xml_node node) {
+  return !doc.IsXmiStructure(node) && !doc.IsReference(node) &&
+         XmiDocument::LocalName(node).find('.') == std::string_view::npos;
+}
+
+// Compares the reader with the document on the attributes and every property of every element;
+// returns the number of properties the reader read itself.
+std::size_t ExpectReaderAgrees(const XmiDocument& doc, bool knowsDefinitions) {
+  const PropertyReader reader(
+      doc, [&](pugi::xml_node node) { return knowsDefinitions && IsDefinition(doc, node); });
   std::size_t readInPlace = 0;
   std::vector<pugi::xml_node> stack{doc.DocumentElement()};
   while (!stack.empty()) {
@@ -90,14 +100,17 @@ std::size_t ExpectReaderAgrees(const XmiDocument& doc) {
     stack.pop_back();
     for (pugi::xml_node child : node.children())
       if (child.type() == pugi::node_element) stack.push_back(child);
+    const model_tool::uml1::ElementAttributes attributes = reader.Attributes(node);
+    EXPECT_EQ(attributes.reference, doc.IsReference(node)) << doc.GraphId(node);
+    EXPECT_EQ(attributes.rawId, doc.RawId(node)) << doc.GraphId(node);
     for (const std::string& property : PropertiesOf(node)) {
       const std::string where = std::string(node.name()) + " " + doc.GraphId(node) + " " + property;
-      EXPECT_EQ(Describe(reader.Value(node, doc.DocumentElement(), property)),
+      EXPECT_EQ(Describe(reader.Value(node, doc.DocumentElement(), property, attributes.names)),
                 Describe(doc.Value(node, property)))
           << where;
       Nodes targets;
       const PropertyReader::Read read =
-          reader.Targets(node, doc.DocumentElement(), property, targets);
+          reader.Targets(node, doc.DocumentElement(), property, targets, attributes.names);
       if (read == PropertyReader::Read::kOtherForm) continue;
       ++readInPlace;
       std::vector<pugi::xml_node> expected;
@@ -118,7 +131,8 @@ std::size_t ExpectReaderAgrees(const XmiDocument& doc) {
 
 TEST(Uml1PropertyReaderTest, FindsWhatTheDocumentFindsInEveryWrittenForm) {
   const XmiDocument doc(kForms, "forms.xmi");
-  EXPECT_GT(ExpectReaderAgrees(doc), 0u);
+  for (bool knowsDefinitions : {false, true})
+    EXPECT_GT(ExpectReaderAgrees(doc, knowsDefinitions), 0u);
 }
 
 TEST(Uml1PropertyReaderTest, FindsWhatTheDocumentFindsInEveryFixture) {
@@ -128,7 +142,8 @@ TEST(Uml1PropertyReaderTest, FindsWhatTheDocumentFindsInEveryFixture) {
     std::stringstream text;
     text << in.rdbuf();
     const XmiDocument doc(text.str(), entry.path().string());
-    EXPECT_GT(ExpectReaderAgrees(doc), 0u);
+    for (bool knowsDefinitions : {false, true})
+      EXPECT_GT(ExpectReaderAgrees(doc, knowsDefinitions), 0u);
   }
 }
 

@@ -43,6 +43,8 @@ struct Definition {
   std::size_t ownerDef = kNoOwner;  // the owner's place in the definitions
   std::uint32_t file = 0;           // the place of its file among the document's files
   bool renamed = false;             // presented under another Id than the document gives it
+  std::string_view rawId;           // as written; a view of the document
+  AttributeNames attributes;
   ElementIndex element = 0;
 };
 
@@ -50,7 +52,7 @@ class Builder {
  public:
   explicit Builder(XmiDocument& doc)
       : doc_(doc),
-        reader_(doc),
+        reader_(doc, [this](pugi::xml_node node) { return Def(node) != nullptr; }),
         lineages_(
             [this](pugi::xml_node classifier) -> const std::vector<pugi::xml_node>& {
               return ParentsOf(classifier);
@@ -78,8 +80,6 @@ class Builder {
   Nodes TargetsNoting(pugi::xml_node owner, std::string_view property);
   // The first value of a single-valued property, as XmiDocument::Value reads it.
   XmiRef Value(pugi::xml_node owner, std::string_view property) const;
-  // A node of owner's file that places it at once, for resolving the ids owner writes.
-  pugi::xml_node ContextOf(pugi::xml_node owner) const;
   // Leaves in nodes the definitions, each once at its first place; false when it left out one
   // that is no definition.
   bool KeepDefinitionsOnce(Nodes& nodes) const;

@@ -105,12 +105,15 @@ void Builder::IndexDefinitions() {
         doc_.Note("element skipped", doc_.GraphId(node),
                   "the UML 2 element " + Quote(name) + " of a UML 1.x file is passed over");
         continue;
-      } else if (doc_.IsReference(node)) {
+      } else if (const ElementAttributes attributes = reader_.Attributes(node);
+                 attributes.reference) {
         continue;
       } else if (const std::string_view local = XmiDocument::LocalName(node);
                  local.find('.') == std::string::npos) {
         Definition def;
         def.node = node;
+        def.rawId = attributes.rawId;
+        def.attributes = attributes.names;
         def.metaclass = NormalisedMetaclass(local);
         def.classifier = IsClassifierMetaclass(def.metaclass);
         def.name = doc_.Name(node);
@@ -226,7 +229,7 @@ void Builder::AddElements() {
   for (std::size_t i = 0; i < defs_.size(); ++i) {
     Definition& def = defs_[i];
     // In the main file an element is presented under the id it is written with.
-    std::string_view id = def.file == 0 ? doc_.RawId(def.node) : std::string_view();
+    std::string_view id = def.file == 0 ? def.rawId : std::string_view();
     if (id.empty()) id = written = doc_.GraphId(def.node);
     if (usedIds_.contains(id)) {
       // A second definition of an id stays findable under an Id of its own.
@@ -337,11 +340,6 @@ std::string_view Builder::MetaclassOf(pugi::xml_node node) const {
   return def ? def->metaclass : std::string_view{};
 }
 
-pugi::xml_node Builder::ContextOf(pugi::xml_node owner) const {
-  const Definition* def = Def(owner);
-  return def ? fileRoots_[def->file] : owner;
-}
-
 bool Builder::KeepDefinitionsOnce(Nodes& nodes) const {
   constexpr std::size_t kFew = 16;  // most properties hold a few values, compared one by one
   bool all = true;
@@ -362,9 +360,14 @@ bool Builder::KeepDefinitionsOnce(Nodes& nodes) const {
   return all;
 }
 
+// A definition's ids are resolved in its file, placed at once by the file's root.
 Nodes Builder::Targets(pugi::xml_node owner, std::string_view property) {
   Nodes out;
-  if (reader_.Targets(owner, ContextOf(owner), property, out) != PropertyReader::Read::kOtherForm) {
+  const Definition* def = Def(owner);
+  const PropertyReader::Read read =
+      def ? reader_.Targets(owner, fileRoots_[def->file], property, out, def->attributes)
+          : reader_.Targets(owner, owner, property, out);
+  if (read != PropertyReader::Read::kOtherForm) {
     KeepDefinitionsOnce(out);
     return out;
   }
@@ -376,9 +379,11 @@ Nodes Builder::Targets(pugi::xml_node owner, std::string_view property) {
 
 Nodes Builder::TargetsNoting(pugi::xml_node owner, std::string_view property) {
   Nodes out;
-  if (reader_.Targets(owner, ContextOf(owner), property, out) == PropertyReader::Read::kResolved &&
-      KeepDefinitionsOnce(out))
-    return out;
+  const Definition* def = Def(owner);
+  const PropertyReader::Read read =
+      def ? reader_.Targets(owner, fileRoots_[def->file], property, out, def->attributes)
+          : reader_.Targets(owner, owner, property, out);
+  if (read == PropertyReader::Read::kResolved && KeepDefinitionsOnce(out)) return out;
   // Something to note: the document's values say what was written.
   out.clear();
   for (const XmiRef& ref : doc_.Values(owner, property)) {
@@ -392,7 +397,9 @@ Nodes Builder::TargetsNoting(pugi::xml_node owner, std::string_view property) {
 }
 
 XmiRef Builder::Value(pugi::xml_node owner, std::string_view property) const {
-  return reader_.Value(owner, ContextOf(owner), property);
+  const Definition* def = Def(owner);
+  if (!def) return reader_.Value(owner, owner, property);
+  return reader_.Value(owner, fileRoots_[def->file], property, def->attributes);
 }
 
 void Builder::NoteUnresolved(pugi::xml_node owner, std::string_view property, const XmiRef& ref) {
@@ -740,8 +747,8 @@ pugi::xml_node Builder::FinalClassifier(pugi::xml_node node) const {
 
 // EA points the roles of unclassified objects at a placeholder class.
 bool Builder::IsPlaceholderRootClass(pugi::xml_node node) const {
-  if (doc_.RawId(node) == kPlaceholderRootClassId) return true;
   const Definition* def = Def(node);
+  if ((def ? def->rawId : doc_.RawId(node)) == kPlaceholderRootClassId) return true;
   return def && def->metaclass == "Class" && NameOf(*def) == "EARootClass" &&
          doc_.Scalar(node, "isRoot") == "true";
 }

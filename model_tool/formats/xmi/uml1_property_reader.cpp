@@ -24,10 +24,16 @@ pugi::xml_attribute AttributeNamed(pugi::xml_node node, std::string_view name) {
   return {};
 }
 
-// "<prefix>.idref" or "<prefix>:idref": the only names an XMI idref attribute can have.
-bool NamesAnIdref(const char* name, std::size_t size) {
-  return size >= 6 && std::memcmp(name + size - 5, "idref", 5) == 0 &&
-         (name[size - 6] == '.' || name[size - 6] == ':');
+// "<prefix>.<local>" or "<prefix>:<local>": the only names an XMI attribute can have.
+bool MayBeXmi(std::string_view name, std::string_view local) {
+  return name.size() > local.size() && name.ends_with(local) &&
+         (name[name.size() - local.size() - 1] == '.' ||
+          name[name.size() - local.size() - 1] == ':');
+}
+
+bool IsPlainXmi(std::string_view name, std::string_view local) {
+  return name.size() == local.size() + 4 && name.starts_with("xmi") &&
+         (name[3] == '.' || name[3] == ':') && name.ends_with(local);
 }
 
 }  // namespace
@@ -45,27 +51,44 @@ int PropertyReader::Holds(pugi::xml_node child, std::string_view property) {
 
 PropertyReader::Child PropertyReader::Classify(pugi::xml_node child,
                                                pugi::xml_attribute& idref) const {
+  if (isDefinition_(child)) return Child::kDefinition;
   bool href = false;
   for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute()) {
-    const char* name = a.name();
-    const std::size_t size = std::strlen(name);
-    if (NamesAnIdref(name, size)) {
+    const std::string_view name = a.name();
+    if (MayBeXmi(name, "idref")) {
       // The document takes the first idref attribute; other prefixes are bound by the file.
-      if (std::strcmp(name, "xmi.idref") != 0 && std::strcmp(name, "xmi:idref") != 0)
-        return Child::kOtherForm;
+      if (!IsPlainXmi(name, "idref")) return Child::kOtherForm;
       idref = a;
       return Child::kReference;
     }
-    href = href || std::strcmp(name, "href") == 0;
+    href = href || name == "href";
   }
   if (href) return Child::kOtherForm;
   return doc_.IsXmiStructure(child) ? Child::kNothing : Child::kDefinition;
 }
 
+ElementAttributes PropertyReader::Attributes(pugi::xml_node node) const {
+  ElementAttributes attributes;
+  pugi::xml_attribute id;  // the first that may be an XMI id
+  bool mayRefer = false;   // an attribute may make it a reference
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const std::string_view name = a.name();
+    attributes.names.Add(name);
+    if (!id && MayBeXmi(name, "id")) id = a;
+    mayRefer = mayRefer || MayBeXmi(name, "idref") || name == "href";
+  }
+  // Another prefix than "xmi" is asked of the document, which knows those the file binds.
+  if (id) attributes.rawId = IsPlainXmi(id.name(), "id") ? id.value() : doc_.RawId(node);
+  attributes.reference = mayRefer && doc_.IsReference(node);
+  return attributes;
+}
+
 PropertyReader::Read PropertyReader::Targets(pugi::xml_node owner, pugi::xml_node context,
-                                             std::string_view property, Nodes& out) const {
+                                             std::string_view property, Nodes& out,
+                                             AttributeNames names) const {
   Read read = Read::kResolved;
-  if (pugi::xml_attribute attribute = AttributeNamed(owner, property)) {
+  if (pugi::xml_attribute attribute =
+          names.MayHave(property) ? AttributeNamed(owner, property) : pugi::xml_attribute()) {
     const std::string_view value = attribute.value();
     if (!value.empty()) {
       const XmiRef whole = doc_.Resolve(context, value);
@@ -104,8 +127,9 @@ PropertyReader::Read PropertyReader::Targets(pugi::xml_node owner, pugi::xml_nod
 }
 
 XmiRef PropertyReader::Value(pugi::xml_node owner, pugi::xml_node context,
-                             std::string_view property) const {
-  if (pugi::xml_attribute attribute = AttributeNamed(owner, property)) {
+                             std::string_view property, AttributeNames names) const {
+  if (pugi::xml_attribute attribute =
+          names.MayHave(property) ? AttributeNamed(owner, property) : pugi::xml_attribute()) {
     const std::string_view value = attribute.value();
     XmiRef ref = doc_.Resolve(context, value);
     if (ref.Resolved() || !HasSpace(value)) return ref;

@@ -7,8 +7,11 @@
 
 #include <absl/container/inlined_vector.h>
 
+#include <cstdint>
+#include <functional>
 #include <pugixml.hpp>
 #include <string_view>
+#include <utility>
 
 #include "model_tool/formats/xmi/xmi_document.h"
 
@@ -16,9 +19,40 @@ namespace model_tool::uml1 {
 
 using Nodes = absl::InlinedVector<pugi::xml_node, 4>;
 
+// The names of an element's attributes folded into a few bits: enough to tell at once, most of
+// the time, that it has no attribute of a name.
+class AttributeNames {
+ public:
+  static AttributeNames Any() { return AttributeNames(~std::uint64_t{0}); }
+  AttributeNames() = default;
+  void Add(std::string_view name) { bits_ |= Bit(name); }
+  bool MayHave(std::string_view name) const { return (bits_ & Bit(name)) != 0; }
+
+ private:
+  explicit AttributeNames(std::uint64_t bits) : bits_(bits) {}
+  static std::uint64_t Bit(std::string_view name) {
+    if (name.empty()) return 1;
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto last = static_cast<unsigned char>(name.back());
+    return std::uint64_t{1} << ((name.size() * 31 + first * 7 + last) & 63);
+  }
+  std::uint64_t bits_ = 0;
+};
+
+// What one pass over an element's attributes tells.
+struct ElementAttributes {
+  bool reference = false;  // as XmiDocument::IsReference
+  std::string_view rawId;  // as XmiDocument::RawId
+  AttributeNames names;
+};
+
 class PropertyReader {
  public:
-  explicit PropertyReader(const XmiDocument& doc) : doc_(doc) {}
+  // isDefinition tells the elements that are definitions, so that a nested one is taken at once.
+  PropertyReader(const XmiDocument& doc, std::function<bool(pugi::xml_node)> isDefinition)
+      : doc_(doc), isDefinition_(std::move(isDefinition)) {}
+
+  ElementAttributes Attributes(pugi::xml_node node) const;
 
   enum class Read {
     kResolved,    // every value resolved
@@ -27,11 +61,12 @@ class PropertyReader {
   };
   // Appends the targets of owner's property to out in the order XmiDocument::Values finds
   // them, repeats included. Ids are resolved in the file of context, any node of owner's file
-  // (its root costs least to place).
-  Read Targets(pugi::xml_node owner, pugi::xml_node context, std::string_view property,
-               Nodes& out) const;
+  // (its root costs least to place); names are those of owner's attributes, when known.
+  Read Targets(pugi::xml_node owner, pugi::xml_node context, std::string_view property, Nodes& out,
+               AttributeNames names = AttributeNames::Any()) const;
   // The same as XmiDocument::Value, for every form.
-  XmiRef Value(pugi::xml_node owner, pugi::xml_node context, std::string_view property) const;
+  XmiRef Value(pugi::xml_node owner, pugi::xml_node context, std::string_view property,
+               AttributeNames names = AttributeNames::Any()) const;
 
  private:
   // One value written as a child: a reference, a nested definition, or nothing (XMI's own
@@ -42,6 +77,7 @@ class PropertyReader {
   static int Holds(pugi::xml_node child, std::string_view property);
 
   const XmiDocument& doc_;
+  std::function<bool(pugi::xml_node)> isDefinition_;
 };
 
 }  // namespace model_tool::uml1
