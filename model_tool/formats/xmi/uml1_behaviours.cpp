@@ -16,9 +16,25 @@ bool IsStateMachine(std::string_view metaclass) {
 }  // namespace
 
 void Builder::MapBehaviours() {
+  IndexNestedMachines();
   for (const Definition& def : defs_) {
     if (def.metaclass == "UseCase") MapUseCaseBehaviours(def);
     if (IsStateMachine(def.metaclass)) MapStateMachine(def);
+  }
+}
+
+// A machine belongs to the use case it is written in when nothing but wrappers and other
+// definitions (no use case, no machine, nor XMI's own elements) stand between them.
+void Builder::IndexNestedMachines() {
+  for (std::size_t i = 0; i < defs_.size(); ++i) {
+    if (!IsStateMachine(defs_[i].metaclass)) continue;
+    for (const Definition* at = &defs_[i];
+         !at->adopted && !at->ownedAcrossXmi && at->ownerDef != Definition::kNoOwner;) {
+      const Definition& owner = defs_[at->ownerDef];
+      if (owner.metaclass == "UseCase") nestedMachines_[at->ownerDef].push_back(defs_[i].node);
+      if (owner.metaclass == "UseCase" || IsStateMachine(owner.metaclass)) break;
+      at = &owner;
+    }
   }
 }
 
@@ -27,7 +43,7 @@ void Builder::MapBehaviours() {
 // machines and activity graphs whose context it is.
 void Builder::MapUseCaseBehaviours(const Definition& def) {
   graph_.TouchList(def.element, ListKind::Behaviours);
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   auto add = [&](pugi::xml_node behaviour) {
     if (seen.insert(Key(behaviour)).second)
       graph_.AppendItem(def.element, ListKind::Behaviours, *ElementOf(behaviour));
@@ -42,22 +58,9 @@ void Builder::MapUseCaseBehaviours(const Definition& def) {
   if (auto it = representingCollabs_.find(Key(def.node)); it != representingCollabs_.end())
     for (pugi::xml_node collaboration : it->second) add(collaboration);
 
-  std::vector<pugi::xml_node> stack;
-  for (pugi::xml_node child = def.node.last_child(); child; child = child.previous_sibling())
-    if (child.type() == pugi::node_element) stack.push_back(child);
-  while (!stack.empty()) {
-    pugi::xml_node node = stack.back();
-    stack.pop_back();
-    if (doc_.IsReference(node) || doc_.IsXmiStructure(node)) continue;
-    const std::string_view mc = MetaclassOf(node);
-    if (mc == "UseCase") continue;  // a nested use case has behaviours of its own
-    if (IsStateMachine(mc)) {
-      add(node);
-      continue;
-    }
-    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-      if (child.type() == pugi::node_element) stack.push_back(child);
-  }
+  if (auto nested = nestedMachines_.find(static_cast<std::size_t>(&def - defs_.data()));
+      nested != nestedMachines_.end())
+    for (pugi::xml_node machine : nested->second) add(machine);
   for (pugi::xml_node element : owned)
     if (IsStateMachine(MetaclassOf(element))) add(element);
   for (pugi::xml_node behaviour : Targets(def.node, "behavior"))
@@ -93,7 +96,7 @@ void Builder::MapStateMachine(const Definition& def) {
 
 std::vector<pugi::xml_node> Builder::StateVertices(pugi::xml_node machine) {
   std::vector<pugi::xml_node> vertices;
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   std::vector<pugi::xml_node> stack;
   const Nodes top = Targets(machine, "top");
   stack.assign(top.rbegin(), top.rend());
@@ -122,7 +125,7 @@ void Builder::MapStateSteps(pugi::xml_node state) {
   Nodes outgoing = Targets(state, "outgoing");
   if (auto it = transitionsBySource_.find(Key(state)); it != transitionsBySource_.end())
     outgoing.insert(outgoing.end(), it->second.begin(), it->second.end());
-  std::unordered_set<NodeKey> seenTransitions;
+  absl::flat_hash_set<NodeKey> seenTransitions;
   std::vector<pugi::xml_node> callEvents;
   for (pugi::xml_node transition : outgoing) {
     if (MetaclassOf(transition) != "Transition" || !seenTransitions.insert(Key(transition)).second)
@@ -151,7 +154,7 @@ void Builder::MapStateSteps(pugi::xml_node state) {
 std::vector<pugi::xml_node> Builder::FlattenedActions(pugi::xml_node action) {
   std::vector<pugi::xml_node> actions;
   std::vector<pugi::xml_node> stack{action};
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   while (!stack.empty()) {
     pugi::xml_node node = stack.back();
     stack.pop_back();
@@ -179,7 +182,7 @@ void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
   std::vector<pugi::xml_node> stack;
   const Nodes top = Targets(def.node, "partition");
   stack.assign(top.rbegin(), top.rend());
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   while (!stack.empty()) {
     pugi::xml_node partition = stack.back();
     stack.pop_back();
@@ -227,7 +230,7 @@ void Builder::InferParticipants() {
     const ElementIndex element = *ElementOf(behaviour);
     if (HasResolvedParticipant(element)) continue;
     const bool collaboration = MetaclassOf(behaviour) == "Collaboration";
-    std::unordered_set<NodeKey> seen;
+    absl::flat_hash_set<NodeKey> seen;
     int count = 0;
     for (pugi::xml_node operation : CalledOperations(element)) {
       const pugi::xml_node owner = FinalClassifier(doc_.OwnerOf(operation));
@@ -268,7 +271,7 @@ std::vector<pugi::xml_node> Builder::CalledOperations(ElementIndex behaviour) co
     for (ElementIndex step : graph_.List(node, ListKind::Steps))
       if (graph_.Data(step).action) actions.push_back(*graph_.Data(step).action);
   std::vector<pugi::xml_node> operations;
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   for (ElementIndex action : actions) {
     const ElementData& data = graph_.Data(action);
     if (graph_.MetaclassName(data.metaclass) != "CallAction") continue;

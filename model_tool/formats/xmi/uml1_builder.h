@@ -39,6 +39,7 @@ struct Definition {
   std::string name;
   pugi::xml_node owner;  // the logical owner: the enclosing definition, or the adopting namespace
   bool adopted = false;  // placed under its owner through a namespace reference
+  bool ownedAcrossXmi = false;  // XMI's own elements stand between it and its owner
   static constexpr std::size_t kNoOwner = static_cast<std::size_t>(-1);
   std::size_t ownerDef = kNoOwner;  // the owner's place in the definitions
   std::uint32_t file = 0;           // the place of its file among the document's files
@@ -125,6 +126,7 @@ class Builder {
   // --- Behaviours (uml1_behaviours.cpp) --------------------------------------------------
   void MapBehaviours();
   void MapUseCaseBehaviours(const Definition& def);
+  void IndexNestedMachines();
   void MapStateMachine(const Definition& def);
   std::vector<pugi::xml_node> StateVertices(pugi::xml_node machine);
   void MapStateSteps(pugi::xml_node state);
@@ -148,6 +150,7 @@ class Builder {
   absl::flat_hash_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   std::size_t writtenNameBytes_ = 0;
   pugi::xml_node root_;  // the model presented as the root, if the file has one
+  std::size_t rootDef_ = Definition::kNoOwner;        // its place in the definitions
   std::vector<pugi::xml_node> syntheticRootContent_;  // when several top-level models
   absl::flat_hash_set<NodeKey> syntheticRootKeys_;    // the same, to tell them apart at once
   std::optional<ElementIndex> syntheticRoot_;
@@ -169,6 +172,9 @@ class Builder {
   std::optional<std::unordered_set<const void*>> closedClassifiers_;
   absl::flat_hash_map<std::string, std::vector<pugi::xml_node>> classifiersByName_;
   std::vector<pugi::xml_node> behaviours_;  // state machines and collaborations, for inference
+  // State machines and activity graphs written within a use case, outside any nested use case
+  // or machine, in document order; by the use case's place in the definitions.
+  absl::flat_hash_map<std::size_t, std::vector<pugi::xml_node>> nestedMachines_;
   absl::flat_hash_set<NodeKey> mappedStates_;
 };
 

@@ -39,6 +39,13 @@ std::string_view NormalisedMetaclass(std::string_view local) {
   return local;
 }
 
+// The local name, asked of the document only for a name with a dot (an XMI 1.0 long name or a
+// property wrapper): without one it is what follows the prefix.
+std::string_view LocalNameOf(pugi::xml_node node, std::string_view name) {
+  const std::string_view local = name.substr(name.rfind(':') + 1);
+  return local.find('.') == std::string_view::npos ? local : XmiDocument::LocalName(node);
+}
+
 bool IsClassifierMetaclass(std::string_view metaclass) {
   static const std::unordered_set<std::string_view> kClassifiers = {
       "Class",         "Interface",
@@ -90,17 +97,20 @@ void Builder::IndexDefinitions() {
   struct Visit {
     pugi::xml_node node;
     std::size_t ownerDef;
+    bool acrossXmi;  // inside XMI's own elements within the owner
   };
   std::vector<Visit> stack;
   for (std::uint32_t file = 0; file < fileRoots_.size(); ++file) {
-    stack.push_back({fileRoots_[file], Definition::kNoOwner});
+    stack.push_back({fileRoots_[file], Definition::kNoOwner, false});
     while (!stack.empty()) {
-      const auto [node, ownerDef] = stack.back();
+      const auto [node, ownerDef, acrossXmi] = stack.back();
       stack.pop_back();
       const std::string_view name = node.name();
       std::size_t childOwner = ownerDef;
+      bool childAcrossXmi = acrossXmi;
       if (doc_.IsXmiStructure(node)) {
         if (name != "XMI" && name != "XMI.content") continue;
+        childAcrossXmi = true;
       } else if (name.starts_with("UML2:")) {
         doc_.Note("element skipped", doc_.GraphId(node),
                   "the UML 2 element " + Quote(name) + " of a UML 1.x file is passed over");
@@ -108,7 +118,7 @@ void Builder::IndexDefinitions() {
       } else if (const ElementAttributes attributes = reader_.Attributes(node);
                  attributes.reference) {
         continue;
-      } else if (const std::string_view local = XmiDocument::LocalName(node);
+      } else if (const std::string_view local = LocalNameOf(node, name);
                  local.find('.') == std::string::npos) {
         Definition def;
         def.node = node;
@@ -120,14 +130,17 @@ void Builder::IndexDefinitions() {
         if (ownerDef != Definition::kNoOwner) {
           def.owner = defs_[ownerDef].node;
           def.ownerDef = ownerDef;
+          def.ownedAcrossXmi = acrossXmi;
         }
         def.file = file;
         childOwner = defs_.size();
+        childAcrossXmi = false;
         defByNode_.emplace(Key(node), defs_.size());
         defs_.push_back(std::move(def));
       }
       for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-        if (child.type() == pugi::node_element) stack.push_back({child, childOwner});
+        if (child.type() == pugi::node_element)
+          stack.push_back({child, childOwner, childAcrossXmi});
     }
   }
   // Elements written outside the model with a namespace reference belong to that namespace.
@@ -153,12 +166,9 @@ void Builder::ChooseRoot() {
     if (def.metaclass == "Model") models.push_back(def.node);
     if (IsPackageLike(def.metaclass)) packages.push_back(def.node);
   }
-  if (models.size() == 1) {
-    root_ = models.front();
-    return;
-  }
-  if (packages.size() == 1) {
-    root_ = packages.front();
+  if (models.size() == 1 || packages.size() == 1) {
+    root_ = models.size() == 1 ? models.front() : packages.front();
+    rootDef_ = defByNode_.at(Key(root_));
     return;
   }
   if (!packages.empty()) {
@@ -244,7 +254,7 @@ void Builder::AddElements() {
       def.renamed = true;
     }
     std::optional<ElementIndex> nameOwner;
-    if (!def.name.empty() && sound[i] && def.node != root_) {
+    if (!def.name.empty() && sound[i] && i != rootDef_) {
       if (const auto owner = OwnerDef(i))
         nameOwner = first + static_cast<ElementIndex>(*owner);
       else if (IsSyntheticRootContent(def.node))
@@ -256,13 +266,13 @@ void Builder::AddElements() {
       def.element =
           graph_.AddElement(def.metaclass, id, def.name, WrittenQualifiedName(i, sound[i]));
     usedIds_.insert(graph_.Data(def.element).id.View());
-    if (def.node == root_) graph_.SetRoot(def.element);
+    if (i == rootDef_) graph_.SetRoot(def.element);
   }
 }
 
 std::optional<std::size_t> Builder::OwnerDef(std::size_t def) const {
   const Definition& d = defs_[def];
-  if (d.ownerDef == Definition::kNoOwner || d.node == root_) return std::nullopt;
+  if (d.ownerDef == Definition::kNoOwner || def == rootDef_) return std::nullopt;
   return d.ownerDef;
 }
 
@@ -276,8 +286,9 @@ bool Builder::IsSyntheticRootContent(pugi::xml_node node) const {
 std::vector<bool> Builder::SoundOwnerChains() const {
   enum State : char { kUnknown, kVisiting, kSound, kLooping };
   std::vector<State> state(defs_.size(), kUnknown);
+  std::vector<std::size_t> chain;
   for (std::size_t start = 0; start < defs_.size(); ++start) {
-    std::vector<std::size_t> chain;
+    chain.clear();
     std::optional<std::size_t> at = start;
     State outcome = kSound;
     while (at && state[*at] != kSound && state[*at] != kLooping) {
@@ -304,7 +315,7 @@ std::string Builder::WrittenQualifiedName(std::size_t def, bool sound) {
   if (sound) {
     for (std::optional<std::size_t> at = def; at; at = OwnerDef(*at)) chain.push_back(*at);
   } else {
-    std::unordered_set<std::size_t> seen;
+    absl::flat_hash_set<std::size_t> seen;
     for (std::optional<std::size_t> at = def; at && seen.insert(*at).second; at = OwnerDef(*at))
       chain.push_back(*at);
   }
@@ -443,7 +454,7 @@ void Builder::MapStructure() {
 // adopted through their namespace, with use cases of owned classifiers hoisted after them.
 void Builder::MapNamespace(const Definition& def) {
   const ElementIndex element = def.element;
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   std::vector<pugi::xml_node> owned;
   for (pugi::xml_node child : Targets(def.node, "ownedElement"))
     if (seen.insert(Key(child)).second) owned.push_back(child);
@@ -470,7 +481,7 @@ void Builder::AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifie
   std::vector<pugi::xml_node> stack;
   const Nodes top = Targets(classifier, "ownedElement");
   stack.assign(top.rbegin(), top.rend());
-  std::unordered_set<NodeKey> seen{Key(classifier)};
+  absl::flat_hash_set<NodeKey> seen{Key(classifier)};
   while (!stack.empty()) {
     pugi::xml_node node = stack.back();
     stack.pop_back();
@@ -490,7 +501,7 @@ void Builder::MapOperations(const Definition& def) {
   if (const std::optional<std::vector<ElementIndex>> inherited = InheritedLists(def.node)) {
     // Its own operations, then its parents' lists, which the graph joins on when asked: a chain
     // keeps each operation once.
-    std::unordered_set<NodeKey> own;
+    absl::flat_hash_set<NodeKey> own;
     for (pugi::xml_node feature : Targets(def.node, "feature"))
       if (MetaclassOf(feature) == "Operation" && own.insert(Key(feature)).second)
         graph_.AppendItem(def.element, ListKind::Operations, *ElementOf(feature));
@@ -499,7 +510,7 @@ void Builder::MapOperations(const Definition& def) {
     return;
   }
   std::vector<pugi::xml_node> classifiers;
-  std::unordered_set<NodeKey> seenClassifiers{Key(def.node)};
+  absl::flat_hash_set<NodeKey> seenClassifiers{Key(def.node)};
   for (const GeneralizationLineages::Cell* cell = Lineage(def.node); cell; cell = cell->rest) {
     ++Uml1InheritanceVisits();
     classifiers.push_back(cell->classifier);
@@ -520,7 +531,7 @@ void Builder::MapOperations(const Definition& def) {
       for (pugi::xml_node parent : parents->second)
         if (seenClassifiers.insert(Key(parent)).second) classifiers.push_back(parent);
   }
-  std::unordered_set<NodeKey> seenOperations;
+  absl::flat_hash_set<NodeKey> seenOperations;
   for (pugi::xml_node classifier : classifiers)
     for (pugi::xml_node feature : Targets(classifier, "feature"))
       if (MetaclassOf(feature) == "Operation" && seenOperations.insert(Key(feature)).second)
@@ -636,7 +647,7 @@ void Builder::MapCollaboration(const Definition& def) {
   graph_.TouchList(def.element, ListKind::Interactions);
   for (pugi::xml_node owned : Targets(def.node, "ownedElement"))
     if (MetaclassOf(owned) == "ClassifierRole") MapRole(*Def(owned), def.element);
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   Nodes interactions = Targets(def.node, "interaction");
   if (auto more = interactionsByContext_.find(Key(def.node)); more != interactionsByContext_.end())
     interactions.insert(interactions.end(), more->second.begin(), more->second.end());
@@ -680,7 +691,7 @@ void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
 
 void Builder::MapInteraction(const Definition& def) {
   graph_.TouchList(def.element, ListKind::Messages);
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   Nodes messages = Targets(def.node, "message");
   if (auto more = messagesByInteraction_.find(Key(def.node)); more != messagesByInteraction_.end())
     messages.insert(messages.end(), more->second.begin(), more->second.end());
