@@ -35,18 +35,19 @@ struct Definition {
   // Normalised: no prefix, no XMI 1.0 package path, aliases applied. A view of the document or
   // of a static name.
   std::string_view metaclass;
-  bool classifier = false;
-  std::string name;
-  pugi::xml_node owner;  // the logical owner: the enclosing definition, or the adopting namespace
-  bool adopted = false;  // placed under its owner through a namespace reference
-  bool ownedAcrossXmi = false;  // XMI's own elements stand between it and its owner
-  static constexpr std::size_t kNoOwner = static_cast<std::size_t>(-1);
-  std::size_t ownerDef = kNoOwner;  // the owner's place in the definitions
-  std::uint32_t file = 0;           // the place of its file among the document's files
-  bool renamed = false;             // presented under another Id than the document gives it
-  std::string_view rawId;           // as written; a view of the document
+  std::string_view rawId;  // as written; a view of the document
   AttributeNames attributes;
+  // The logical owner's place in the definitions: the enclosing definition, or the adopting
+  // namespace.
+  static constexpr std::uint32_t kNoOwner = UINT32_MAX;
+  std::uint32_t ownerDef = kNoOwner;
+  std::uint32_t file = 0;  // the place of its file among the document's files
   ElementIndex element = 0;
+  bool classifier = false;
+  bool adopted = false;         // placed under its owner through a namespace reference
+  bool ownedAcrossXmi = false;  // XMI's own elements stand between it and its owner
+  bool renamed = false;         // presented under another Id than the document gives it
+  bool HasOwner() const { return ownerDef != kNoOwner; }
 };
 
 class Builder {
@@ -71,12 +72,15 @@ class Builder {
   std::optional<std::size_t> OwnerDef(std::size_t def) const;
   bool IsSyntheticRootContent(pugi::xml_node node) const;
   std::vector<bool> SoundOwnerChains() const;
-  std::string WrittenQualifiedName(std::size_t def, bool sound);
+  // def's name is given: it is not in the graph yet.
+  std::string WrittenQualifiedName(std::size_t def, std::string_view name, bool sound);
   const Definition* Def(pugi::xml_node node) const;
   std::optional<ElementIndex> ElementOf(pugi::xml_node node) const;
   std::string_view MetaclassOf(pugi::xml_node node) const;
   // Values of a reference property that are definitions (contained or resolved), in order.
   Nodes Targets(pugi::xml_node owner, std::string_view property);
+  // The same when every value resolves to a definition; false otherwise.
+  bool ResolvedTargets(pugi::xml_node owner, std::string_view property, Nodes& out) const;
   // Like Targets, and records a note for every value that does not resolve.
   Nodes TargetsNoting(pugi::xml_node owner, std::string_view property);
   // The first value of a single-valued property, as XmiDocument::Value reads it.

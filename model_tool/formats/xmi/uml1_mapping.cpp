@@ -96,7 +96,7 @@ void Builder::IndexDefinitions() {
   // and XMI's own elements are transparent, and a UML 1.x document adopts nothing.
   struct Visit {
     pugi::xml_node node;
-    std::size_t ownerDef;
+    std::uint32_t ownerDef;
     bool acrossXmi;  // inside XMI's own elements within the owner
   };
   std::vector<Visit> stack;
@@ -106,7 +106,7 @@ void Builder::IndexDefinitions() {
       const auto [node, ownerDef, acrossXmi] = stack.back();
       stack.pop_back();
       const std::string_view name = node.name();
-      std::size_t childOwner = ownerDef;
+      std::uint32_t childOwner = ownerDef;
       bool childAcrossXmi = acrossXmi;
       if (doc_.IsXmiStructure(node)) {
         if (name != "XMI" && name != "XMI.content") continue;
@@ -126,14 +126,10 @@ void Builder::IndexDefinitions() {
         def.attributes = attributes.names;
         def.metaclass = NormalisedMetaclass(local);
         def.classifier = IsClassifierMetaclass(def.metaclass);
-        def.name = doc_.Name(node);
-        if (ownerDef != Definition::kNoOwner) {
-          def.owner = defs_[ownerDef].node;
-          def.ownerDef = ownerDef;
-          def.ownedAcrossXmi = acrossXmi;
-        }
+        def.ownerDef = ownerDef;
+        def.ownedAcrossXmi = acrossXmi;
         def.file = file;
-        childOwner = defs_.size();
+        childOwner = static_cast<std::uint32_t>(defs_.size());
         childAcrossXmi = false;
         defByNode_.emplace(Key(node), defs_.size());
         defs_.push_back(std::move(def));
@@ -145,11 +141,10 @@ void Builder::IndexDefinitions() {
   }
   // Elements written outside the model with a namespace reference belong to that namespace.
   for (Definition& def : defs_) {
-    if (def.owner) continue;
+    if (def.HasOwner()) continue;
     const XmiRef ns = Value(def.node, "namespace");
     if (!ns.Resolved() || !Def(ns.target) || ns.target == def.node) continue;
-    def.owner = ns.target;
-    def.ownerDef = defByNode_.at(Key(ns.target));
+    def.ownerDef = static_cast<std::uint32_t>(defByNode_.at(Key(ns.target)));
     def.adopted = true;
     adoptedBy_[Key(ns.target)].push_back(def.node);
   }
@@ -158,11 +153,10 @@ void Builder::IndexDefinitions() {
 // The root is the main file's top-level model (or its one top-level package); several
 // top-level models or packages, or none, are held by a synthetic model named after the file.
 void Builder::ChooseRoot() {
-  const pugi::xml_node mainRoot = doc_.DocumentElement();
   std::vector<pugi::xml_node> models;
   std::vector<pugi::xml_node> packages;
   for (const Definition& def : defs_) {
-    if (def.owner || def.node.root() != mainRoot.root()) continue;
+    if (def.HasOwner() || def.file != 0) continue;
     if (def.metaclass == "Model") models.push_back(def.node);
     if (IsPackageLike(def.metaclass)) packages.push_back(def.node);
   }
@@ -176,8 +170,7 @@ void Builder::ChooseRoot() {
   } else {
     // No model or package at all: the top-level elements themselves make up the model.
     for (const Definition& def : defs_)
-      if (!def.owner && def.node.root() == mainRoot.root())
-        syntheticRootContent_.push_back(def.node);
+      if (!def.HasOwner() && def.file == 0) syntheticRootContent_.push_back(def.node);
     if (syntheticRootContent_.empty())
       throw LoadError(doc_.Path(), 0, 0, "the XMI file holds no UML model: its content is empty");
   }
@@ -254,17 +247,18 @@ void Builder::AddElements() {
       def.renamed = true;
     }
     std::optional<ElementIndex> nameOwner;
-    if (!def.name.empty() && sound[i] && i != rootDef_) {
+    const std::string name = doc_.Name(def.node);
+    if (!name.empty() && sound[i] && i != rootDef_) {
       if (const auto owner = OwnerDef(i))
         nameOwner = first + static_cast<ElementIndex>(*owner);
       else if (IsSyntheticRootContent(def.node))
         nameOwner = syntheticRoot_;
     }
     if (nameOwner)
-      def.element = graph_.AddElementNamedUnder(def.metaclass, id, def.name, *nameOwner);
+      def.element = graph_.AddElementNamedUnder(def.metaclass, id, name, *nameOwner);
     else
       def.element =
-          graph_.AddElement(def.metaclass, id, def.name, WrittenQualifiedName(i, sound[i]));
+          graph_.AddElement(def.metaclass, id, name, WrittenQualifiedName(i, name, sound[i]));
     usedIds_.insert(graph_.Data(def.element).id.View());
     if (i == rootDef_) graph_.SetRoot(def.element);
   }
@@ -310,7 +304,7 @@ std::vector<bool> Builder::SoundOwnerChains() const {
 
 // The names from the top of the element's owner chain down to it, "(unnamed)" for a missing
 // name; a looping chain stops where it would repeat.
-std::string Builder::WrittenQualifiedName(std::size_t def, bool sound) {
+std::string Builder::WrittenQualifiedName(std::size_t def, std::string_view name, bool sound) {
   std::vector<std::size_t> chain;
   if (sound) {
     for (std::optional<std::size_t> at = def; at; at = OwnerDef(*at)) chain.push_back(*at);
@@ -322,10 +316,12 @@ std::string Builder::WrittenQualifiedName(std::size_t def, bool sound) {
   std::string qualified;
   if (IsSyntheticRootContent(defs_[chain.back()].node))
     qualified = graph_.Data(*syntheticRoot_).name;
+  // Definitions before def are in the graph already, the others are not yet.
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const std::string& name = defs_[*it].name;
+    const std::string later = *it > def ? doc_.Name(defs_[*it].node) : std::string();
+    const std::string_view written = *it == def ? name : *it < def ? NameOf(defs_[*it]) : later;
     if (!qualified.empty()) qualified += "::";
-    qualified += name.empty() ? "(unnamed)" : name;
+    qualified += written.empty() ? "(unnamed)" : written;
   }
   writtenNameBytes_ += qualified.size();
   if (writtenNameBytes_ > kMaxWrittenNameBytes)
@@ -388,13 +384,17 @@ Nodes Builder::Targets(pugi::xml_node owner, std::string_view property) {
   return out;
 }
 
-Nodes Builder::TargetsNoting(pugi::xml_node owner, std::string_view property) {
-  Nodes out;
+bool Builder::ResolvedTargets(pugi::xml_node owner, std::string_view property, Nodes& out) const {
   const Definition* def = Def(owner);
   const PropertyReader::Read read =
       def ? reader_.Targets(owner, fileRoots_[def->file], property, out, def->attributes)
           : reader_.Targets(owner, owner, property, out);
-  if (read == PropertyReader::Read::kResolved && KeepDefinitionsOnce(out)) return out;
+  return read == PropertyReader::Read::kResolved && KeepDefinitionsOnce(out);
+}
+
+Nodes Builder::TargetsNoting(pugi::xml_node owner, std::string_view property) {
+  Nodes out;
+  if (ResolvedTargets(owner, property, out)) return out;
   // Something to note: the document's values say what was written.
   out.clear();
   for (const XmiRef& ref : doc_.Values(owner, property)) {
@@ -662,17 +662,24 @@ void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
   const std::string label(NameOf(def));
   std::vector<pugi::xml_node> bases;
   RefData fallback{0, label, ""};
-  for (const XmiRef& ref : doc_.Values(def.node, "base")) {
-    if (!ref.Resolved() || !Def(ref.target)) {
+  auto take = [&](pugi::xml_node base) {
+    if (IsPlaceholderRootClass(base)) return;
+    if (FinalClassifier(base)) {
+      bases.push_back(base);
+    } else if (fallback.kind == 0) {
+      fallback = RefTo(*Def(base), 2);
+    }
+  };
+  if (Nodes resolved; ResolvedTargets(def.node, "base", resolved)) {
+    for (pugi::xml_node base : resolved) take(base);
+  } else {
+    for (const XmiRef& ref : doc_.Values(def.node, "base")) {
+      if (ref.Resolved() && Def(ref.target)) {
+        take(ref.target);
+        continue;
+      }
       NoteUnresolved(def.node, "base", ref);
       if (fallback.targetId.empty()) fallback.targetId = ref.raw;
-      continue;
-    }
-    if (IsPlaceholderRootClass(ref.target)) continue;
-    if (FinalClassifier(ref.target)) {
-      bases.push_back(ref.target);
-    } else if (fallback.kind == 0) {
-      fallback = RefTo(*Def(ref.target), 2);
     }
   }
   graph_.AppendItem(collaboration, ListKind::Roles, def.element);
