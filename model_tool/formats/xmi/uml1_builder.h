@@ -150,7 +150,7 @@ class Builder {
   ModelGraph graph_;
   std::vector<Definition> defs_;
   absl::flat_hash_map<NodeKey, std::size_t> defByNode_;
-  TextSet usedIds_;                                   // views of the Ids in the graph
+  TextSet usedIds_;  // views of the Ids in the graph, or of the same in the document
   absl::flat_hash_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   std::size_t writtenNameBytes_ = 0;
   pugi::xml_node root_;  // the model presented as the root, if the file has one

@@ -81,6 +81,10 @@ ModelGraph Builder::Build() {
   LabelUnnamedCalls();
   MapBehaviours();
   InferParticipants();
+  // The index of definitions is done with: its memory goes before the graph indexes its own.
+  std::vector<Definition>().swap(defs_);
+  decltype(defByNode_)().swap(defByNode_);
+  TextSet().swap(usedIds_);
   graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
   graph_.Finish();
   return std::move(graph_);
@@ -131,7 +135,6 @@ void Builder::IndexDefinitions() {
         def.file = file;
         childOwner = static_cast<std::uint32_t>(defs_.size());
         childAcrossXmi = false;
-        defByNode_.emplace(Key(node), defs_.size());
         defs_.push_back(std::move(def));
       }
       for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
@@ -139,6 +142,8 @@ void Builder::IndexDefinitions() {
           stack.push_back({child, childOwner, childAcrossXmi});
     }
   }
+  defByNode_.reserve(defs_.size());
+  for (std::size_t i = 0; i < defs_.size(); ++i) defByNode_.emplace(Key(defs_[i].node), i);
   // Elements written outside the model with a namespace reference belong to that namespace.
   for (Definition& def : defs_) {
     if (def.HasOwner()) continue;
@@ -228,13 +233,16 @@ void Builder::AddElements() {
   // Elements are added in the order of defs_, right after the synthetic root if there is one.
   const ElementIndex first = syntheticRoot_ ? 1 : 0;
   const std::vector<bool> sound = SoundOwnerChains();
+  usedIds_.reserve(usedIds_.size() + defs_.size());
   std::string written;
   for (std::size_t i = 0; i < defs_.size(); ++i) {
     Definition& def = defs_[i];
-    // In the main file an element is presented under the id it is written with.
-    std::string_view id = def.file == 0 ? def.rawId : std::string_view();
-    if (id.empty()) id = written = doc_.GraphId(def.node);
-    if (usedIds_.contains(id)) {
+    // In the main file an element is presented under the id it is written with, which the set
+    // of ids in use can hold as a view of the document.
+    bool viewed = def.file == 0 && !def.rawId.empty();
+    std::string_view id = viewed ? def.rawId : std::string_view(written = doc_.GraphId(def.node));
+    if (viewed ? !usedIds_.insert(id).second : usedIds_.contains(id)) {
+      viewed = false;
       // A second definition of an id stays findable under an Id of its own.
       // Suffixes below the one remembered are taken already: ids are never given back.
       std::string candidate;
@@ -259,7 +267,7 @@ void Builder::AddElements() {
     else
       def.element =
           graph_.AddElement(def.metaclass, id, name, WrittenQualifiedName(i, name, sound[i]));
-    usedIds_.insert(graph_.Data(def.element).id.View());
+    if (!viewed) usedIds_.insert(graph_.Data(def.element).id.View());
     if (i == rootDef_) graph_.SetRoot(def.element);
   }
 }
