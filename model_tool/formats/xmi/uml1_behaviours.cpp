@@ -188,10 +188,11 @@ void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
     stack.pop_back();
     if (MetaclassOf(partition) != "Partition" || !seen.insert(Key(partition)).second) continue;
     const ElementIndex lane = *ElementOf(partition);
-    graph_.SetRef(lane, RefKind::Subject, PartitionSubject(partition));
+    const Nodes contents = TargetsNoting(partition, "contents");
+    graph_.SetRef(lane, RefKind::Subject, PartitionSubject(partition, contents));
     graph_.AppendItem(machine, ListKind::Lanes, lane);
     std::vector<pugi::xml_node> nested;
-    for (pugi::xml_node content : Targets(partition, "contents"))
+    for (pugi::xml_node content : contents)
       if (MetaclassOf(content) == "Partition") nested.push_back(content);
     for (auto it = nested.rbegin(); it != nested.rend(); ++it) stack.push_back(*it);
   }
@@ -199,9 +200,9 @@ void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
 
 // UML 1.x partitions name no classifier of their own: the first classifier among their
 // contents stands for them, else the one classifier of the file that has the partition's name.
-RefData Builder::PartitionSubject(pugi::xml_node partition) {
-  const std::string name = doc_.Name(partition);
-  for (pugi::xml_node content : TargetsNoting(partition, "contents")) {
+RefData Builder::PartitionSubject(pugi::xml_node partition, const Nodes& contents) {
+  const std::string name(NameOf(*Def(partition)));
+  for (pugi::xml_node content : contents) {
     if (IsPlaceholderRootClass(content)) continue;
     if (FinalClassifier(content)) return ClassifierRef(content, name);
   }

@@ -137,7 +137,7 @@ class Builder {
   void AppendActionSteps(ElementIndex state, pugi::xml_node action);
   std::vector<pugi::xml_node> FlattenedActions(pugi::xml_node action);
   void MapPartitions(const Definition& def, ElementIndex machine);
-  RefData PartitionSubject(pugi::xml_node partition);
+  RefData PartitionSubject(pugi::xml_node partition, const Nodes& contents);
   void InferParticipants();
   std::vector<pugi::xml_node> CalledOperations(ElementIndex behaviour) const;
   bool HasResolvedParticipant(ElementIndex behaviour) const;

@@ -40,7 +40,15 @@ bool IsPlainXmi(std::string_view name, std::string_view local) {
 
 int PropertyReader::Holds(pugi::xml_node child, std::string_view property) {
   // The local name ends where the written one does, so most children are told apart at once.
-  if (!std::string_view(child.name()).ends_with(property)) return 0;
+  const std::string_view name = child.name();
+  if (!name.ends_with(property)) return 0;
+  // Before the property, the start of the name or a prefix's colon make it the local name; a dot
+  // makes it the last part of a longer one, unless the property names a metaclass.
+  const std::size_t before = name.size() - property.size();
+  if (before == 0 || name[before - 1] == ':') return 1;
+  const bool lower = !property.empty() && std::islower(static_cast<unsigned char>(property[0]));
+  if (name[before - 1] == '.' && lower) return 2;
+  if (lower) return 0;
   const std::string_view local = XmiDocument::LocalName(child);
   if (local == property) return 1;
   if (local.size() > property.size() && local.ends_with(property) &&
@@ -74,8 +82,9 @@ ElementAttributes PropertyReader::Attributes(pugi::xml_node node) const {
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const std::string_view name = a.name();
     attributes.names.Add(name);
-    if (!id && MayBeXmi(name, "id")) id = a;
-    mayRefer = mayRefer || MayBeXmi(name, "idref") || name == "href";
+    // Most names end in neither "id" nor "idref" and "href".
+    if (name.back() == 'd' && !id && MayBeXmi(name, "id")) id = a;
+    if (name.back() == 'f') mayRefer = mayRefer || MayBeXmi(name, "idref") || name == "href";
   }
   // Another prefix than "xmi" is asked of the document, which knows those the file binds.
   if (id) attributes.rawId = IsPlainXmi(id.name(), "id") ? id.value() : doc_.RawId(node);
