@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,6 +55,9 @@ const char kForms[] = R"(<?xml version="1.0"?>
               <Foundation.Core.ModelElement.base xmi.idref="c d"/>
               <UML:ClassifierRole.availableContents><UML:Class href="#b"/></UML:ClassifierRole.availableContents>
               <UML:ClassifierRole.availableFeature><UML:Class other:idref="a"/></UML:ClassifierRole.availableFeature>
+              <UML:ClassifierRole.Odd.lower/>
+              <UML:ClassifierRole.Odd./>
+              <Behavioral_Elements.Collaborations.ClassifierRole.UpperLast/>
               <UML:ClassifierRole.database><UML:Class xmi.idref="k"/></UML:ClassifierRole.database>
               <UML:ClassifierRole.multiplicity><UML:Class X2:idref="b"/></UML:ClassifierRole.multiplicity>
             </UML:ClassifierRole>
@@ -100,6 +104,13 @@ std::size_t ExpectReaderAgrees(const XmiDocument& doc, bool knowsDefinitions) {
     stack.pop_back();
     for (pugi::xml_node child : node.children())
       if (child.type() == pugi::node_element) stack.push_back(child);
+    const std::string_view local = XmiDocument::LocalName(node);
+    const std::optional<std::string_view> definitionLocal =
+        PropertyReader::DefinitionLocalName(node.name());
+    if (local.find('.') == std::string_view::npos)
+      EXPECT_EQ(definitionLocal, local) << node.name();
+    else
+      EXPECT_FALSE(definitionLocal) << node.name();
     const model_tool::uml1::ElementAttributes attributes = reader.Attributes(node);
     EXPECT_EQ(attributes.reference, doc.IsReference(node)) << doc.GraphId(node);
     EXPECT_EQ(attributes.rawId, doc.RawId(node)) << doc.GraphId(node);

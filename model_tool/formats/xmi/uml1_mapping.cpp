@@ -3,6 +3,7 @@
 #include "model_tool/formats/xmi/uml1_mapping.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "model_access/quote.h"
@@ -37,13 +38,6 @@ namespace {
 std::string_view NormalisedMetaclass(std::string_view local) {
   if (local == "ActivityModel") return "ActivityGraph";  // the name some exporters use
   return local;
-}
-
-// The local name, asked of the document only for a name with a dot (an XMI 1.0 long name or a
-// property wrapper): without one it is what follows the prefix.
-std::string_view LocalNameOf(pugi::xml_node node, std::string_view name) {
-  const std::string_view local = name.substr(name.rfind(':') + 1);
-  return local.find('.') == std::string_view::npos ? local : XmiDocument::LocalName(node);
 }
 
 bool IsClassifierMetaclass(std::string_view metaclass) {
@@ -122,13 +116,13 @@ void Builder::IndexDefinitions() {
       } else if (const ElementAttributes attributes = reader_.Attributes(node);
                  attributes.reference) {
         continue;
-      } else if (const std::string_view local = LocalNameOf(node, name);
-                 local.find('.') == std::string::npos) {
+      } else if (const std::optional<std::string_view> local =
+                     PropertyReader::DefinitionLocalName(name)) {
         Definition def;
         def.node = node;
         def.rawId = attributes.rawId;
         def.attributes = attributes.names;
-        def.metaclass = NormalisedMetaclass(local);
+        def.metaclass = NormalisedMetaclass(*local);
         def.classifier = IsClassifierMetaclass(def.metaclass);
         def.ownerDef = ownerDef;
         def.ownedAcrossXmi = acrossXmi;

@@ -38,6 +38,17 @@ bool IsPlainXmi(std::string_view name, std::string_view local) {
 
 }  // namespace
 
+// What follows the prefix, or of an XMI 1.0 long name ("Behavioral_Elements.Use_Cases.UseCase")
+// the last part when it begins with a capital.
+std::optional<std::string_view> PropertyReader::DefinitionLocalName(std::string_view name) {
+  const std::string_view local = name.substr(name.rfind(':') + 1);
+  const std::size_t dot = local.rfind('.');
+  if (dot == std::string_view::npos) return local;
+  const std::string_view last = local.substr(dot + 1);
+  if (last.empty() || !std::isupper(static_cast<unsigned char>(last.front()))) return std::nullopt;
+  return last;
+}
+
 int PropertyReader::Holds(pugi::xml_node child, std::string_view property) {
   // The local name ends where the written one does, so most children are told apart at once.
   const std::string_view name = child.name();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <pugixml.hpp>
 #include <string_view>
 #include <utility>
@@ -53,6 +54,9 @@ class PropertyReader {
       : doc_(doc), isDefinition_(std::move(isDefinition)) {}
 
   ElementAttributes Attributes(pugi::xml_node node) const;
+  // An element's local name from its written name, as XmiDocument::LocalName gives it, when it
+  // has no dot (it names a metaclass); none for a property wrapper ("UML:Namespace.ownedElement").
+  static std::optional<std::string_view> DefinitionLocalName(std::string_view name);
 
   enum class Read {
     kResolved,    // every value resolved
