@@ -24,17 +24,20 @@ void Builder::MapBehaviours() {
 }
 
 // A machine belongs to the use case it is written in when nothing but wrappers and other
-// definitions (no use case, no machine, nor XMI's own elements) stand between them.
+// definitions (no use case, no machine, nor XMI's own elements) stand between them. Owners come
+// before what they hold, so one pass finds for every definition the use case it is within.
 void Builder::IndexNestedMachines() {
+  constexpr std::uint32_t kNone = Definition::kNoOwner;
+  std::vector<std::uint32_t> within(defs_.size(), kNone);
   for (std::size_t i = 0; i < defs_.size(); ++i) {
-    if (!IsStateMachine(defs_[i].metaclass)) continue;
-    for (const Definition* at = &defs_[i];
-         !at->adopted && !at->ownedAcrossXmi && at->ownerDef != Definition::kNoOwner;) {
-      const Definition& owner = defs_[at->ownerDef];
-      if (owner.metaclass == "UseCase") nestedMachines_[at->ownerDef].push_back(defs_[i].node);
-      if (owner.metaclass == "UseCase" || IsStateMachine(owner.metaclass)) break;
-      at = &owner;
-    }
+    const Definition& def = defs_[i];
+    if (def.adopted || def.ownedAcrossXmi || !def.HasOwner()) continue;
+    const std::string_view owner = defs_[def.ownerDef].metaclass;
+    within[i] = owner == "UseCase"      ? def.ownerDef
+                : IsStateMachine(owner) ? kNone
+                                        : within[def.ownerDef];
+    if (IsStateMachine(def.metaclass) && within[i] != kNone)
+      nestedMachines_[within[i]].push_back(def.node);
   }
 }
 
