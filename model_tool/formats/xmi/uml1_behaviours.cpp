@@ -53,7 +53,7 @@ void Builder::MapUseCaseBehaviours(const Definition& def) {
   };
   // What the use case owns: its own ownedElement, and elements written elsewhere that name it
   // as their namespace.
-  Nodes owned = Targets(def.node, "ownedElement");
+  Nodes owned = Targets(def, "ownedElement");
   if (auto adopted = adoptedBy_.find(Key(def.node)); adopted != adoptedBy_.end())
     owned.insert(owned.end(), adopted->second.begin(), adopted->second.end());
   for (pugi::xml_node element : owned)
@@ -66,7 +66,7 @@ void Builder::MapUseCaseBehaviours(const Definition& def) {
     for (pugi::xml_node machine : nested->second) add(machine);
   for (pugi::xml_node element : owned)
     if (IsStateMachine(MetaclassOf(element))) add(element);
-  for (pugi::xml_node behaviour : Targets(def.node, "behavior"))
+  for (pugi::xml_node behaviour : Targets(def, "behavior"))
     if (IsStateMachine(MetaclassOf(behaviour))) add(behaviour);
   if (auto it = machinesByContext_.find(Key(def.node)); it != machinesByContext_.end())
     for (pugi::xml_node machine : it->second) add(machine);
@@ -78,7 +78,7 @@ void Builder::MapStateMachine(const Definition& def) {
   behaviours_.push_back(def.node);
   graph_.TouchList(def.element, ListKind::Lanes);
   graph_.TouchList(def.element, ListKind::Nodes);
-  const XmiRef context = Value(def.node, "context");
+  const XmiRef context = Value(def, "context");
   if (context.Resolved() && Def(context.target)) {
     const pugi::xml_node classifier = FinalClassifier(context.target);
     if (classifier && MetaclassOf(classifier) != "UseCase") {
@@ -134,11 +134,11 @@ void Builder::MapStateSteps(pugi::xml_node state) {
     if (MetaclassOf(transition) != "Transition" || !seenTransitions.insert(Key(transition)).second)
       continue;
     for (pugi::xml_node action : Targets(transition, "effect")) AppendActionSteps(element, action);
-    for (pugi::xml_node trigger : TargetsNoting(transition, "trigger"))
+    for (pugi::xml_node trigger : TargetsNoting(*Def(transition), "trigger"))
       if (MetaclassOf(trigger) == "CallEvent") callEvents.push_back(trigger);
   }
   std::vector<pugi::xml_node> deferred;
-  for (pugi::xml_node event : TargetsNoting(state, "deferrableEvent"))
+  for (pugi::xml_node event : TargetsNoting(*Def(state), "deferrableEvent"))
     if (MetaclassOf(event) == "CallEvent") deferred.push_back(event);
   callEvents.insert(callEvents.begin(), deferred.begin(), deferred.end());
 
@@ -183,7 +183,7 @@ void Builder::AppendActionSteps(ElementIndex state, pugi::xml_node action) {
 // lanes in a dimension) follow the one that holds them.
 void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
   std::vector<pugi::xml_node> stack;
-  const Nodes top = Targets(def.node, "partition");
+  const Nodes top = Targets(def, "partition");
   stack.assign(top.rbegin(), top.rend());
   absl::flat_hash_set<NodeKey> seen;
   while (!stack.empty()) {
@@ -191,7 +191,7 @@ void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
     stack.pop_back();
     if (MetaclassOf(partition) != "Partition" || !seen.insert(Key(partition)).second) continue;
     const ElementIndex lane = *ElementOf(partition);
-    const Nodes contents = TargetsNoting(partition, "contents");
+    const Nodes contents = TargetsNoting(*Def(partition), "contents");
     graph_.SetRef(lane, RefKind::Subject, PartitionSubject(partition, contents));
     graph_.AppendItem(machine, ListKind::Lanes, lane);
     std::vector<pugi::xml_node> nested;

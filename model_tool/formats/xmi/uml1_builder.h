@@ -78,13 +78,21 @@ class Builder {
   std::optional<ElementIndex> ElementOf(pugi::xml_node node) const;
   std::string_view MetaclassOf(pugi::xml_node node) const;
   // Values of a reference property that are definitions (contained or resolved), in order.
+  // Where the owner's definition is at hand, it is given, which saves looking it up.
   Nodes Targets(pugi::xml_node owner, std::string_view property);
+  Nodes Targets(const Definition& owner, std::string_view property) {
+    return Targets(&owner, owner.node, property);
+  }
+  Nodes Targets(const Definition* def, pugi::xml_node owner, std::string_view property);
   // The same when every value resolves to a definition; false otherwise.
-  bool ResolvedTargets(pugi::xml_node owner, std::string_view property, Nodes& out) const;
+  bool ResolvedTargets(const Definition& owner, std::string_view property, Nodes& out) const;
   // Like Targets, and records a note for every value that does not resolve.
-  Nodes TargetsNoting(pugi::xml_node owner, std::string_view property);
+  Nodes TargetsNoting(const Definition& owner, std::string_view property);
   // The first value of a single-valued property, as XmiDocument::Value reads it.
   XmiRef Value(pugi::xml_node owner, std::string_view property) const;
+  XmiRef Value(const Definition& owner, std::string_view property) const;
+  PropertyReader::Read ReadTargets(const Definition* def, pugi::xml_node owner,
+                                   std::string_view property, Nodes& out) const;
   // Leaves in nodes the definitions, each once at its first place; false when it left out one
   // that is no definition.
   bool KeepDefinitionsOnce(Nodes& nodes) const;
@@ -93,7 +101,7 @@ class Builder {
   // --- Structure (uml1_mapping.cpp) ------------------------------------------------------
   void MapStructure();
   void MapNamespace(const Definition& def);
-  void AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifier);
+  void AppendHoistedUseCases(ElementIndex owner, const Definition& classifier);
   void MapOperations(const Definition& def);
   // The classifier and its generalizations, breadth first, keeping only those that own
   // operations or realise interfaces.

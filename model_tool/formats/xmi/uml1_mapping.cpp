@@ -141,7 +141,7 @@ void Builder::IndexDefinitions() {
   // Elements written outside the model with a namespace reference belong to that namespace.
   for (Definition& def : defs_) {
     if (def.HasOwner()) continue;
-    const XmiRef ns = Value(def.node, "namespace");
+    const XmiRef ns = Value(def, "namespace");
     if (!ns.Resolved() || !Def(ns.target) || ns.target == def.node) continue;
     def.ownerDef = static_cast<std::uint32_t>(defByNode_.at(Key(ns.target)));
     def.adopted = true;
@@ -181,28 +181,28 @@ void Builder::IndexLinks() {
     const std::string_view mc = def.metaclass;
     pugi::xml_node node = def.node;
     if (mc == "Collaboration") {
-      for (pugi::xml_node c : Targets(node, "representedClassifier"))
+      for (pugi::xml_node c : Targets(def, "representedClassifier"))
         representingCollabs_[Key(c)].push_back(node);
     } else if (mc == "StateMachine" || mc == "ActivityGraph") {
-      for (pugi::xml_node c : Targets(node, "context")) machinesByContext_[Key(c)].push_back(node);
+      for (pugi::xml_node c : Targets(def, "context")) machinesByContext_[Key(c)].push_back(node);
     } else if (mc == "Interaction") {
-      for (pugi::xml_node c : Targets(node, "context"))
+      for (pugi::xml_node c : Targets(def, "context"))
         interactionsByContext_[Key(c)].push_back(node);
     } else if (mc == "Message") {
-      for (pugi::xml_node i : Targets(node, "interaction"))
+      for (pugi::xml_node i : Targets(def, "interaction"))
         messagesByInteraction_[Key(i)].push_back(node);
     } else if (mc == "Transition") {
-      for (pugi::xml_node s : Targets(node, "source")) transitionsBySource_[Key(s)].push_back(node);
+      for (pugi::xml_node s : Targets(def, "source")) transitionsBySource_[Key(s)].push_back(node);
     } else if (mc == "Generalization") {
-      Nodes children = Targets(node, "child");
-      for (pugi::xml_node c : Targets(node, "subtype")) children.push_back(c);
-      Nodes parents = Targets(node, "parent");
-      for (pugi::xml_node p : Targets(node, "supertype")) parents.push_back(p);
+      Nodes children = Targets(def, "child");
+      for (pugi::xml_node c : Targets(def, "subtype")) children.push_back(c);
+      Nodes parents = Targets(def, "parent");
+      for (pugi::xml_node p : Targets(def, "supertype")) parents.push_back(p);
       for (pugi::xml_node c : children)
         for (pugi::xml_node p : parents) parentsOf_[Key(c)].push_back(p);
     } else if (mc == "Abstraction") {
-      const Nodes suppliers = Targets(node, "supplier");
-      for (pugi::xml_node c : Targets(node, "client"))
+      const Nodes suppliers = Targets(def, "supplier");
+      for (pugi::xml_node c : Targets(def, "client"))
         for (pugi::xml_node s : suppliers)
           if (MetaclassOf(s) == "Interface") interfacesOf_[Key(c)].push_back(s);
     }
@@ -369,14 +369,20 @@ bool Builder::KeepDefinitionsOnce(Nodes& nodes) const {
   return all;
 }
 
-// A definition's ids are resolved in its file, placed at once by the file's root.
+PropertyReader::Read Builder::ReadTargets(const Definition* def, pugi::xml_node owner,
+                                          std::string_view property, Nodes& out) const {
+  // A definition's ids are resolved in its file, placed at once by the file's root.
+  if (!def) return reader_.Targets(owner, owner, property, out);
+  return reader_.Targets(owner, fileRoots_[def->file], property, out, def->attributes);
+}
+
 Nodes Builder::Targets(pugi::xml_node owner, std::string_view property) {
+  return Targets(Def(owner), owner, property);
+}
+
+Nodes Builder::Targets(const Definition* def, pugi::xml_node owner, std::string_view property) {
   Nodes out;
-  const Definition* def = Def(owner);
-  const PropertyReader::Read read =
-      def ? reader_.Targets(owner, fileRoots_[def->file], property, out, def->attributes)
-          : reader_.Targets(owner, owner, property, out);
-  if (read != PropertyReader::Read::kOtherForm) {
+  if (ReadTargets(def, owner, property, out) != PropertyReader::Read::kOtherForm) {
     KeepDefinitionsOnce(out);
     return out;
   }
@@ -386,25 +392,23 @@ Nodes Builder::Targets(pugi::xml_node owner, std::string_view property) {
   return out;
 }
 
-bool Builder::ResolvedTargets(pugi::xml_node owner, std::string_view property, Nodes& out) const {
-  const Definition* def = Def(owner);
-  const PropertyReader::Read read =
-      def ? reader_.Targets(owner, fileRoots_[def->file], property, out, def->attributes)
-          : reader_.Targets(owner, owner, property, out);
-  return read == PropertyReader::Read::kResolved && KeepDefinitionsOnce(out);
+bool Builder::ResolvedTargets(const Definition& owner, std::string_view property,
+                              Nodes& out) const {
+  return ReadTargets(&owner, owner.node, property, out) == PropertyReader::Read::kResolved &&
+         KeepDefinitionsOnce(out);
 }
 
-Nodes Builder::TargetsNoting(pugi::xml_node owner, std::string_view property) {
+Nodes Builder::TargetsNoting(const Definition& owner, std::string_view property) {
   Nodes out;
   if (ResolvedTargets(owner, property, out)) return out;
   // Something to note: the document's values say what was written.
   out.clear();
-  for (const XmiRef& ref : doc_.Values(owner, property)) {
+  for (const XmiRef& ref : doc_.Values(owner.node, property)) {
     if (ref.Resolved() && Def(ref.target)) {
       out.push_back(ref.target);
       continue;
     }
-    NoteUnresolved(owner, property, ref);
+    NoteUnresolved(owner.node, property, ref);
   }
   return out;
 }
@@ -412,7 +416,11 @@ Nodes Builder::TargetsNoting(pugi::xml_node owner, std::string_view property) {
 XmiRef Builder::Value(pugi::xml_node owner, std::string_view property) const {
   const Definition* def = Def(owner);
   if (!def) return reader_.Value(owner, owner, property);
-  return reader_.Value(owner, fileRoots_[def->file], property, def->attributes);
+  return Value(*def, property);
+}
+
+XmiRef Builder::Value(const Definition& owner, std::string_view property) const {
+  return reader_.Value(owner.node, fileRoots_[owner.file], property, owner.attributes);
 }
 
 void Builder::NoteUnresolved(pugi::xml_node owner, std::string_view property, const XmiRef& ref) {
@@ -458,7 +466,7 @@ void Builder::MapNamespace(const Definition& def) {
   const ElementIndex element = def.element;
   absl::flat_hash_set<NodeKey> seen;
   std::vector<pugi::xml_node> owned;
-  for (pugi::xml_node child : Targets(def.node, "ownedElement"))
+  for (pugi::xml_node child : Targets(def, "ownedElement"))
     if (seen.insert(Key(child)).second) owned.push_back(child);
   if (auto adopted = adoptedBy_.find(Key(def.node)); adopted != adoptedBy_.end())
     for (pugi::xml_node child : adopted->second)
@@ -467,31 +475,31 @@ void Builder::MapNamespace(const Definition& def) {
   graph_.TouchList(element, ListKind::Packages);
   const bool walked = def.metaclass != "UseCase";
   for (pugi::xml_node child : owned) {
-    const std::string_view mc = MetaclassOf(child);
-    graph_.AppendItem(element, ListKind::OwnedElements, *ElementOf(child));
+    const Definition& held = *Def(child);
+    graph_.AppendItem(element, ListKind::OwnedElements, held.element);
     if (!walked) continue;
-    if (IsPackageLike(mc))
-      graph_.AppendItem(element, ListKind::Packages, *ElementOf(child));
-    else if (mc != "Subsystem")
-      AppendHoistedUseCases(element, child);
+    if (IsPackageLike(held.metaclass))
+      graph_.AppendItem(element, ListKind::Packages, held.element);
+    else if (held.metaclass != "Subsystem")
+      AppendHoistedUseCases(element, held);
   }
 }
 
 // Use cases owned by a classifier (at any depth of its own namespace) are listed with the
 // package that holds the classifier, so that a walk through packages finds them.
-void Builder::AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifier) {
-  std::vector<pugi::xml_node> stack;
+void Builder::AppendHoistedUseCases(ElementIndex owner, const Definition& classifier) {
   const Nodes top = Targets(classifier, "ownedElement");
-  stack.assign(top.rbegin(), top.rend());
-  absl::flat_hash_set<NodeKey> seen{Key(classifier)};
+  if (top.empty()) return;  // as most classifiers
+  std::vector<pugi::xml_node> stack(top.rbegin(), top.rend());
+  absl::flat_hash_set<NodeKey> seen{Key(classifier.node)};
   while (!stack.empty()) {
     pugi::xml_node node = stack.back();
     stack.pop_back();
     if (!seen.insert(Key(node)).second) continue;
-    const std::string_view mc = MetaclassOf(node);
-    if (IsPackageLike(mc) || mc == "Subsystem") continue;
-    if (mc == "UseCase") graph_.AppendItem(owner, ListKind::OwnedElements, *ElementOf(node));
-    const Nodes nested = Targets(node, "ownedElement");
+    const Definition& def = *Def(node);
+    if (IsPackageLike(def.metaclass) || def.metaclass == "Subsystem") continue;
+    if (def.metaclass == "UseCase") graph_.AppendItem(owner, ListKind::OwnedElements, def.element);
+    const Nodes nested = Targets(def, "ownedElement");
     for (auto it = nested.rbegin(); it != nested.rend(); ++it) stack.push_back(*it);
   }
 }
@@ -504,9 +512,10 @@ void Builder::MapOperations(const Definition& def) {
     // Its own operations, then its parents' lists, which the graph joins on when asked: a chain
     // keeps each operation once.
     absl::flat_hash_set<NodeKey> own;
-    for (pugi::xml_node feature : Targets(def.node, "feature"))
-      if (MetaclassOf(feature) == "Operation" && own.insert(Key(feature)).second)
-        graph_.AppendItem(def.element, ListKind::Operations, *ElementOf(feature));
+    for (pugi::xml_node feature : Targets(def, "feature"))
+      if (const Definition& f = *Def(feature);
+          f.metaclass == "Operation" && own.insert(Key(feature)).second)
+        graph_.AppendItem(def.element, ListKind::Operations, f.element);
     for (ElementIndex parent : *inherited)
       graph_.AddListTail(def.element, ListKind::Operations, parent);
     return;
@@ -536,8 +545,9 @@ void Builder::MapOperations(const Definition& def) {
   absl::flat_hash_set<NodeKey> seenOperations;
   for (pugi::xml_node classifier : classifiers)
     for (pugi::xml_node feature : Targets(classifier, "feature"))
-      if (MetaclassOf(feature) == "Operation" && seenOperations.insert(Key(feature)).second)
-        graph_.AppendItem(def.element, ListKind::Operations, *ElementOf(feature));
+      if (const Definition& f = *Def(feature);
+          f.metaclass == "Operation" && seenOperations.insert(Key(feature)).second)
+        graph_.AppendItem(def.element, ListKind::Operations, f.element);
 }
 
 std::optional<std::vector<ElementIndex>> Builder::InheritedLists(pugi::xml_node classifier) {
@@ -581,9 +591,9 @@ bool Builder::Contributes(pugi::xml_node classifier) {
 
 void Builder::MapOperation(const Definition& def) {
   graph_.TouchList(def.element, ListKind::Parameters);
-  for (pugi::xml_node parameter : Targets(def.node, "parameter"))
-    if (MetaclassOf(parameter) == "Parameter")
-      graph_.AppendItem(def.element, ListKind::Parameters, *ElementOf(parameter));
+  for (pugi::xml_node parameter : Targets(def, "parameter"))
+    if (const Definition& p = *Def(parameter); p.metaclass == "Parameter")
+      graph_.AppendItem(def.element, ListKind::Parameters, p.element);
 }
 
 void Builder::MapParameter(const Definition& def) {
@@ -647,15 +657,16 @@ void Builder::MapCollaboration(const Definition& def) {
   behaviours_.push_back(def.node);
   graph_.TouchList(def.element, ListKind::Roles);
   graph_.TouchList(def.element, ListKind::Interactions);
-  for (pugi::xml_node owned : Targets(def.node, "ownedElement"))
-    if (MetaclassOf(owned) == "ClassifierRole") MapRole(*Def(owned), def.element);
+  for (pugi::xml_node owned : Targets(def, "ownedElement"))
+    if (const Definition& o = *Def(owned); o.metaclass == "ClassifierRole") MapRole(o, def.element);
   absl::flat_hash_set<NodeKey> seen;
-  Nodes interactions = Targets(def.node, "interaction");
+  Nodes interactions = Targets(def, "interaction");
   if (auto more = interactionsByContext_.find(Key(def.node)); more != interactionsByContext_.end())
     interactions.insert(interactions.end(), more->second.begin(), more->second.end());
   for (pugi::xml_node interaction : interactions)
-    if (MetaclassOf(interaction) == "Interaction" && seen.insert(Key(interaction)).second)
-      graph_.AppendItem(def.element, ListKind::Interactions, *ElementOf(interaction));
+    if (const Definition& i = *Def(interaction);
+        i.metaclass == "Interaction" && seen.insert(Key(interaction)).second)
+      graph_.AppendItem(def.element, ListKind::Interactions, i.element);
 }
 
 // A role's base: the first base that is a classifier; every further classifier base gives
@@ -672,7 +683,7 @@ void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
       fallback = RefTo(*Def(base), 2);
     }
   };
-  if (Nodes resolved; ResolvedTargets(def.node, "base", resolved)) {
+  if (Nodes resolved; ResolvedTargets(def, "base", resolved)) {
     for (pugi::xml_node base : resolved) take(base);
   } else {
     for (const XmiRef& ref : doc_.Values(def.node, "base")) {
@@ -701,19 +712,20 @@ void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
 void Builder::MapInteraction(const Definition& def) {
   graph_.TouchList(def.element, ListKind::Messages);
   absl::flat_hash_set<NodeKey> seen;
-  Nodes messages = Targets(def.node, "message");
+  Nodes messages = Targets(def, "message");
   if (auto more = messagesByInteraction_.find(Key(def.node)); more != messagesByInteraction_.end())
     messages.insert(messages.end(), more->second.begin(), more->second.end());
   for (pugi::xml_node message : messages)
-    if (MetaclassOf(message) == "Message" && seen.insert(Key(message)).second)
-      graph_.AppendItem(def.element, ListKind::Messages, *ElementOf(message));
+    if (const Definition& m = *Def(message);
+        m.metaclass == "Message" && seen.insert(Key(message)).second)
+      graph_.AppendItem(def.element, ListKind::Messages, m.element);
 }
 
 // A message's action may be defined anywhere in the file; of an action sequence the first
 // call stands for the message. A message without one gets an action of its own that calls
 // nothing.
 void Builder::MapMessage(const Definition& def) {
-  for (pugi::xml_node action : TargetsNoting(def.node, "action")) {
+  for (pugi::xml_node action : TargetsNoting(def, "action")) {
     const std::string_view mc = MetaclassOf(action);
     if (mc == "ActionSequence") {
       for (pugi::xml_node node : FlattenedActions(action)) {
