@@ -768,12 +768,12 @@ bool Builder::IsClassifier(pugi::xml_node node) const {
 }
 
 pugi::xml_node Builder::FinalClassifier(pugi::xml_node node) const {
-  if (!IsClassifier(node)) return {};
-  if (MetaclassOf(node) != "ClassifierInState") return node;
-  const XmiRef type = Value(node, "type");
-  if (!type.Resolved() || !IsClassifier(type.target) ||
-      MetaclassOf(type.target) == "ClassifierInState")
-    return {};
+  const Definition* def = Def(node);
+  if (!def || !def->classifier) return {};
+  if (def->metaclass != "ClassifierInState") return node;
+  const XmiRef type = Value(*def, "type");
+  const Definition* named = type.Resolved() ? Def(type.target) : nullptr;
+  if (!named || !named->classifier || named->metaclass == "ClassifierInState") return {};
   return type.target;
 }
 
@@ -806,11 +806,12 @@ RefData Builder::ClassifierRef(pugi::xml_node target, const std::string& label) 
 // the wrong kind; none at all leaves the action's own name as the label.
 RefData Builder::OperationRef(pugi::xml_node action, const std::string& label) {
   const XmiRef ref = Value(action, "operation");
-  if (!ref.Resolved() || !Def(ref.target)) {
+  const Definition* named = ref.Resolved() ? Def(ref.target) : nullptr;
+  if (!named) {
     if (!ref.raw.empty()) NoteUnresolved(action, "operation", ref);
     return {0, label, ref.raw};
   }
-  const Definition& target = *Def(ref.target);
+  const Definition& target = *named;
   if (target.metaclass != "Operation") return RefTo(target, 2);
   return RefTo(target, target.file == 0 ? 1 : 3);
 }
