@@ -127,8 +127,9 @@ std::size_t ExpectReaderAgrees(const XmiDocument& doc, bool knowsDefinitions) {
       std::vector<pugi::xml_node> expected;
       bool allResolved = true;
       for (const XmiRef& ref : doc.Values(node, property)) {
-        allResolved = allResolved && ref.Resolved();
-        if (ref.Resolved()) expected.push_back(ref.target);
+        const bool definition = ref.Resolved() && knowsDefinitions && IsDefinition(doc, ref.target);
+        allResolved = allResolved && definition;
+        if (definition) expected.push_back(ref.target);
       }
       std::vector<pugi::xml_node> once;
       for (pugi::xml_node target : targets)

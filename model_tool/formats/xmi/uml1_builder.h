@@ -93,9 +93,8 @@ class Builder {
   XmiRef Value(const Definition& owner, std::string_view property) const;
   PropertyReader::Read ReadTargets(const Definition* def, pugi::xml_node owner,
                                    std::string_view property, Nodes& out) const;
-  // Leaves in nodes the definitions, each once at its first place; false when it left out one
-  // that is no definition.
-  bool KeepDefinitionsOnce(Nodes& nodes) const;
+  // Leaves in nodes each node once, at its first place.
+  static void KeepOnce(Nodes& nodes);
   void NoteUnresolved(pugi::xml_node owner, std::string_view property, const XmiRef& ref);
 
   // --- Structure (uml1_mapping.cpp) ------------------------------------------------------

@@ -349,24 +349,19 @@ std::string_view Builder::MetaclassOf(pugi::xml_node node) const {
   return def ? def->metaclass : std::string_view{};
 }
 
-bool Builder::KeepDefinitionsOnce(Nodes& nodes) const {
+void Builder::KeepOnce(Nodes& nodes) {
   constexpr std::size_t kFew = 16;  // most properties hold a few values, compared one by one
-  bool all = true;
+  if (nodes.size() <= 1) return;
   std::size_t kept = 0;
   absl::flat_hash_set<NodeKey> seen;
   if (nodes.size() > kFew) seen.reserve(nodes.size());
   for (pugi::xml_node node : nodes) {
-    if (!Def(node)) {
-      all = false;
-      continue;
-    }
     const bool repeated = nodes.size() > kFew ? !seen.insert(Key(node)).second
                                               : std::find(nodes.begin(), nodes.begin() + kept,
                                                           node) != nodes.begin() + kept;
     if (!repeated) nodes[kept++] = node;
   }
   nodes.resize(kept);
-  return all;
 }
 
 PropertyReader::Read Builder::ReadTargets(const Definition* def, pugi::xml_node owner,
@@ -383,7 +378,7 @@ Nodes Builder::Targets(pugi::xml_node owner, std::string_view property) {
 Nodes Builder::Targets(const Definition* def, pugi::xml_node owner, std::string_view property) {
   Nodes out;
   if (ReadTargets(def, owner, property, out) != PropertyReader::Read::kOtherForm) {
-    KeepDefinitionsOnce(out);
+    KeepOnce(out);
     return out;
   }
   out.clear();
@@ -394,8 +389,10 @@ Nodes Builder::Targets(const Definition* def, pugi::xml_node owner, std::string_
 
 bool Builder::ResolvedTargets(const Definition& owner, std::string_view property,
                               Nodes& out) const {
-  return ReadTargets(&owner, owner.node, property, out) == PropertyReader::Read::kResolved &&
-         KeepDefinitionsOnce(out);
+  if (ReadTargets(&owner, owner.node, property, out) != PropertyReader::Read::kResolved)
+    return false;
+  KeepOnce(out);
+  return true;
 }
 
 Nodes Builder::TargetsNoting(const Definition& owner, std::string_view property) {

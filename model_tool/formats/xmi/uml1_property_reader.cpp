@@ -83,7 +83,7 @@ PropertyReader::Child PropertyReader::Classify(pugi::xml_node child,
     href = href || name == "href";
   }
   if (href) return Child::kOtherForm;
-  return doc_.IsXmiStructure(child) ? Child::kNothing : Child::kDefinition;
+  return doc_.IsXmiStructure(child) ? Child::kNothing : Child::kNested;
 }
 
 ElementAttributes PropertyReader::Attributes(pugi::xml_node node) const {
@@ -112,9 +112,9 @@ PropertyReader::Read PropertyReader::Targets(pugi::xml_node owner, pugi::xml_nod
     const std::string_view value = attribute.value();
     if (!value.empty()) {
       const XmiRef whole = doc_.Resolve(context, value);
-      if (whole.Resolved())
+      if (whole.Resolved() && isDefinition_(whole.target))
         out.push_back(whole.target);
-      else if (HasSpace(value))
+      else if (!whole.Resolved() && HasSpace(value))
         return Read::kOtherForm;
       else
         read = Read::kUnresolved;
@@ -124,12 +124,14 @@ PropertyReader::Read PropertyReader::Targets(pugi::xml_node owner, pugi::xml_nod
     pugi::xml_attribute idref;
     switch (Classify(value, idref)) {
       case Child::kReference:
-        if (const XmiRef ref = doc_.Resolve(context, idref.value()); ref.Resolved())
+        if (const XmiRef ref = doc_.Resolve(context, idref.value());
+            ref.Resolved() && isDefinition_(ref.target))
           out.push_back(ref.target);
         else
           read = Read::kUnresolved;
         return true;
       case Child::kDefinition: out.push_back(value); return true;
+      case Child::kNested: read = Read::kUnresolved; return true;
       case Child::kNothing: return true;
       case Child::kOtherForm: return false;
     }
@@ -162,6 +164,7 @@ XmiRef PropertyReader::Value(pugi::xml_node owner, pugi::xml_node context,
     switch (Classify(value, idref)) {
       case Child::kReference: first = doc_.Resolve(context, idref.value()); return true;
       case Child::kDefinition:
+      case Child::kNested:
         first.emplace();
         first->target = value;
         first->contained = true;

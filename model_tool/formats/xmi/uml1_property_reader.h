@@ -49,7 +49,7 @@ struct ElementAttributes {
 
 class PropertyReader {
  public:
-  // isDefinition tells the elements that are definitions, so that a nested one is taken at once.
+  // isDefinition tells the elements that are definitions: the only targets Targets gives.
   PropertyReader(const XmiDocument& doc, std::function<bool(pugi::xml_node)> isDefinition)
       : doc_(doc), isDefinition_(std::move(isDefinition)) {}
 
@@ -59,13 +59,14 @@ class PropertyReader {
   static std::optional<std::string_view> DefinitionLocalName(std::string_view name);
 
   enum class Read {
-    kResolved,    // every value resolved
-    kUnresolved,  // some value names nothing; out holds the others
+    kResolved,    // every value is a definition
+    kUnresolved,  // some value names nothing or no definition; out holds the others
     kOtherForm,   // a value has a form left to the document; out is incomplete
   };
-  // Appends the targets of owner's property to out in the order XmiDocument::Values finds
-  // them, repeats included. Ids are resolved in the file of context, any node of owner's file
-  // (its root costs least to place); names are those of owner's attributes, when known.
+  // Appends the targets of owner's property that are definitions to out, in the order
+  // XmiDocument::Values finds them, repeats included. Ids are resolved in the file of context, any
+  // node of owner's file (its root costs least to place); names are those of owner's attributes,
+  // when known.
   Read Targets(pugi::xml_node owner, pugi::xml_node context, std::string_view property, Nodes& out,
                AttributeNames names = AttributeNames::Any()) const;
   // The same as XmiDocument::Value, for every form.
@@ -73,9 +74,9 @@ class PropertyReader {
                AttributeNames names = AttributeNames::Any()) const;
 
  private:
-  // One value written as a child: a reference, a nested definition, or nothing (XMI's own
-  // structure).
-  enum class Child { kReference, kDefinition, kNothing, kOtherForm };
+  // One value written as a child: a reference, a nested definition, another nested element, or
+  // nothing (XMI's own structure).
+  enum class Child { kReference, kDefinition, kNested, kNothing, kOtherForm };
   Child Classify(pugi::xml_node child, pugi::xml_attribute& idref) const;
   // Whether child holds the property itself (1) or wraps its values (2); 0 for neither.
   static int Holds(pugi::xml_node child, std::string_view property);
