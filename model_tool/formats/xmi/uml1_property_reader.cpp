@@ -93,7 +93,7 @@ ElementAttributes PropertyReader::Attributes(pugi::xml_node node) const {
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const std::string_view name = a.name();
     attributes.names.Add(name);
-    // Most names end in neither "id" nor "idref" and "href".
+    // Most names end in neither the "d" of an id nor the "f" of an idref or an href.
     if (name.back() == 'd' && !id && MayBeXmi(name, "id")) id = a;
     if (name.back() == 'f') mayRefer = mayRefer || MayBeXmi(name, "idref") || name == "href";
   }

@@ -1,7 +1,7 @@
 // Reads the reference properties of UML 1.x definitions in place, in the forms their exporters
 // write: an attribute that holds one id, and xmi.idref references or nested definitions, as
-// children named after the property or inside <X.property> wrappers. It gives what
-// XmiDocument::Values and Value give for these forms without building a value for each; any other
+// children named after the property or inside <X.property> wrappers. It finds what
+// XmiDocument::Values and Value find in these forms without building a value for each; any other
 // form (an href, a list of ids, an XMI prefix of the file's own) is left to the document.
 #pragma once
 
@@ -53,6 +53,7 @@ class PropertyReader {
   PropertyReader(const XmiDocument& doc, std::function<bool(pugi::xml_node)> isDefinition)
       : doc_(doc), isDefinition_(std::move(isDefinition)) {}
 
+  // One pass over node's attributes.
   ElementAttributes Attributes(pugi::xml_node node) const;
   // An element's local name from its written name, as XmiDocument::LocalName gives it, when it
   // has no dot (it names a metaclass); none for a property wrapper ("UML:Namespace.ownedElement").
