@@ -238,3 +238,42 @@ TEST(Uml1DeepNesting, IsReadOrRefusedWithoutExhaustingMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> BehaviourNames(const model_tool::ModelGraph& graph, const char* id) {
+  std::vector<std::string> names;
+  for (model_tool::ElementIndex behaviour :
+       graph.List(*graph.FindById(id), model_tool::ListKind::Behaviours))
+    names.emplace_back(graph.Data(behaviour).name.View());
+  return names;
+}
+
+// A use case's behaviours include the machines written anywhere within it, but not those of a
+// use case nested in it, those nested in another machine, or those behind XMI's own elements.
+TEST(Uml1Behaviours, MachinesWrittenWithinAUseCaseAreItsOwnOnly) {
+  const model_tool::ModelGraph graph = model_tool::LoadModelText(
+      std::string_view(
+          "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'><XMI.content>"
+          "<UML:Model xmi.id='m' name='M'><UML:Namespace.ownedElement>"
+          "<UML:UseCase xmi.id='u' name='U'><UML:Namespace.ownedElement>"
+          "<UML:Class xmi.id='c' name='C'><UML:Namespace.ownedElement>"
+          "<UML:ActivityGraph xmi.id='deep' name='Deep'/>"
+          "</UML:Namespace.ownedElement></UML:Class>"
+          "<UML:UseCase xmi.id='v' name='V'><UML:Namespace.ownedElement>"
+          "<UML:StateMachine xmi.id='inner' name='OfV'/>"
+          "</UML:Namespace.ownedElement></UML:UseCase>"
+          "<UML:StateMachine xmi.id='outer' name='Outer'><UML:Namespace.ownedElement>"
+          "<UML:StateMachine xmi.id='within' name='WithinOuter'/>"
+          "</UML:Namespace.ownedElement></UML:StateMachine>"
+          "</UML:Namespace.ownedElement>"
+          "<XMI.content><UML:StateMachine xmi.id='hidden' name='Hidden'/></XMI.content>"
+          "</UML:UseCase>"
+          "</UML:Namespace.ownedElement></UML:Model>"
+          "</XMI.content></XMI>"),
+      "machines.xmi");
+  EXPECT_EQ(BehaviourNames(graph, "u"), (std::vector<std::string>{"Deep", "Outer"}));
+  EXPECT_EQ(BehaviourNames(graph, "v"), (std::vector<std::string>{"OfV"}));
+}
+
+}  // namespace

@@ -16,9 +16,28 @@ bool IsStateMachine(std::string_view metaclass) {
 }  // namespace
 
 void Builder::MapBehaviours() {
+  IndexNestedMachines();
   for (const Definition& def : defs_) {
     if (def.metaclass == "UseCase") MapUseCaseBehaviours(def);
     if (IsStateMachine(def.metaclass)) MapStateMachine(def);
+  }
+}
+
+// A machine belongs to the use case it is written in when nothing but wrappers and other
+// definitions (no use case, no machine, nor XMI's own elements) stand between them. Owners come
+// before what they hold, so one pass finds for every definition the use case it is within.
+void Builder::IndexNestedMachines() {
+  constexpr std::uint32_t kNone = Definition::kNoOwner;
+  std::vector<std::uint32_t> within(defs_.size(), kNone);
+  for (std::size_t i = 0; i < defs_.size(); ++i) {
+    const Definition& def = defs_[i];
+    if (def.adopted || def.ownedAcrossXmi || !def.HasOwner()) continue;
+    const std::string_view owner = defs_[def.ownerDef].metaclass;
+    within[i] = owner == "UseCase"      ? def.ownerDef
+                : IsStateMachine(owner) ? kNone
+                                        : within[def.ownerDef];
+    if (IsStateMachine(def.metaclass) && within[i] != kNone)
+      nestedMachines_[within[i]].push_back(def.node);
   }
 }
 
@@ -27,14 +46,14 @@ void Builder::MapBehaviours() {
 // machines and activity graphs whose context it is.
 void Builder::MapUseCaseBehaviours(const Definition& def) {
   graph_.TouchList(def.element, ListKind::Behaviours);
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   auto add = [&](pugi::xml_node behaviour) {
     if (seen.insert(Key(behaviour)).second)
       graph_.AppendItem(def.element, ListKind::Behaviours, *ElementOf(behaviour));
   };
   // What the use case owns: its own ownedElement, and elements written elsewhere that name it
   // as their namespace.
-  std::vector<pugi::xml_node> owned = Targets(def.node, "ownedElement");
+  Nodes owned = Targets(def, "ownedElement");
   if (auto adopted = adoptedBy_.find(Key(def.node)); adopted != adoptedBy_.end())
     owned.insert(owned.end(), adopted->second.begin(), adopted->second.end());
   for (pugi::xml_node element : owned)
@@ -42,25 +61,12 @@ void Builder::MapUseCaseBehaviours(const Definition& def) {
   if (auto it = representingCollabs_.find(Key(def.node)); it != representingCollabs_.end())
     for (pugi::xml_node collaboration : it->second) add(collaboration);
 
-  std::vector<pugi::xml_node> stack;
-  for (pugi::xml_node child = def.node.last_child(); child; child = child.previous_sibling())
-    if (child.type() == pugi::node_element) stack.push_back(child);
-  while (!stack.empty()) {
-    pugi::xml_node node = stack.back();
-    stack.pop_back();
-    if (doc_.IsReference(node) || doc_.IsXmiStructure(node)) continue;
-    const std::string_view mc = MetaclassOf(node);
-    if (mc == "UseCase") continue;  // a nested use case has behaviours of its own
-    if (IsStateMachine(mc)) {
-      add(node);
-      continue;
-    }
-    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-      if (child.type() == pugi::node_element) stack.push_back(child);
-  }
+  if (auto nested = nestedMachines_.find(static_cast<std::size_t>(&def - defs_.data()));
+      nested != nestedMachines_.end())
+    for (pugi::xml_node machine : nested->second) add(machine);
   for (pugi::xml_node element : owned)
     if (IsStateMachine(MetaclassOf(element))) add(element);
-  for (pugi::xml_node behaviour : Targets(def.node, "behavior"))
+  for (pugi::xml_node behaviour : Targets(def, "behavior"))
     if (IsStateMachine(MetaclassOf(behaviour))) add(behaviour);
   if (auto it = machinesByContext_.find(Key(def.node)); it != machinesByContext_.end())
     for (pugi::xml_node machine : it->second) add(machine);
@@ -72,7 +78,7 @@ void Builder::MapStateMachine(const Definition& def) {
   behaviours_.push_back(def.node);
   graph_.TouchList(def.element, ListKind::Lanes);
   graph_.TouchList(def.element, ListKind::Nodes);
-  const XmiRef context = doc_.Value(def.node, "context");
+  const XmiRef context = Value(def, "context");
   if (context.Resolved() && Def(context.target)) {
     const pugi::xml_node classifier = FinalClassifier(context.target);
     if (classifier && MetaclassOf(classifier) != "UseCase") {
@@ -93,16 +99,16 @@ void Builder::MapStateMachine(const Definition& def) {
 
 std::vector<pugi::xml_node> Builder::StateVertices(pugi::xml_node machine) {
   std::vector<pugi::xml_node> vertices;
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   std::vector<pugi::xml_node> stack;
-  const std::vector<pugi::xml_node> top = Targets(machine, "top");
+  const Nodes top = Targets(machine, "top");
   stack.assign(top.rbegin(), top.rend());
   while (!stack.empty()) {
     pugi::xml_node state = stack.back();
     stack.pop_back();
     if (!seen.insert(Key(state)).second) continue;
     vertices.push_back(state);
-    const std::vector<pugi::xml_node> sub = Targets(state, "subvertex");
+    const Nodes sub = Targets(state, "subvertex");
     for (auto it = sub.rbegin(); it != sub.rend(); ++it) stack.push_back(*it);
   }
   return vertices;
@@ -119,20 +125,20 @@ void Builder::MapStateSteps(pugi::xml_node state) {
   for (std::string_view property : {"entry", "doActivity", "exit"})
     for (pugi::xml_node action : Targets(state, property)) AppendActionSteps(element, action);
 
-  std::vector<pugi::xml_node> outgoing = Targets(state, "outgoing");
+  Nodes outgoing = Targets(state, "outgoing");
   if (auto it = transitionsBySource_.find(Key(state)); it != transitionsBySource_.end())
     outgoing.insert(outgoing.end(), it->second.begin(), it->second.end());
-  std::unordered_set<NodeKey> seenTransitions;
+  absl::flat_hash_set<NodeKey> seenTransitions;
   std::vector<pugi::xml_node> callEvents;
   for (pugi::xml_node transition : outgoing) {
     if (MetaclassOf(transition) != "Transition" || !seenTransitions.insert(Key(transition)).second)
       continue;
     for (pugi::xml_node action : Targets(transition, "effect")) AppendActionSteps(element, action);
-    for (pugi::xml_node trigger : TargetsNoting(transition, "trigger"))
+    for (pugi::xml_node trigger : TargetsNoting(*Def(transition), "trigger"))
       if (MetaclassOf(trigger) == "CallEvent") callEvents.push_back(trigger);
   }
   std::vector<pugi::xml_node> deferred;
-  for (pugi::xml_node event : TargetsNoting(state, "deferrableEvent"))
+  for (pugi::xml_node event : TargetsNoting(*Def(state), "deferrableEvent"))
     if (MetaclassOf(event) == "CallEvent") deferred.push_back(event);
   callEvents.insert(callEvents.begin(), deferred.begin(), deferred.end());
 
@@ -151,7 +157,7 @@ void Builder::MapStateSteps(pugi::xml_node state) {
 std::vector<pugi::xml_node> Builder::FlattenedActions(pugi::xml_node action) {
   std::vector<pugi::xml_node> actions;
   std::vector<pugi::xml_node> stack{action};
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   while (!stack.empty()) {
     pugi::xml_node node = stack.back();
     stack.pop_back();
@@ -160,7 +166,7 @@ std::vector<pugi::xml_node> Builder::FlattenedActions(pugi::xml_node action) {
       actions.push_back(node);
       continue;
     }
-    const std::vector<pugi::xml_node> inner = Targets(node, "action");
+    const Nodes inner = Targets(node, "action");
     for (auto it = inner.rbegin(); it != inner.rend(); ++it) stack.push_back(*it);
   }
   return actions;
@@ -177,18 +183,19 @@ void Builder::AppendActionSteps(ElementIndex state, pugi::xml_node action) {
 // lanes in a dimension) follow the one that holds them.
 void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
   std::vector<pugi::xml_node> stack;
-  const std::vector<pugi::xml_node> top = Targets(def.node, "partition");
+  const Nodes top = Targets(def, "partition");
   stack.assign(top.rbegin(), top.rend());
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   while (!stack.empty()) {
     pugi::xml_node partition = stack.back();
     stack.pop_back();
     if (MetaclassOf(partition) != "Partition" || !seen.insert(Key(partition)).second) continue;
     const ElementIndex lane = *ElementOf(partition);
-    graph_.SetRef(lane, RefKind::Subject, PartitionSubject(partition));
+    const Nodes contents = TargetsNoting(*Def(partition), "contents");
+    graph_.SetRef(lane, RefKind::Subject, PartitionSubject(partition, contents));
     graph_.AppendItem(machine, ListKind::Lanes, lane);
     std::vector<pugi::xml_node> nested;
-    for (pugi::xml_node content : Targets(partition, "contents"))
+    for (pugi::xml_node content : contents)
       if (MetaclassOf(content) == "Partition") nested.push_back(content);
     for (auto it = nested.rbegin(); it != nested.rend(); ++it) stack.push_back(*it);
   }
@@ -196,9 +203,9 @@ void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
 
 // UML 1.x partitions name no classifier of their own: the first classifier among their
 // contents stands for them, else the one classifier of the file that has the partition's name.
-RefData Builder::PartitionSubject(pugi::xml_node partition) {
-  const std::string name = doc_.Name(partition);
-  for (pugi::xml_node content : TargetsNoting(partition, "contents")) {
+RefData Builder::PartitionSubject(pugi::xml_node partition, const Nodes& contents) {
+  const std::string name(NameOf(*Def(partition)));
+  for (pugi::xml_node content : contents) {
     if (IsPlaceholderRootClass(content)) continue;
     if (FinalClassifier(content)) return ClassifierRef(content, name);
   }
@@ -227,7 +234,7 @@ void Builder::InferParticipants() {
     const ElementIndex element = *ElementOf(behaviour);
     if (HasResolvedParticipant(element)) continue;
     const bool collaboration = MetaclassOf(behaviour) == "Collaboration";
-    std::unordered_set<NodeKey> seen;
+    absl::flat_hash_set<NodeKey> seen;
     int count = 0;
     for (pugi::xml_node operation : CalledOperations(element)) {
       const pugi::xml_node owner = FinalClassifier(doc_.OwnerOf(operation));
@@ -268,7 +275,7 @@ std::vector<pugi::xml_node> Builder::CalledOperations(ElementIndex behaviour) co
     for (ElementIndex step : graph_.List(node, ListKind::Steps))
       if (graph_.Data(step).action) actions.push_back(*graph_.Data(step).action);
   std::vector<pugi::xml_node> operations;
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   for (ElementIndex action : actions) {
     const ElementData& data = graph_.Data(action);
     if (graph_.MetaclassName(data.metaclass) != "CallAction") continue;

@@ -8,6 +8,7 @@
 #include <absl/container/flat_hash_set.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <pugixml.hpp>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "model_tool/formats/xmi/generalization_lineage.h"
+#include "model_tool/formats/xmi/text_hash.h"
 #include "model_tool/formats/xmi/uml1_mapping.h"
+#include "model_tool/formats/xmi/uml1_property_reader.h"
 #include "model_tool/formats/xmi/xmi_document.h"
 #include "model_tool/formats/xmi/xmi_reader.h"
 #include "model_tool/graph/model_graph.h"
@@ -32,18 +35,26 @@ struct Definition {
   // Normalised: no prefix, no XMI 1.0 package path, aliases applied. A view of the document or
   // of a static name.
   std::string_view metaclass;
-  std::string name;
-  pugi::xml_node owner;  // the logical owner: the enclosing definition, or the adopting namespace
-  bool adopted = false;  // placed under its owner through a namespace reference
-  static constexpr std::size_t kNoOwner = static_cast<std::size_t>(-1);
-  std::size_t ownerDef = kNoOwner;  // the owner's place in the definitions
+  std::string_view rawId;  // as written; a view of the document
+  AttributeNames attributes;
+  // The logical owner's place in the definitions: the enclosing definition, or the adopting
+  // namespace.
+  static constexpr std::uint32_t kNoOwner = UINT32_MAX;
+  std::uint32_t ownerDef = kNoOwner;
+  std::uint32_t file = 0;  // the place of its file among the document's files
   ElementIndex element = 0;
+  bool classifier = false;
+  bool adopted = false;         // placed under its owner through a namespace reference
+  bool ownedAcrossXmi = false;  // XMI's own elements stand between it and its owner
+  bool renamed = false;         // presented under another Id than the document gives it
+  bool HasOwner() const { return ownerDef != kNoOwner; }
 };
 
 class Builder {
  public:
   explicit Builder(XmiDocument& doc)
       : doc_(doc),
+        reader_(doc, [this](pugi::xml_node node) { return Def(node) != nullptr; }),
         lineages_(
             [this](pugi::xml_node classifier) -> const std::vector<pugi::xml_node>& {
               return ParentsOf(classifier);
@@ -61,20 +72,35 @@ class Builder {
   std::optional<std::size_t> OwnerDef(std::size_t def) const;
   bool IsSyntheticRootContent(pugi::xml_node node) const;
   std::vector<bool> SoundOwnerChains() const;
-  std::string WrittenQualifiedName(std::size_t def, bool sound);
+  // def's name is given: it is not in the graph yet.
+  std::string WrittenQualifiedName(std::size_t def, std::string_view name, bool sound);
   const Definition* Def(pugi::xml_node node) const;
   std::optional<ElementIndex> ElementOf(pugi::xml_node node) const;
   std::string_view MetaclassOf(pugi::xml_node node) const;
   // Values of a reference property that are definitions (contained or resolved), in order.
-  std::vector<pugi::xml_node> Targets(pugi::xml_node owner, std::string_view property);
+  // Where the owner's definition is at hand, it is given, which saves looking it up.
+  Nodes Targets(pugi::xml_node owner, std::string_view property);
+  Nodes Targets(const Definition& owner, std::string_view property) {
+    return Targets(&owner, owner.node, property);
+  }
+  Nodes Targets(const Definition* def, pugi::xml_node owner, std::string_view property);
+  // The same when every value resolves to a definition; false otherwise.
+  bool ResolvedTargets(const Definition& owner, std::string_view property, Nodes& out) const;
   // Like Targets, and records a note for every value that does not resolve.
-  std::vector<pugi::xml_node> TargetsNoting(pugi::xml_node owner, std::string_view property);
+  Nodes TargetsNoting(const Definition& owner, std::string_view property);
+  // The first value of a single-valued property, as XmiDocument::Value reads it.
+  XmiRef Value(pugi::xml_node owner, std::string_view property) const;
+  XmiRef Value(const Definition& owner, std::string_view property) const;
+  PropertyReader::Read ReadTargets(const Definition* def, pugi::xml_node owner,
+                                   std::string_view property, Nodes& out) const;
+  // Leaves in nodes each node once, at its first place.
+  static void KeepOnce(Nodes& nodes);
   void NoteUnresolved(pugi::xml_node owner, std::string_view property, const XmiRef& ref);
 
   // --- Structure (uml1_mapping.cpp) ------------------------------------------------------
   void MapStructure();
   void MapNamespace(const Definition& def);
-  void AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifier);
+  void AppendHoistedUseCases(ElementIndex owner, const Definition& classifier);
   void MapOperations(const Definition& def);
   // The classifier and its generalizations, breadth first, keeping only those that own
   // operations or realise interfaces.
@@ -102,18 +128,23 @@ class Builder {
   pugi::xml_node FinalClassifier(pugi::xml_node node) const;
   bool IsPlaceholderRootClass(pugi::xml_node node) const;
   RefData ClassifierRef(pugi::xml_node target, const std::string& label) const;
+  // A definition's name, once it is in the graph.
+  std::string_view NameOf(const Definition& def) const;
+  // A reference of kind to a definition in the graph, by its name and the document's Id of it.
+  RefData RefTo(const Definition& def, std::int32_t kind) const;
   RefData OperationRef(pugi::xml_node action, const std::string& label);
 
   // --- Behaviours (uml1_behaviours.cpp) --------------------------------------------------
   void MapBehaviours();
   void MapUseCaseBehaviours(const Definition& def);
+  void IndexNestedMachines();
   void MapStateMachine(const Definition& def);
   std::vector<pugi::xml_node> StateVertices(pugi::xml_node machine);
   void MapStateSteps(pugi::xml_node state);
   void AppendActionSteps(ElementIndex state, pugi::xml_node action);
   std::vector<pugi::xml_node> FlattenedActions(pugi::xml_node action);
   void MapPartitions(const Definition& def, ElementIndex machine);
-  RefData PartitionSubject(pugi::xml_node partition);
+  RefData PartitionSubject(pugi::xml_node partition, const Nodes& contents);
   void InferParticipants();
   std::vector<pugi::xml_node> CalledOperations(ElementIndex behaviour) const;
   bool HasResolvedParticipant(ElementIndex behaviour) const;
@@ -121,13 +152,16 @@ class Builder {
                          const std::string& name);
 
   XmiDocument& doc_;
+  PropertyReader reader_;
+  std::vector<pugi::xml_node> fileRoots_;
   ModelGraph graph_;
   std::vector<Definition> defs_;
   absl::flat_hash_map<NodeKey, std::size_t> defByNode_;
-  absl::flat_hash_set<std::string> usedIds_;
+  TextSet usedIds_;  // views of the Ids in the graph, or of the same in the document
   absl::flat_hash_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   std::size_t writtenNameBytes_ = 0;
   pugi::xml_node root_;  // the model presented as the root, if the file has one
+  std::size_t rootDef_ = Definition::kNoOwner;        // its place in the definitions
   std::vector<pugi::xml_node> syntheticRootContent_;  // when several top-level models
   absl::flat_hash_set<NodeKey> syntheticRootKeys_;    // the same, to tell them apart at once
   std::optional<ElementIndex> syntheticRoot_;
@@ -149,6 +183,9 @@ class Builder {
   std::optional<std::unordered_set<const void*>> closedClassifiers_;
   absl::flat_hash_map<std::string, std::vector<pugi::xml_node>> classifiersByName_;
   std::vector<pugi::xml_node> behaviours_;  // state machines and collaborations, for inference
+  // State machines and activity graphs written within a use case, outside any nested use case
+  // or machine, in document order; by the use case's place in the definitions.
+  absl::flat_hash_map<std::size_t, std::vector<pugi::xml_node>> nestedMachines_;
   absl::flat_hash_set<NodeKey> mappedStates_;
 };
 

@@ -3,6 +3,7 @@
 #include "model_tool/formats/xmi/uml1_mapping.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "model_access/quote.h"
@@ -34,10 +35,23 @@ using model_access::Quote;
 
 namespace {
 
-std::string_view NormalisedMetaclass(pugi::xml_node node) {
-  const std::string_view local = XmiDocument::LocalName(node);
+std::string_view NormalisedMetaclass(std::string_view local) {
   if (local == "ActivityModel") return "ActivityGraph";  // the name some exporters use
   return local;
+}
+
+bool IsClassifierMetaclass(std::string_view metaclass) {
+  static const std::unordered_set<std::string_view> kClassifiers = {
+      "Class",         "Interface",
+      "Component",     "Subsystem",
+      "Actor",         "UseCase",
+      "DataType",      "Primitive",
+      "Enumeration",   "ProgrammingLanguageDataType",
+      "Signal",        "Exception",
+      "Node",          "Artifact",
+      "Collaboration", "AssociationClass",
+      "Classifier",    "ClassifierInState"};
+  return kClassifiers.count(metaclass) > 0;
 }
 
 bool IsPackageLike(std::string_view metaclass) {
@@ -61,6 +75,10 @@ ModelGraph Builder::Build() {
   LabelUnnamedCalls();
   MapBehaviours();
   InferParticipants();
+  // The index of definitions is done with: its memory goes before the graph indexes its own.
+  std::vector<Definition>().swap(defs_);
+  decltype(defByNode_)().swap(defByNode_);
+  TextSet().swap(usedIds_);
   graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
   graph_.Finish();
   return std::move(graph_);
@@ -71,67 +89,79 @@ ModelGraph Builder::Build() {
 // Every element of content that is neither a property wrapper, nor a reference, nor XMI's own
 // structure, is a definition; UML2: elements of hybrid files are passed over.
 void Builder::IndexDefinitions() {
-  for (pugi::xml_node fileRoot : doc_.FileRoots()) {
-    std::vector<pugi::xml_node> stack{fileRoot};
+  fileRoots_ = doc_.FileRoots();
+  // The walk knows each element's nearest enclosing definition, which is its owner: wrappers
+  // and XMI's own elements are transparent, and a UML 1.x document adopts nothing.
+  struct Visit {
+    pugi::xml_node node;
+    std::uint32_t ownerDef;
+    bool acrossXmi;  // inside XMI's own elements within the owner
+  };
+  std::vector<Visit> stack;
+  for (std::uint32_t file = 0; file < fileRoots_.size(); ++file) {
+    stack.push_back({fileRoots_[file], Definition::kNoOwner, false});
     while (!stack.empty()) {
-      pugi::xml_node node = stack.back();
+      const auto [node, ownerDef, acrossXmi] = stack.back();
       stack.pop_back();
       const std::string_view name = node.name();
-      bool descend = true;
+      std::uint32_t childOwner = ownerDef;
+      bool childAcrossXmi = acrossXmi;
       if (doc_.IsXmiStructure(node)) {
-        descend = name == "XMI" || name == "XMI.content";
+        if (name != "XMI" && name != "XMI.content") continue;
+        childAcrossXmi = true;
       } else if (name.starts_with("UML2:")) {
         doc_.Note("element skipped", doc_.GraphId(node),
                   "the UML 2 element " + Quote(name) + " of a UML 1.x file is passed over");
-        descend = false;
-      } else if (doc_.IsReference(node)) {
-        descend = false;
-      } else if (XmiDocument::LocalName(node).find('.') == std::string::npos) {
+        continue;
+      } else if (const ElementAttributes attributes = reader_.Attributes(node);
+                 attributes.reference) {
+        continue;
+      } else if (const std::optional<std::string_view> local =
+                     PropertyReader::DefinitionLocalName(name)) {
         Definition def;
         def.node = node;
-        def.metaclass = NormalisedMetaclass(node);
-        def.name = doc_.Name(node);
-        def.owner = doc_.OwnerOf(node);
-        defByNode_.emplace(Key(node), defs_.size());
+        def.rawId = attributes.rawId;
+        def.attributes = attributes.names;
+        def.metaclass = NormalisedMetaclass(*local);
+        def.classifier = IsClassifierMetaclass(def.metaclass);
+        def.ownerDef = ownerDef;
+        def.ownedAcrossXmi = acrossXmi;
+        def.file = file;
+        childOwner = static_cast<std::uint32_t>(defs_.size());
+        childAcrossXmi = false;
         defs_.push_back(std::move(def));
       }
-      if (!descend) continue;
       for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-        if (child.type() == pugi::node_element) stack.push_back(child);
+        if (child.type() == pugi::node_element)
+          stack.push_back({child, childOwner, childAcrossXmi});
     }
   }
+  defByNode_.reserve(defs_.size());
+  for (std::size_t i = 0; i < defs_.size(); ++i) defByNode_.emplace(Key(defs_[i].node), i);
   // Elements written outside the model with a namespace reference belong to that namespace.
   for (Definition& def : defs_) {
-    if (def.owner) continue;
-    const XmiRef ns = doc_.Value(def.node, "namespace");
+    if (def.HasOwner()) continue;
+    const XmiRef ns = Value(def, "namespace");
     if (!ns.Resolved() || !Def(ns.target) || ns.target == def.node) continue;
-    def.owner = ns.target;
+    def.ownerDef = static_cast<std::uint32_t>(defByNode_.at(Key(ns.target)));
     def.adopted = true;
     adoptedBy_[Key(ns.target)].push_back(def.node);
   }
-  for (Definition& def : defs_)
-    if (def.owner)
-      if (const auto owner = defByNode_.find(Key(def.owner)); owner != defByNode_.end())
-        def.ownerDef = owner->second;
 }
 
 // The root is the main file's top-level model (or its one top-level package); several
 // top-level models or packages, or none, are held by a synthetic model named after the file.
 void Builder::ChooseRoot() {
-  const pugi::xml_node mainRoot = doc_.DocumentElement();
   std::vector<pugi::xml_node> models;
   std::vector<pugi::xml_node> packages;
   for (const Definition& def : defs_) {
-    if (def.owner || def.node.root() != mainRoot.root()) continue;
+    if (def.HasOwner() || def.file != 0) continue;
     if (def.metaclass == "Model") models.push_back(def.node);
     if (IsPackageLike(def.metaclass)) packages.push_back(def.node);
   }
-  if (models.size() == 1) {
-    root_ = models.front();
-    return;
-  }
-  if (packages.size() == 1) {
-    root_ = packages.front();
+  if (models.size() == 1 || packages.size() == 1) {
+    root_ = models.size() == 1 ? models.front() : packages.front();
+    rootDef_ = defByNode_.at(Key(root_));
     return;
   }
   if (!packages.empty()) {
@@ -139,8 +169,7 @@ void Builder::ChooseRoot() {
   } else {
     // No model or package at all: the top-level elements themselves make up the model.
     for (const Definition& def : defs_)
-      if (!def.owner && def.node.root() == mainRoot.root())
-        syntheticRootContent_.push_back(def.node);
+      if (!def.HasOwner() && def.file == 0) syntheticRootContent_.push_back(def.node);
     if (syntheticRootContent_.empty())
       throw LoadError(doc_.Path(), 0, 0, "the XMI file holds no UML model: its content is empty");
   }
@@ -152,32 +181,32 @@ void Builder::IndexLinks() {
     const std::string_view mc = def.metaclass;
     pugi::xml_node node = def.node;
     if (mc == "Collaboration") {
-      for (pugi::xml_node c : Targets(node, "representedClassifier"))
+      for (pugi::xml_node c : Targets(def, "representedClassifier"))
         representingCollabs_[Key(c)].push_back(node);
     } else if (mc == "StateMachine" || mc == "ActivityGraph") {
-      for (pugi::xml_node c : Targets(node, "context")) machinesByContext_[Key(c)].push_back(node);
+      for (pugi::xml_node c : Targets(def, "context")) machinesByContext_[Key(c)].push_back(node);
     } else if (mc == "Interaction") {
-      for (pugi::xml_node c : Targets(node, "context"))
+      for (pugi::xml_node c : Targets(def, "context"))
         interactionsByContext_[Key(c)].push_back(node);
     } else if (mc == "Message") {
-      for (pugi::xml_node i : Targets(node, "interaction"))
+      for (pugi::xml_node i : Targets(def, "interaction"))
         messagesByInteraction_[Key(i)].push_back(node);
     } else if (mc == "Transition") {
-      for (pugi::xml_node s : Targets(node, "source")) transitionsBySource_[Key(s)].push_back(node);
+      for (pugi::xml_node s : Targets(def, "source")) transitionsBySource_[Key(s)].push_back(node);
     } else if (mc == "Generalization") {
-      std::vector<pugi::xml_node> children = Targets(node, "child");
-      for (pugi::xml_node c : Targets(node, "subtype")) children.push_back(c);
-      std::vector<pugi::xml_node> parents = Targets(node, "parent");
-      for (pugi::xml_node p : Targets(node, "supertype")) parents.push_back(p);
+      Nodes children = Targets(def, "child");
+      for (pugi::xml_node c : Targets(def, "subtype")) children.push_back(c);
+      Nodes parents = Targets(def, "parent");
+      for (pugi::xml_node p : Targets(def, "supertype")) parents.push_back(p);
       for (pugi::xml_node c : children)
         for (pugi::xml_node p : parents) parentsOf_[Key(c)].push_back(p);
     } else if (mc == "Abstraction") {
-      const std::vector<pugi::xml_node> suppliers = Targets(node, "supplier");
-      for (pugi::xml_node c : Targets(node, "client"))
+      const Nodes suppliers = Targets(def, "supplier");
+      for (pugi::xml_node c : Targets(def, "client"))
         for (pugi::xml_node s : suppliers)
           if (MetaclassOf(s) == "Interface") interfacesOf_[Key(c)].push_back(s);
     }
-    if (IsClassifier(node)) {
+    if (def.classifier) {
       const std::string name = doc_.Name(node);
       if (!name.empty()) classifiersByName_[name].push_back(node);
     }
@@ -191,50 +220,55 @@ void Builder::AddElements() {
   if (!root_) {
     const std::string name = DocumentNameOf(doc_.Path());
     const std::string id = doc_.FacadeId(doc_.DocumentElement(), "model");
-    usedIds_.insert(id);
     syntheticRoot_ = graph_.AddElement("Model", id, name, name);
+    usedIds_.insert(graph_.Data(*syntheticRoot_).id.View());
     graph_.SetRoot(*syntheticRoot_);
   }
   // Elements are added in the order of defs_, right after the synthetic root if there is one.
   const ElementIndex first = syntheticRoot_ ? 1 : 0;
   const std::vector<bool> sound = SoundOwnerChains();
+  usedIds_.reserve(usedIds_.size() + defs_.size());
+  std::string written;
   for (std::size_t i = 0; i < defs_.size(); ++i) {
-    std::string id = doc_.GraphId(defs_[i].node);
-    if (!usedIds_.insert(id).second) {
+    Definition& def = defs_[i];
+    // In the main file an element is presented under the id it is written with, which the set
+    // of ids in use can hold as a view of the document.
+    bool viewed = def.file == 0 && !def.rawId.empty();
+    std::string_view id = viewed ? def.rawId : std::string_view(written = doc_.GraphId(def.node));
+    if (viewed ? !usedIds_.insert(id).second : usedIds_.contains(id)) {
+      viewed = false;
       // A second definition of an id stays findable under an Id of its own.
       // Suffixes below the one remembered are taken already: ids are never given back.
       std::string candidate;
-      int& n = nextSuffix_.try_emplace(id, 2).first->second;
+      int& n = nextSuffix_.try_emplace(std::string(id), 2).first->second;
       do {
         ++Uml1DuplicateIdCandidates();
-        candidate = id + "#duplicate" + std::to_string(n++);
-      } while (!usedIds_.insert(candidate).second);
-      id = std::move(candidate);
+        candidate = std::string(id) + "#duplicate" + std::to_string(n++);
+      } while (usedIds_.contains(candidate));
+      id = written = std::move(candidate);
+      def.renamed = true;
     }
-    const Definition& def = defs_[i];
-    std::string name = def.name;
     std::optional<ElementIndex> nameOwner;
-    if (!name.empty() && sound[i] && def.node != root_) {
+    const std::string name = doc_.Name(def.node);
+    if (!name.empty() && sound[i] && i != rootDef_) {
       if (const auto owner = OwnerDef(i))
         nameOwner = first + static_cast<ElementIndex>(*owner);
       else if (IsSyntheticRootContent(def.node))
         nameOwner = syntheticRoot_;
     }
-    if (nameOwner) {
-      defs_[i].element =
-          graph_.AddElementNamedUnder(def.metaclass, id, std::move(name), *nameOwner);
-    } else {
-      std::string qualified = WrittenQualifiedName(i, sound[i]);
-      defs_[i].element =
-          graph_.AddElement(def.metaclass, id, std::move(name), std::move(qualified));
-    }
-    if (def.node == root_) graph_.SetRoot(defs_[i].element);
+    if (nameOwner)
+      def.element = graph_.AddElementNamedUnder(def.metaclass, id, name, *nameOwner);
+    else
+      def.element =
+          graph_.AddElement(def.metaclass, id, name, WrittenQualifiedName(i, name, sound[i]));
+    if (!viewed) usedIds_.insert(graph_.Data(def.element).id.View());
+    if (i == rootDef_) graph_.SetRoot(def.element);
   }
 }
 
 std::optional<std::size_t> Builder::OwnerDef(std::size_t def) const {
   const Definition& d = defs_[def];
-  if (d.ownerDef == Definition::kNoOwner || d.node == root_) return std::nullopt;
+  if (d.ownerDef == Definition::kNoOwner || def == rootDef_) return std::nullopt;
   return d.ownerDef;
 }
 
@@ -248,8 +282,9 @@ bool Builder::IsSyntheticRootContent(pugi::xml_node node) const {
 std::vector<bool> Builder::SoundOwnerChains() const {
   enum State : char { kUnknown, kVisiting, kSound, kLooping };
   std::vector<State> state(defs_.size(), kUnknown);
+  std::vector<std::size_t> chain;
   for (std::size_t start = 0; start < defs_.size(); ++start) {
-    std::vector<std::size_t> chain;
+    chain.clear();
     std::optional<std::size_t> at = start;
     State outcome = kSound;
     while (at && state[*at] != kSound && state[*at] != kLooping) {
@@ -271,22 +306,24 @@ std::vector<bool> Builder::SoundOwnerChains() const {
 
 // The names from the top of the element's owner chain down to it, "(unnamed)" for a missing
 // name; a looping chain stops where it would repeat.
-std::string Builder::WrittenQualifiedName(std::size_t def, bool sound) {
+std::string Builder::WrittenQualifiedName(std::size_t def, std::string_view name, bool sound) {
   std::vector<std::size_t> chain;
   if (sound) {
     for (std::optional<std::size_t> at = def; at; at = OwnerDef(*at)) chain.push_back(*at);
   } else {
-    std::unordered_set<std::size_t> seen;
+    absl::flat_hash_set<std::size_t> seen;
     for (std::optional<std::size_t> at = def; at && seen.insert(*at).second; at = OwnerDef(*at))
       chain.push_back(*at);
   }
   std::string qualified;
   if (IsSyntheticRootContent(defs_[chain.back()].node))
     qualified = graph_.Data(*syntheticRoot_).name;
+  // Definitions before def are in the graph already, the others are not yet.
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const std::string& name = defs_[*it].name;
+    const std::string later = *it > def ? doc_.Name(defs_[*it].node) : std::string();
+    const std::string_view written = *it == def ? name : *it < def ? NameOf(defs_[*it]) : later;
     if (!qualified.empty()) qualified += "::";
-    qualified += name.empty() ? "(unnamed)" : name;
+    qualified += written.empty() ? "(unnamed)" : written;
   }
   writtenNameBytes_ += qualified.size();
   if (writtenNameBytes_ > kMaxWrittenNameBytes)
@@ -312,24 +349,75 @@ std::string_view Builder::MetaclassOf(pugi::xml_node node) const {
   return def ? def->metaclass : std::string_view{};
 }
 
-std::vector<pugi::xml_node> Builder::Targets(pugi::xml_node owner, std::string_view property) {
-  std::vector<pugi::xml_node> out;
+void Builder::KeepOnce(Nodes& nodes) {
+  constexpr std::size_t kFew = 16;  // most properties hold a few values, compared one by one
+  if (nodes.size() <= 1) return;
+  std::size_t kept = 0;
+  absl::flat_hash_set<NodeKey> seen;
+  if (nodes.size() > kFew) seen.reserve(nodes.size());
+  for (pugi::xml_node node : nodes) {
+    const bool repeated = nodes.size() > kFew ? !seen.insert(Key(node)).second
+                                              : std::find(nodes.begin(), nodes.begin() + kept,
+                                                          node) != nodes.begin() + kept;
+    if (!repeated) nodes[kept++] = node;
+  }
+  nodes.resize(kept);
+}
+
+PropertyReader::Read Builder::ReadTargets(const Definition* def, pugi::xml_node owner,
+                                          std::string_view property, Nodes& out) const {
+  // A definition's ids are resolved in its file, placed at once by the file's root.
+  if (!def) return reader_.Targets(owner, owner, property, out);
+  return reader_.Targets(owner, fileRoots_[def->file], property, out, def->attributes);
+}
+
+Nodes Builder::Targets(pugi::xml_node owner, std::string_view property) {
+  return Targets(Def(owner), owner, property);
+}
+
+Nodes Builder::Targets(const Definition* def, pugi::xml_node owner, std::string_view property) {
+  Nodes out;
+  if (ReadTargets(def, owner, property, out) != PropertyReader::Read::kOtherForm) {
+    KeepOnce(out);
+    return out;
+  }
+  out.clear();
   for (const XmiRef& ref : doc_.Values(owner, property))
     if (ref.Resolved() && Def(ref.target)) out.push_back(ref.target);
   return out;
 }
 
-std::vector<pugi::xml_node> Builder::TargetsNoting(pugi::xml_node owner,
-                                                   std::string_view property) {
-  std::vector<pugi::xml_node> out;
-  for (const XmiRef& ref : doc_.Values(owner, property)) {
+bool Builder::ResolvedTargets(const Definition& owner, std::string_view property,
+                              Nodes& out) const {
+  if (ReadTargets(&owner, owner.node, property, out) != PropertyReader::Read::kResolved)
+    return false;
+  KeepOnce(out);
+  return true;
+}
+
+Nodes Builder::TargetsNoting(const Definition& owner, std::string_view property) {
+  Nodes out;
+  if (ResolvedTargets(owner, property, out)) return out;
+  // Something to note: the document's values say what was written.
+  out.clear();
+  for (const XmiRef& ref : doc_.Values(owner.node, property)) {
     if (ref.Resolved() && Def(ref.target)) {
       out.push_back(ref.target);
       continue;
     }
-    NoteUnresolved(owner, property, ref);
+    NoteUnresolved(owner.node, property, ref);
   }
   return out;
+}
+
+XmiRef Builder::Value(pugi::xml_node owner, std::string_view property) const {
+  const Definition* def = Def(owner);
+  if (!def) return reader_.Value(owner, owner, property);
+  return Value(*def, property);
+}
+
+XmiRef Builder::Value(const Definition& owner, std::string_view property) const {
+  return reader_.Value(owner.node, fileRoots_[owner.file], property, owner.attributes);
 }
 
 void Builder::NoteUnresolved(pugi::xml_node owner, std::string_view property, const XmiRef& ref) {
@@ -365,7 +453,7 @@ void Builder::MapStructure() {
     if (mc == "Interaction") MapInteraction(def);
     if (mc == "Message") MapMessage(def);
     if (mc.ends_with("Action") || mc == "ActionSequence") MapAction(def);
-    if (IsClassifier(def.node)) MapOperations(def);
+    if (def.classifier) MapOperations(def);
   }
 }
 
@@ -373,9 +461,9 @@ void Builder::MapStructure() {
 // adopted through their namespace, with use cases of owned classifiers hoisted after them.
 void Builder::MapNamespace(const Definition& def) {
   const ElementIndex element = def.element;
-  std::unordered_set<NodeKey> seen;
+  absl::flat_hash_set<NodeKey> seen;
   std::vector<pugi::xml_node> owned;
-  for (pugi::xml_node child : Targets(def.node, "ownedElement"))
+  for (pugi::xml_node child : Targets(def, "ownedElement"))
     if (seen.insert(Key(child)).second) owned.push_back(child);
   if (auto adopted = adoptedBy_.find(Key(def.node)); adopted != adoptedBy_.end())
     for (pugi::xml_node child : adopted->second)
@@ -384,31 +472,31 @@ void Builder::MapNamespace(const Definition& def) {
   graph_.TouchList(element, ListKind::Packages);
   const bool walked = def.metaclass != "UseCase";
   for (pugi::xml_node child : owned) {
-    const std::string_view mc = MetaclassOf(child);
-    graph_.AppendItem(element, ListKind::OwnedElements, *ElementOf(child));
+    const Definition& held = *Def(child);
+    graph_.AppendItem(element, ListKind::OwnedElements, held.element);
     if (!walked) continue;
-    if (IsPackageLike(mc))
-      graph_.AppendItem(element, ListKind::Packages, *ElementOf(child));
-    else if (mc != "Subsystem")
-      AppendHoistedUseCases(element, child);
+    if (IsPackageLike(held.metaclass))
+      graph_.AppendItem(element, ListKind::Packages, held.element);
+    else if (held.metaclass != "Subsystem")
+      AppendHoistedUseCases(element, held);
   }
 }
 
 // Use cases owned by a classifier (at any depth of its own namespace) are listed with the
 // package that holds the classifier, so that a walk through packages finds them.
-void Builder::AppendHoistedUseCases(ElementIndex owner, pugi::xml_node classifier) {
-  std::vector<pugi::xml_node> stack;
-  const std::vector<pugi::xml_node> top = Targets(classifier, "ownedElement");
-  stack.assign(top.rbegin(), top.rend());
-  std::unordered_set<NodeKey> seen{Key(classifier)};
+void Builder::AppendHoistedUseCases(ElementIndex owner, const Definition& classifier) {
+  const Nodes top = Targets(classifier, "ownedElement");
+  if (top.empty()) return;  // as most classifiers
+  std::vector<pugi::xml_node> stack(top.rbegin(), top.rend());
+  absl::flat_hash_set<NodeKey> seen{Key(classifier.node)};
   while (!stack.empty()) {
     pugi::xml_node node = stack.back();
     stack.pop_back();
     if (!seen.insert(Key(node)).second) continue;
-    const std::string_view mc = MetaclassOf(node);
-    if (IsPackageLike(mc) || mc == "Subsystem") continue;
-    if (mc == "UseCase") graph_.AppendItem(owner, ListKind::OwnedElements, *ElementOf(node));
-    const std::vector<pugi::xml_node> nested = Targets(node, "ownedElement");
+    const Definition& def = *Def(node);
+    if (IsPackageLike(def.metaclass) || def.metaclass == "Subsystem") continue;
+    if (def.metaclass == "UseCase") graph_.AppendItem(owner, ListKind::OwnedElements, def.element);
+    const Nodes nested = Targets(def, "ownedElement");
     for (auto it = nested.rbegin(); it != nested.rend(); ++it) stack.push_back(*it);
   }
 }
@@ -420,16 +508,17 @@ void Builder::MapOperations(const Definition& def) {
   if (const std::optional<std::vector<ElementIndex>> inherited = InheritedLists(def.node)) {
     // Its own operations, then its parents' lists, which the graph joins on when asked: a chain
     // keeps each operation once.
-    std::unordered_set<NodeKey> own;
-    for (pugi::xml_node feature : Targets(def.node, "feature"))
-      if (MetaclassOf(feature) == "Operation" && own.insert(Key(feature)).second)
-        graph_.AppendItem(def.element, ListKind::Operations, *ElementOf(feature));
+    absl::flat_hash_set<NodeKey> own;
+    for (pugi::xml_node feature : Targets(def, "feature"))
+      if (const Definition& f = *Def(feature);
+          f.metaclass == "Operation" && own.insert(Key(feature)).second)
+        graph_.AppendItem(def.element, ListKind::Operations, f.element);
     for (ElementIndex parent : *inherited)
       graph_.AddListTail(def.element, ListKind::Operations, parent);
     return;
   }
   std::vector<pugi::xml_node> classifiers;
-  std::unordered_set<NodeKey> seenClassifiers{Key(def.node)};
+  absl::flat_hash_set<NodeKey> seenClassifiers{Key(def.node)};
   for (const GeneralizationLineages::Cell* cell = Lineage(def.node); cell; cell = cell->rest) {
     ++Uml1InheritanceVisits();
     classifiers.push_back(cell->classifier);
@@ -450,11 +539,12 @@ void Builder::MapOperations(const Definition& def) {
       for (pugi::xml_node parent : parents->second)
         if (seenClassifiers.insert(Key(parent)).second) classifiers.push_back(parent);
   }
-  std::unordered_set<NodeKey> seenOperations;
+  absl::flat_hash_set<NodeKey> seenOperations;
   for (pugi::xml_node classifier : classifiers)
     for (pugi::xml_node feature : Targets(classifier, "feature"))
-      if (MetaclassOf(feature) == "Operation" && seenOperations.insert(Key(feature)).second)
-        graph_.AppendItem(def.element, ListKind::Operations, *ElementOf(feature));
+      if (const Definition& f = *Def(feature);
+          f.metaclass == "Operation" && seenOperations.insert(Key(feature)).second)
+        graph_.AppendItem(def.element, ListKind::Operations, f.element);
 }
 
 std::optional<std::vector<ElementIndex>> Builder::InheritedLists(pugi::xml_node classifier) {
@@ -462,8 +552,7 @@ std::optional<std::vector<ElementIndex>> Builder::InheritedLists(pugi::xml_node 
   if (!closedClassifiers_) {
     std::vector<pugi::xml_node> candidates;
     for (const Definition& def : defs_)
-      if (IsClassifier(def.node) && ElementOf(def.node) && !interfacesOf_.contains(Key(def.node)))
-        candidates.push_back(def.node);
+      if (def.classifier && !interfacesOf_.contains(Key(def.node))) candidates.push_back(def.node);
     closedClassifiers_ = ClosedUnderGeneralization(
         candidates,
         [this](pugi::xml_node c) -> const std::vector<pugi::xml_node>& { return ParentsOf(c); },
@@ -492,40 +581,43 @@ const std::vector<pugi::xml_node>& Builder::ParentsOf(pugi::xml_node classifier)
 
 bool Builder::Contributes(pugi::xml_node classifier) {
   if (interfacesOf_.contains(Key(classifier))) return true;
-  const std::vector<pugi::xml_node> features = Targets(classifier, "feature");
+  const Nodes features = Targets(classifier, "feature");
   return std::any_of(features.begin(), features.end(),
                      [&](pugi::xml_node feature) { return MetaclassOf(feature) == "Operation"; });
 }
 
 void Builder::MapOperation(const Definition& def) {
   graph_.TouchList(def.element, ListKind::Parameters);
-  for (pugi::xml_node parameter : Targets(def.node, "parameter"))
-    if (MetaclassOf(parameter) == "Parameter")
-      graph_.AppendItem(def.element, ListKind::Parameters, *ElementOf(parameter));
+  for (pugi::xml_node parameter : Targets(def, "parameter"))
+    if (const Definition& p = *Def(parameter); p.metaclass == "Parameter")
+      graph_.AppendItem(def.element, ListKind::Parameters, p.element);
 }
 
 void Builder::MapParameter(const Definition& def) {
   static constexpr std::string_view kKinds[] = {"in", "inout", "out", "return"};
-  const std::string kind = doc_.Scalar(def.node, "kind");
+  const std::string written = doc_.Scalar(def.node, "kind");
+  std::string_view kind = written;
+  if (kind.starts_with("pdk_")) kind.remove_prefix(4);  // how some tools write the same kinds
   ElementData& data = graph_.Data(def.element);
   data.parameterKind = 0;
   for (std::int32_t i = 0; i < 4; ++i)
-    if (kind == kKinds[i] || kind == "pdk_" + std::string(kKinds[i])) data.parameterKind = i;
+    if (kind == kKinds[i]) data.parameterKind = i;
   graph_.SetTypeName(def.element, TypeNameOf(def.node));
 }
 
 // The type's name: from the file or a loaded one, a known library, or "?" when the type
 // cannot be resolved; "" when the parameter has no type.
 std::string Builder::TypeNameOf(pugi::xml_node parameter) {
-  const XmiRef type = doc_.Value(parameter, "type");
+  const XmiRef type = Value(parameter, "type");
   if (type.raw.empty() && !type.Resolved()) return "";
   if (!type.libraryType.empty()) return std::string(type.libraryType);
   if (type.Resolved()) {
     pugi::xml_node target = type.target;
     if (MetaclassOf(target) == "ClassifierInState") {
-      const XmiRef inner = doc_.Value(target, "type");
+      const XmiRef inner = Value(target, "type");
       if (inner.Resolved()) target = inner.target;
     }
+    if (const Definition* def = Def(target)) return std::string(NameOf(*def));
     return doc_.Name(target);
   }
   if (std::string path = ReferentPath(parameter, "type", type.raw); !path.empty()) {
@@ -562,34 +654,42 @@ void Builder::MapCollaboration(const Definition& def) {
   behaviours_.push_back(def.node);
   graph_.TouchList(def.element, ListKind::Roles);
   graph_.TouchList(def.element, ListKind::Interactions);
-  for (pugi::xml_node owned : Targets(def.node, "ownedElement"))
-    if (MetaclassOf(owned) == "ClassifierRole") MapRole(*Def(owned), def.element);
-  std::unordered_set<NodeKey> seen;
-  std::vector<pugi::xml_node> interactions = Targets(def.node, "interaction");
+  for (pugi::xml_node owned : Targets(def, "ownedElement"))
+    if (const Definition& o = *Def(owned); o.metaclass == "ClassifierRole") MapRole(o, def.element);
+  absl::flat_hash_set<NodeKey> seen;
+  Nodes interactions = Targets(def, "interaction");
   if (auto more = interactionsByContext_.find(Key(def.node)); more != interactionsByContext_.end())
     interactions.insert(interactions.end(), more->second.begin(), more->second.end());
   for (pugi::xml_node interaction : interactions)
-    if (MetaclassOf(interaction) == "Interaction" && seen.insert(Key(interaction)).second)
-      graph_.AppendItem(def.element, ListKind::Interactions, *ElementOf(interaction));
+    if (const Definition& i = *Def(interaction);
+        i.metaclass == "Interaction" && seen.insert(Key(interaction)).second)
+      graph_.AppendItem(def.element, ListKind::Interactions, i.element);
 }
 
 // A role's base: the first base that is a classifier; every further classifier base gives
 // the collaboration another role of the same name.
 void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
-  const std::string label = doc_.Name(def.node);
+  const std::string label(NameOf(def));
   std::vector<pugi::xml_node> bases;
   RefData fallback{0, label, ""};
-  for (const XmiRef& ref : doc_.Values(def.node, "base")) {
-    if (!ref.Resolved() || !Def(ref.target)) {
+  auto take = [&](pugi::xml_node base) {
+    if (IsPlaceholderRootClass(base)) return;
+    if (FinalClassifier(base)) {
+      bases.push_back(base);
+    } else if (fallback.kind == 0) {
+      fallback = RefTo(*Def(base), 2);
+    }
+  };
+  if (Nodes resolved; ResolvedTargets(def, "base", resolved)) {
+    for (pugi::xml_node base : resolved) take(base);
+  } else {
+    for (const XmiRef& ref : doc_.Values(def.node, "base")) {
+      if (ref.Resolved() && Def(ref.target)) {
+        take(ref.target);
+        continue;
+      }
       NoteUnresolved(def.node, "base", ref);
       if (fallback.targetId.empty()) fallback.targetId = ref.raw;
-      continue;
-    }
-    if (IsPlaceholderRootClass(ref.target)) continue;
-    if (FinalClassifier(ref.target)) {
-      bases.push_back(ref.target);
-    } else if (fallback.kind == 0) {
-      fallback = {2, doc_.Name(ref.target), doc_.GraphId(ref.target)};
     }
   }
   graph_.AppendItem(collaboration, ListKind::Roles, def.element);
@@ -608,20 +708,21 @@ void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
 
 void Builder::MapInteraction(const Definition& def) {
   graph_.TouchList(def.element, ListKind::Messages);
-  std::unordered_set<NodeKey> seen;
-  std::vector<pugi::xml_node> messages = Targets(def.node, "message");
+  absl::flat_hash_set<NodeKey> seen;
+  Nodes messages = Targets(def, "message");
   if (auto more = messagesByInteraction_.find(Key(def.node)); more != messagesByInteraction_.end())
     messages.insert(messages.end(), more->second.begin(), more->second.end());
   for (pugi::xml_node message : messages)
-    if (MetaclassOf(message) == "Message" && seen.insert(Key(message)).second)
-      graph_.AppendItem(def.element, ListKind::Messages, *ElementOf(message));
+    if (const Definition& m = *Def(message);
+        m.metaclass == "Message" && seen.insert(Key(message)).second)
+      graph_.AppendItem(def.element, ListKind::Messages, m.element);
 }
 
 // A message's action may be defined anywhere in the file; of an action sequence the first
 // call stands for the message. A message without one gets an action of its own that calls
 // nothing.
 void Builder::MapMessage(const Definition& def) {
-  for (pugi::xml_node action : TargetsNoting(def.node, "action")) {
+  for (pugi::xml_node action : TargetsNoting(def, "action")) {
     const std::string_view mc = MetaclassOf(action);
     if (mc == "ActionSequence") {
       for (pugi::xml_node node : FlattenedActions(action)) {
@@ -635,7 +736,7 @@ void Builder::MapMessage(const Definition& def) {
     graph_.SetAction(def.element, *ElementOf(action));
     return;
   }
-  const ElementIndex facade = AddFacade("Action", def.node, "action", doc_.Name(def.node));
+  const ElementIndex facade = AddFacade("Action", def.node, "action", std::string(NameOf(def)));
   graph_.SetAction(def.element, facade);
 }
 
@@ -647,7 +748,7 @@ void Builder::LabelUnnamedCalls() {
     if (!action) continue;
     const RefRecord* call = graph_.Ref(*action, RefKind::Call);
     if (call && call->kind == 0 && call->text.empty())
-      graph_.SetRefText(*action, RefKind::Call, doc_.Name(def.node));
+      graph_.SetRefText(*action, RefKind::Call, NameOf(def));
   }
 }
 
@@ -655,69 +756,78 @@ void Builder::LabelUnnamedCalls() {
 void Builder::MapAction(const Definition& def) {
   graph_.SetAction(def.element, def.element);
   if (def.metaclass == "CallAction")
-    graph_.SetRef(def.element, RefKind::Call, OperationRef(def.node, doc_.Name(def.node)));
+    graph_.SetRef(def.element, RefKind::Call, OperationRef(def.node, std::string(NameOf(def))));
 }
 
 bool Builder::IsClassifier(pugi::xml_node node) const {
-  static const std::unordered_set<std::string_view> kClassifiers = {
-      "Class",         "Interface",
-      "Component",     "Subsystem",
-      "Actor",         "UseCase",
-      "DataType",      "Primitive",
-      "Enumeration",   "ProgrammingLanguageDataType",
-      "Signal",        "Exception",
-      "Node",          "Artifact",
-      "Collaboration", "AssociationClass",
-      "Classifier",    "ClassifierInState"};
-  return kClassifiers.count(MetaclassOf(node)) > 0;
+  const Definition* def = Def(node);
+  return def && def->classifier;
 }
 
 pugi::xml_node Builder::FinalClassifier(pugi::xml_node node) const {
-  if (!IsClassifier(node)) return {};
-  if (MetaclassOf(node) != "ClassifierInState") return node;
-  const XmiRef type = doc_.Value(node, "type");
-  if (!type.Resolved() || !IsClassifier(type.target) ||
-      MetaclassOf(type.target) == "ClassifierInState")
-    return {};
+  const Definition* def = Def(node);
+  if (!def || !def->classifier) return {};
+  if (def->metaclass != "ClassifierInState") return node;
+  const XmiRef type = Value(*def, "type");
+  const Definition* named = type.Resolved() ? Def(type.target) : nullptr;
+  if (!named || !named->classifier || named->metaclass == "ClassifierInState") return {};
   return type.target;
 }
 
 // EA points the roles of unclassified objects at a placeholder class.
 bool Builder::IsPlaceholderRootClass(pugi::xml_node node) const {
-  if (doc_.RawId(node) == kPlaceholderRootClassId) return true;
-  return MetaclassOf(node) == "Class" && doc_.Name(node) == "EARootClass" &&
+  const Definition* def = Def(node);
+  if ((def ? def->rawId : doc_.RawId(node)) == kPlaceholderRootClassId) return true;
+  return def && def->metaclass == "Class" && NameOf(*def) == "EARootClass" &&
          doc_.Scalar(node, "isRoot") == "true";
+}
+
+std::string_view Builder::NameOf(const Definition& def) const {
+  return graph_.Data(def.element).name;
+}
+
+RefData Builder::RefTo(const Definition& def, std::int32_t kind) const {
+  const std::string_view name = NameOf(def);
+  if (def.renamed) return {kind, std::string(name), doc_.GraphId(def.node)};
+  return {kind, std::string(name), std::string(graph_.Data(def.element).id.View())};
 }
 
 RefData Builder::ClassifierRef(pugi::xml_node target, const std::string& label) const {
   const pugi::xml_node classifier = FinalClassifier(target);
   if (!classifier) return {0, label, ""};
-  return {doc_.InMainFile(classifier) ? 1 : 3, doc_.Name(classifier), doc_.GraphId(classifier)};
+  const Definition& def = *Def(classifier);
+  return RefTo(def, def.file == 0 ? 1 : 3);
 }
 
 // The operation a call action (or call event) names: an Operation counts; anything else is
 // the wrong kind; none at all leaves the action's own name as the label.
 RefData Builder::OperationRef(pugi::xml_node action, const std::string& label) {
-  const XmiRef ref = doc_.Value(action, "operation");
-  if (!ref.Resolved() || !Def(ref.target)) {
+  const XmiRef ref = Value(action, "operation");
+  const Definition* named = ref.Resolved() ? Def(ref.target) : nullptr;
+  if (!named) {
     if (!ref.raw.empty()) NoteUnresolved(action, "operation", ref);
     return {0, label, std::string(ref.raw)};
   }
-  if (MetaclassOf(ref.target) != "Operation")
-    return {2, doc_.Name(ref.target), doc_.GraphId(ref.target)};
-  return {doc_.InMainFile(ref.target) ? 1 : 3, doc_.Name(ref.target), doc_.GraphId(ref.target)};
+  const Definition& target = *named;
+  if (target.metaclass != "Operation") return RefTo(target, 2);
+  return RefTo(target, target.file == 0 ? 1 : 3);
 }
 
 ElementIndex Builder::AddFacade(std::string_view metaclass, pugi::xml_node owner,
                                 const std::string& role, const std::string& name) {
   std::string id = doc_.FacadeId(owner, role);
-  for (int n = 2; !usedIds_.insert(id).second; ++n)
-    id = doc_.FacadeId(owner, role + std::to_string(n));
+  for (int n = 2; usedIds_.contains(id); ++n) id = doc_.FacadeId(owner, role + std::to_string(n));
   const Definition* def = Def(owner);
-  if (def && !name.empty()) return graph_.AddElementNamedUnder(metaclass, id, name, def->element);
-  std::string qualified = def ? graph_.QualifiedName(def->element) : std::string();
-  qualified += qualified.empty() ? name : "::" + (name.empty() ? std::string("(unnamed)") : name);
-  return graph_.AddElement(metaclass, id, name, qualified);
+  ElementIndex facade;
+  if (def && !name.empty()) {
+    facade = graph_.AddElementNamedUnder(metaclass, id, name, def->element);
+  } else {
+    std::string qualified = def ? graph_.QualifiedName(def->element) : std::string();
+    qualified += qualified.empty() ? name : "::" + (name.empty() ? std::string("(unnamed)") : name);
+    facade = graph_.AddElement(metaclass, id, name, qualified);
+  }
+  usedIds_.insert(graph_.Data(facade).id.View());
+  return facade;
 }
 
 }  // namespace uml1
