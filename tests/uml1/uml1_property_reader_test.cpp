@@ -82,8 +82,8 @@ std::set<std::string> PropertiesOf(pugi::xml_node node) {
 }
 
 std::string Describe(const XmiRef& ref) {
-  return std::string(ref.Resolved() ? ref.target.name() : "-") + " raw=" + ref.raw +
-         " library=" + ref.libraryType + (ref.contained ? " contained" : "");
+  return std::string(ref.Resolved() ? ref.target.name() : "-") + " raw=" + std::string(ref.raw) +
+         " library=" + std::string(ref.libraryType) + (ref.contained ? " contained" : "");
 }
 
 // Definitions as the mapping tells them, and nothing, for a reader that takes no shortcut.
