@@ -249,7 +249,8 @@ void Builder::AddElements() {
       def.renamed = true;
     }
     std::optional<ElementIndex> nameOwner;
-    const std::string name = doc_.Name(def.node);
+    std::string nameStorage;  // a view of the document's but when it is decoded
+    const std::string_view name = doc_.NameIn(def.node, nameStorage);
     if (!name.empty() && sound[i] && i != rootDef_) {
       if (const auto owner = OwnerDef(i))
         nameOwner = first + static_cast<ElementIndex>(*owner);
