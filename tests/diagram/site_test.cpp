@@ -1,9 +1,12 @@
 // The HTML site: its pages, model texts kept as text, page names that no name can steer, and a
 // directory written whole or not at all that replaces only what it may.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -258,6 +261,36 @@ TEST(SiteBuilder, FailsWholeWhenALayoutFailsOrTheReportStops) {
   errno = 0;
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
+}
+
+// A page that a layout process cannot write fails the site with what the write said, which page
+// and why, as a page this process cannot write does.
+TEST(SiteBuilder, TellsWhichPageALayoutProcessCouldNotWrite) {
+  const analysis::StructuredReport report = SevenCaseShop();
+  const diagram::CallOrder order;
+  const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
+  TempDir temp("site-too-large");
+  const std::string site = temp / "site";
+  // Past the limit a write fails with EFBIG instead of raising SIGXFSZ; the processes inherit both.
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{64, limit.rlim_max};
+  const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  try {
+    message = site::WriteSiteDirectory(site, false, [&](const site::SiteSink& sink) {
+      site::BuildSite({report, order, looseEnds}, sink, 3);
+    });
+  } catch (const std::runtime_error& error) {
+    message = error.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, signal);
+  EXPECT_NE(message.find("writing 'uc/"), std::string::npos) << message;
+  EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+  EXPECT_FALSE(fs::exists(site));
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 0);
 }
 
 // A long index opens with its first use cases and brings the others in script files: every use
