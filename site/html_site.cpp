@@ -33,6 +33,9 @@ constexpr std::size_t kMatrixCells = 200000;
 constexpr std::size_t kParticipantWriters = 4;
 constexpr std::size_t kParticipantsPerProcess = 200;
 
+// From this many processes on, they wait on each other to add pages to a directory.
+constexpr std::size_t kProcessesWaitingOnADirectory = 4;
+
 std::string NamedOr(const analysis::ElementSummary& element) {
   if (!element.name.empty()) return element.name;
   return "(unnamed " + element.metaclass + ")";
@@ -108,8 +111,9 @@ std::string LooseEndsSection(const analysis::UseCaseLooseEnds* looseEnds) {
 // which a layout process adds.
 struct UseCaseDraft {
   std::size_t u = 0;
-  // The participants first seen in this use case, [firstNew, endNew): their pages are made, empty,
-  // with it, since a directory takes new names one at a time, and filled at the end.
+  // The participants first seen in this use case, [firstNew, endNew): with many processes, their
+  // pages are made, empty, with it, since a directory takes new names one at a time, so that at
+  // the end they are only filled.
   std::size_t firstNew = 0;
   std::size_t endNew = 0;
   std::string id;
@@ -362,8 +366,10 @@ void SiteBuilder::Add(const UseCaseEntry& useCase, std::size_t label) {
   const std::size_t known = state.index.participants.size();
   state.index.Add(useCase, u);
   UseCaseDraft draft = DraftUseCasePage(state.modelName, useCase, u, state.index, state.order);
-  draft.firstNew = known;
-  draft.endNew = state.index.participants.size();
+  if (state.processes && state.processes->Count() >= kProcessesWaitingOnADirectory) {
+    draft.firstNew = known;
+    draft.endNew = state.index.participants.size();
+  }
   if (!state.processes) {
     state.sink(UseCasePath(u), FinishedUseCasePage(draft, state.looseEnds->Find(draft.id)));
     return;
