@@ -374,20 +374,31 @@ void WriteSite(const CliRequest& request, Session& session, ReportCollector& col
     if (session.Links()) AddLinkedBehaviours(useCase, *session.Links());
     report.useCases.push_back(std::move(useCase));
   });
-  // A site is whole or not written: the first failure ends the run before anything is written.
-  for (const std::string& label : labels) engine.ReportUseCase(label);
-  collector.SetUseCaseSink(nullptr);
   const std::vector<UnsignedMessageNote> unsignedMessages = UnsignedMessages(session.Tool());
-  const LooseEndsReport looseEnds =
-      FindLooseEnds(engine, session.Model(), labels, ReaderNotes(session.Tool()), session.Links(),
-                    &unsignedMessages);
-  // Laying out a diagram takes milliseconds: a large model's are shared among the cores.
+  // The site's pages show each use case's loose ends only, found by each layout process for its
+  // share of the labels.
+  const site::ShareLooseEnds looseEnds = [&](std::size_t first, std::size_t stride) {
+    std::vector<std::string> share;
+    for (std::size_t l = first; l < labels.size(); l += stride) share.push_back(labels[l]);
+    return FindLooseEnds(engine, session.Model(), share, {}, session.Links(), &unsignedMessages);
+  };
+  // Laying out a diagram takes milliseconds: a large model's are shared among the cores, laid
+  // out while the report goes on.
   constexpr std::size_t kUseCasesPerProcess = 100;
-  const unsigned processes = static_cast<unsigned>(std::clamp<std::size_t>(
-      report.useCases.size() / kUseCasesPerProcess, 1, std::max(1u, UsableCores())));
+  const unsigned processes = static_cast<unsigned>(
+      std::clamp<std::size_t>(labels.size() / kUseCasesPerProcess, 1, std::max(1u, UsableCores())));
+  // A site is whole or not written: a failure of the report leaves nothing behind.
   const std::string failure = site::WriteSiteDirectory(
       request.outputPath, request.replaceOutput, [&](const site::SiteSink& sink) {
-        site::BuildSite({report, order, looseEnds}, sink, processes);
+        site::SiteBuilder builder(report.modelName, order, sink, processes, looseEnds);
+        for (std::size_t l = 0; l < labels.size(); ++l) {
+          const std::size_t reported = report.useCases.size();
+          engine.ReportUseCase(labels[l]);
+          for (std::size_t u = reported; u < report.useCases.size(); ++u)
+            builder.Add(report.useCases[u], l);
+        }
+        collector.SetUseCaseSink(nullptr);
+        builder.Finish(report);
       });
   // Like the model, the report is left to the process's end: freeing it takes a while.
   if (leaveReport) static_cast<void>(reportHeld.release());

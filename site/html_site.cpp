@@ -1,12 +1,9 @@
 #include "site/html_site.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
+#include <cstring>
 #include <exception>
-#include <iostream>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -14,6 +11,7 @@
 #include "diagram/dot_diagram.h"
 #include "diagram/svg_layout.h"
 #include "diagram/use_case_calls.h"
+#include "site/page_processes.h"
 #include "site/site_assets.h"
 #include "site/site_index.h"
 #include "site/site_pages.h"
@@ -29,6 +27,14 @@ using diagram::HtmlText;
 
 // A grid of more cells than this is no page a browser shows well; the matrix is then a list.
 constexpr std::size_t kMatrixCells = 200000;
+
+// The participants' pages are shared among a few processes, each taking some hundreds of them:
+// forking copies the whole report's page tables, and more processes would not write faster.
+constexpr std::size_t kParticipantWriters = 4;
+constexpr std::size_t kParticipantsPerProcess = 200;
+
+// From this many processes on, they wait on each other to add pages to a directory.
+constexpr std::size_t kProcessesWaitingOnADirectory = 4;
 
 std::string NamedOr(const analysis::ElementSummary& element) {
   if (!element.name.empty()) return element.name;
@@ -54,21 +60,21 @@ struct ParticipantIndex {
   std::vector<Participant> participants;
   std::unordered_map<std::string, std::size_t> index;
 
-  explicit ParticipantIndex(const analysis::StructuredReport& report) {
-    for (std::size_t u = 0; u < report.useCases.size(); ++u)
-      for (const ParticipantEntry& entry : report.useCases[u].participants) {
-        const auto [at, added] = index.emplace(entry.id, participants.size());
-        if (added) participants.push_back({&entry, {}, {}, {}});
-        Participant& participant = participants[at->second];
-        participant.useCases.push_back(u);
-        for (const OperationEntry& operation : entry.operations) {
-          const auto [op, new_] =
-              participant.operationIndex.emplace(operation.id, participant.operations.size());
-          if (new_) participant.operations.push_back({&operation, {}});
-          for (const analysis::CallSite& site : operation.calls)
-            participant.operations[op->second].callers.push_back({u, &site});
-        }
+  // The participants of use case u, numbered where they first come in the list.
+  void Add(const UseCaseEntry& useCase, std::size_t u) {
+    for (const ParticipantEntry& entry : useCase.participants) {
+      const auto [at, added] = index.emplace(entry.id, participants.size());
+      if (added) participants.push_back({&entry, {}, {}, {}});
+      Participant& participant = participants[at->second];
+      participant.useCases.push_back(u);
+      for (const OperationEntry& operation : entry.operations) {
+        const auto [op, new_] =
+            participant.operationIndex.emplace(operation.id, participant.operations.size());
+        if (new_) participant.operations.push_back({&operation, {}});
+        for (const analysis::CallSite& site : operation.calls)
+          participant.operations[op->second].callers.push_back({u, &site});
       }
+    }
   }
   std::size_t Of(const ParticipantEntry& entry) const { return index.at(entry.id); }
   std::size_t OperationOf(const ParticipantEntry& entry, const OperationEntry& operation) const {
@@ -101,10 +107,25 @@ std::string LooseEndsSection(const analysis::UseCaseLooseEnds* looseEnds) {
   return html + "</ul>\n</details>\n";
 }
 
-std::string UseCasePage(const analysis::StructuredReport& report, std::size_t u,
-                        const ParticipantIndex& index, const diagram::CallOrder& order,
-                        const analysis::UseCaseLooseEnds* looseEnds) {
-  const UseCaseEntry& useCase = report.useCases[u];
+// A use case's page as this process drafts it: all but the diagram's layout and the loose ends,
+// which a layout process adds.
+struct UseCaseDraft {
+  std::size_t u = 0;
+  // The participants first seen in this use case, [firstNew, endNew): with many processes, their
+  // pages are made, empty, with it, since a directory takes new names one at a time, so that at
+  // the end they are only filled.
+  std::size_t firstNew = 0;
+  std::size_t endNew = 0;
+  std::string id;
+  std::string title;
+  std::string head;   // up to the diagram
+  std::string dot;    // the diagram to lay out
+  std::string table;  // from the participants to the loose ends' heading
+};
+
+UseCaseDraft DraftUseCasePage(const std::string& modelName, const UseCaseEntry& useCase,
+                              std::size_t u, const ParticipantIndex& index,
+                              const diagram::CallOrder& order) {
   diagram::DiagramLinks links;
   links.participant = [&](const ParticipantEntry& participant) {
     return "../" + ParticipantPath(index.Of(participant));
@@ -113,18 +134,15 @@ std::string UseCasePage(const analysis::StructuredReport& report, std::size_t u,
     return "../" + ParticipantPath(index.Of(participant)) + "#o" +
            std::to_string(index.OperationOf(participant, operation) + 1);
   };
-  const diagram::SvgResult svg = diagram::LayOutAsSvg(diagram::UseCaseDot(useCase, order, links));
-  std::string body = "<nav><a href=\"../index.html\">" + HtmlText(report.modelName) +
-                     "</a> &rsaquo; use case</nav>\n<header>\n<h1>" + HtmlText(useCase.label) +
-                     "</h1>\n<p class=\"quiet\">" + HtmlText(useCase.qualifiedName) +
-                     " &middot; Id <code>" + HtmlText(useCase.id) +
-                     "</code></p>\n</header>\n<main>\n<h2>Diagram</h2>\n";
-  if (svg.error.empty())
-    body +=
-        "<figure class=\"diagram\">\n" + std::string(diagram::InlineSvg(svg.svg)) + "</figure>\n";
-  else
-    body += "<p class=\"error\">The diagram could not be drawn: " + HtmlText(svg.error) + "</p>\n";
-  body += "<h2>Participants</h2>\n";
+  UseCaseDraft draft{
+      u, 0, 0, useCase.id, useCase.label, {}, diagram::UseCaseDot(useCase, order, links), {}};
+  draft.head = "<nav><a href=\"../index.html\">" + HtmlText(modelName) +
+               "</a> &rsaquo; use case</nav>\n<header>\n<h1>" + HtmlText(useCase.label) +
+               "</h1>\n<p class=\"quiet\">" + HtmlText(useCase.qualifiedName) +
+               " &middot; Id <code>" + HtmlText(useCase.id) +
+               "</code></p>\n</header>\n<main>\n<h2>Diagram</h2>\n";
+  std::string& body = draft.table;
+  body = "<h2>Participants</h2>\n";
   if (useCase.participants.empty()) {
     body += "<p>No behaviour of this use case reports a participant.</p>\n";
   } else {
@@ -160,9 +178,79 @@ std::string UseCasePage(const analysis::StructuredReport& report, std::size_t u,
     }
     body += "</tbody>\n</table>\n";
   }
-  body += "<h2>Loose ends</h2>\n" + LooseEndsSection(looseEnds) + "</main>\n";
-  return Page(useCase.label, "../", body);
+  body += "<h2>Loose ends</h2>\n";
+  return draft;
 }
+
+// Lays out the draft's diagram and adds its loose ends: the page whole.
+std::string FinishedUseCasePage(const UseCaseDraft& draft,
+                                const analysis::UseCaseLooseEnds* looseEnds) {
+  const diagram::SvgResult svg = diagram::LayOutAsSvg(draft.dot);
+  std::string body = draft.head;
+  if (svg.error.empty())
+    body +=
+        "<figure class=\"diagram\">\n" + std::string(diagram::InlineSvg(svg.svg)) + "</figure>\n";
+  else
+    body += "<p class=\"error\">The diagram could not be drawn: " + HtmlText(svg.error) + "</p>\n";
+  body += draft.table + LooseEndsSection(looseEnds) + "</main>\n";
+  return Page(draft.title, "../", body);
+}
+
+// A draft as a message to a layout process: each text after its length.
+std::string Packed(const UseCaseDraft& draft) {
+  std::string message;
+  const auto put = [&message](std::uint64_t value) {
+    message.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  put(draft.u);
+  put(draft.firstNew);
+  put(draft.endNew);
+  for (const std::string* text : {&draft.id, &draft.title, &draft.head, &draft.dot, &draft.table}) {
+    put(text->size());
+    message += *text;
+  }
+  return message;
+}
+
+UseCaseDraft Unpacked(const std::string& message) {
+  std::size_t at = 0;
+  const auto get = [&]() {
+    std::uint64_t value = 0;
+    if (message.size() - at < sizeof value)
+      throw std::runtime_error("a layout process was sent a page it cannot read");
+    std::memcpy(&value, message.data() + at, sizeof value);
+    at += sizeof value;
+    return value;
+  };
+  UseCaseDraft draft;
+  draft.u = get();
+  draft.firstNew = get();
+  draft.endNew = get();
+  for (std::string* text : {&draft.id, &draft.title, &draft.head, &draft.dot, &draft.table}) {
+    const std::uint64_t size = get();
+    if (message.size() - at < size)
+      throw std::runtime_error("a layout process was sent a page it cannot read");
+    text->assign(message, at, size);
+    at += size;
+  }
+  return draft;
+}
+
+// The loose ends of each use case by its Id; of a repeated Id, the first.
+class LooseEndsById {
+ public:
+  explicit LooseEndsById(analysis::LooseEndsReport report) : report_(std::move(report)) {
+    for (const analysis::UseCaseLooseEnds& ends : report_.useCases) byId_.emplace(ends.id, &ends);
+  }
+  const analysis::UseCaseLooseEnds* Find(const std::string& id) const {
+    const auto found = byId_.find(id);
+    return found == byId_.end() ? nullptr : found->second;
+  }
+
+ private:
+  analysis::LooseEndsReport report_;
+  std::unordered_map<std::string, const analysis::UseCaseLooseEnds*> byId_;
+};
 
 std::string ParticipantPage(const analysis::StructuredReport& report,
                             const ParticipantIndex::Participant& participant) {
@@ -237,108 +325,104 @@ std::string MatrixPage(const analysis::StructuredReport& report, const Participa
   return Page("Use case x participant", "", body);
 }
 
-// Calls build(first, stride) in processes forked from this one, each taking every stride-th of
-// [0, count) from its first, and meanwhile() in this one; throws with the first child's message
-// when one fails, or what meanwhile() threw once the children are done.
-template <class Build, class Meanwhile>
-void InProcesses(std::size_t count, unsigned processes, Build&& build, Meanwhile&& meanwhile) {
-  // Nothing buffered may be written twice, by the parent and again by a child.
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-  struct Child {
-    pid_t pid;
-    int messages;
-  };
-  std::vector<Child> children;
-  std::string failure;
-  const std::size_t stride = std::min<std::size_t>(count, processes);
-  for (std::size_t first = 0; first < stride; ++first) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-      failure = "cannot start a process to lay out diagrams";
-      break;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(channel[0]);
-      int status = 0;
-      try {
-        build(first, stride);
-      } catch (const std::exception& error) {
-        status = 1;
-        const std::string message = error.what();
-        const ssize_t written = ::write(channel[1], message.data(), message.size());
-        static_cast<void>(written);  // the status tells the failure even without its message
-      } catch (...) {
-        status = 1;
-      }
-      // The child leaves at once: the parent's objects are the parent's to take apart.
-      ::_exit(status);
-    }
-    ::close(channel[1]);
-    if (pid < 0) {
-      ::close(channel[0]);
-      failure = "cannot start a process to lay out diagrams";
-      break;
-    }
-    children.push_back({pid, channel[0]});
+}  // namespace
+
+struct SiteBuilder::State {
+  std::string modelName;
+  const diagram::CallOrder& order;
+  SiteSink sink;
+  ParticipantIndex index;
+  std::size_t added = 0;
+  std::unique_ptr<PageProcesses> processes;  // none: the pages are laid out here
+  std::unique_ptr<LooseEndsById> looseEnds;  // without processes
+};
+
+SiteBuilder::SiteBuilder(std::string modelName, const diagram::CallOrder& order,
+                         const SiteSink& sink, unsigned processes, const ShareLooseEnds& looseEnds)
+    : state_(new State{std::move(modelName), order, sink, {}, 0, nullptr, nullptr}) {
+  if (processes <= 1) {
+    state_->looseEnds = std::make_unique<LooseEndsById>(looseEnds(0, 1));
+    return;
   }
-  std::exception_ptr own;
-  if (failure.empty()) {
-    try {
-      meanwhile();
-    } catch (...) {
-      own = std::current_exception();
-    }
-  }
-  for (const Child& child : children) {
-    std::string message;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(child.messages, buffer, sizeof buffer)) > 0;)
-      message.append(buffer, static_cast<std::size_t>(got));
-    ::close(child.messages);
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    if (failed && failure.empty())
-      failure = message.empty() ? "a process laying out diagrams failed" : message;
-  }
-  if (!failure.empty()) throw std::runtime_error(failure);
-  if (own) std::rethrow_exception(own);
+  // Each process finds its share's loose ends while the first use cases are reported.
+  state_->processes = std::make_unique<PageProcesses>(
+      processes,
+      [&looseEnds, &sink, processes](std::size_t process, const PageProcesses::NextMessage& next) {
+        const LooseEndsById ends(looseEnds(process, processes));
+        std::string message;
+        while (next(message)) {
+          const UseCaseDraft draft = Unpacked(message);
+          sink(UseCasePath(draft.u), FinishedUseCasePage(draft, ends.Find(draft.id)));
+          for (std::size_t p = draft.firstNew; p < draft.endNew; ++p) sink(ParticipantPath(p), "");
+        }
+      });
 }
 
-}  // namespace
+SiteBuilder::~SiteBuilder() = default;
+
+void SiteBuilder::Add(const UseCaseEntry& useCase, std::size_t label) {
+  State& state = *state_;
+  const std::size_t u = state.added++;
+  const std::size_t known = state.index.participants.size();
+  state.index.Add(useCase, u);
+  UseCaseDraft draft = DraftUseCasePage(state.modelName, useCase, u, state.index, state.order);
+  if (state.processes && state.processes->Count() >= kProcessesWaitingOnADirectory) {
+    draft.firstNew = known;
+    draft.endNew = state.index.participants.size();
+  }
+  if (!state.processes) {
+    state.sink(UseCasePath(u), FinishedUseCasePage(draft, state.looseEnds->Find(draft.id)));
+    return;
+  }
+  state.processes->Send(label % state.processes->Count(), Packed(draft));
+}
+
+void SiteBuilder::Finish(const analysis::StructuredReport& report) {
+  State& state = *state_;
+  const ParticipantIndex& index = state.index;
+  const SiteSink& sink = state.sink;
+  // These pages are written here while the processes lay out the last diagrams.
+  if (state.processes) state.processes->EndInput();
+  std::exception_ptr own;
+  try {
+    sink("site.css", kSiteCss);
+    sink("filter.js", kFilterScript);
+    sink(kSiteMarker, "A site of the use-case participants report; it may be replaced whole.\n");
+    WriteIndex(report, Counts(report, index), sink);
+    sink("matrix.html", MatrixPage(report, index));
+  } catch (...) {
+    own = std::current_exception();
+  }
+  // A failure of the layouts is told first. Their processes made the participants' pages, empty,
+  // which are filled only once those processes are done.
+  const std::size_t processes = state.processes ? state.processes->Count() : 1;
+  if (state.processes) state.processes->Finish();
+  state.processes.reset();
+  if (own) std::rethrow_exception(own);
+  // A participant's page needs the whole report: processes forked now have it.
+  const std::size_t participants = index.participants.size();
+  const std::size_t writers =
+      std::min({processes, kParticipantWriters, participants / kParticipantsPerProcess});
+  const auto participantPages = [&](std::size_t first, std::size_t stride) {
+    for (std::size_t p = first; p < participants; p += stride)
+      sink(ParticipantPath(p), ParticipantPage(report, index.participants[p]));
+  };
+  if (writers <= 1) {
+    participantPages(0, 1);
+    return;
+  }
+  PageProcesses(writers, [&](std::size_t process, const PageProcesses::NextMessage&) {
+    participantPages(process, writers);
+  }).Finish();
+}
 
 void BuildSite(const SiteInput& input, const SiteSink& sink, unsigned processes) {
   const analysis::StructuredReport& report = input.report;
-  const ParticipantIndex index(report);
-  std::unordered_map<std::string, const analysis::UseCaseLooseEnds*> looseEnds;
-  for (const analysis::UseCaseLooseEnds& ends : input.looseEnds.useCases)
-    looseEnds.emplace(ends.id, &ends);
-  sink("site.css", kSiteCss);
-  sink("filter.js", kFilterScript);
-  sink(kSiteMarker, "A site of the use-case participants report; it may be replaced whole.\n");
-  WriteIndex(report, Counts(report, index), sink);
-  sink("matrix.html", MatrixPage(report, index));
-  const auto useCasePages = [&](std::size_t first, std::size_t stride) {
-    for (std::size_t u = first; u < report.useCases.size(); u += stride) {
-      const auto ends = looseEnds.find(report.useCases[u].id);
-      sink(UseCasePath(u), UseCasePage(report, u, index, input.order,
-                                       ends == looseEnds.end() ? nullptr : ends->second));
-    }
-  };
-  // The participants' pages need no layout: this process writes them while the others lay out.
-  const auto participantPages = [&] {
-    for (std::size_t p = 0; p < index.participants.size(); ++p)
-      sink(ParticipantPath(p), ParticipantPage(report, index.participants[p]));
-  };
-  if (processes > 1 && report.useCases.size() > 1) {
-    InProcesses(report.useCases.size(), processes, useCasePages, participantPages);
-    return;
-  }
-  useCasePages(0, 1);
-  participantPages();
+  processes = static_cast<unsigned>(std::min<std::size_t>(processes, report.useCases.size()));
+  SiteBuilder builder(report.modelName, input.order, sink, processes,
+                      [&input](std::size_t, std::size_t) { return input.looseEnds; });
+  for (std::size_t u = 0; u < report.useCases.size(); ++u) builder.Add(report.useCases[u], u);
+  builder.Finish(report);
 }
 
 }  // namespace site

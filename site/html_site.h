@@ -4,7 +4,9 @@
 // Page names come from indexes, never from model texts.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "analysis/loose_ends.h"
@@ -24,12 +26,39 @@ struct SiteInput {
   const analysis::LooseEndsReport& looseEnds;  // of the same use cases
 };
 
-// Builds every page and hands it to sink. A diagram that cannot be laid out leaves a message on
-// its page instead. With processes above 1, the use cases' pages, whose diagrams take nearly all
-// the time, are laid out in that many processes forked from this one (Graphviz is not made for
-// threads), each handing its pages to sink in the child while this one hands over the
-// participants' pages: only for a sink that writes files, such as WriteSiteDirectory's. Throws
-// std::runtime_error when a child fails, with its message.
+// The loose ends of a share of the use cases: those whose labels stand at first, first + stride,
+// ... in the list the site is reported from. Asked once in each layout process.
+using ShareLooseEnds =
+    std::function<analysis::LooseEndsReport(std::size_t first, std::size_t stride)>;
+
+// Builds the site while its report is made. With processes above 1, the use cases' pages, whose
+// diagrams take nearly all the time, are laid out in that many processes forked from this one
+// (Graphviz is not made for threads) as each use case is reported, each handing its pages to
+// sink in the child while this one goes on, and the participants' pages by a few forked once the
+// report is whole: only for a sink that writes files, such as WriteSiteDirectory's. A diagram
+// that cannot be laid out leaves a message on its page instead.
+class SiteBuilder {
+ public:
+  // Forks the processes now, before the report: each asks looseEnds for its share.
+  SiteBuilder(std::string modelName, const diagram::CallOrder& order, const SiteSink& sink,
+              unsigned processes, const ShareLooseEnds& looseEnds);
+  ~SiteBuilder();  // unfinished, its processes are stopped
+  SiteBuilder(const SiteBuilder&) = delete;
+  SiteBuilder& operator=(const SiteBuilder&) = delete;
+
+  // The next use case of the site, reported for the label at that place in the list; order
+  // holds its calls. The entry must stay where it is until Finish.
+  void Add(const analysis::UseCaseEntry& useCase, std::size_t label);
+  // The pages of the whole site: report holds the added use cases, in the order added. Throws
+  // std::runtime_error when a process fails, with its message.
+  void Finish(const analysis::StructuredReport& report);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Builds every page of a report made beforehand and hands it to sink, as SiteBuilder does.
 void BuildSite(const SiteInput& input, const SiteSink& sink, unsigned processes = 1);
 
 // The name of the file that marks a directory as a site this program wrote.

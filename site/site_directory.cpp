@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 #include <unordered_set>
 
 #include "model_access/quote.h"
@@ -30,8 +32,9 @@ struct TemporaryDirectory {
   }
 };
 
-struct WriteFailure {
-  std::string message;
+// A std::runtime_error, so that a page process that cannot write tells its parent why.
+struct WriteFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 // The directory as it stands: "" when it may be replaced, else why not.
@@ -93,7 +96,7 @@ std::string WriteSiteDirectory(const std::string& directory, bool replace,
                            (errno != 0 ? std::string(": ") + std::strerror(errno) : "")};
     });
   } catch (const WriteFailure& failure) {
-    return failure.message;
+    return failure.what();
   }
 
   if (exists) {

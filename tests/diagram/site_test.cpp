@@ -1,7 +1,12 @@
 // The HTML site: its pages, model texts kept as text, page names that no name can steer, and a
 // directory written whole or not at all that replaces only what it may.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -156,6 +161,136 @@ TEST(HtmlSite, IsTheSameFromSeveralProcessesAsFromOne) {
     EXPECT_EQ(ReadFile(site + "/" + path), content) << path;
   }
   EXPECT_EQ(Files(site), files);
+}
+
+// A shop of seven use cases, with participants shared by some and not others.
+analysis::StructuredReport SevenCaseShop() {
+  analysis::StructuredReport report{"Shop", {}};
+  for (int u = 1; u <= 7; ++u) {
+    analysis::UseCaseEntry useCase{"Case " + std::to_string(u),
+                                   "uc" + std::to_string(u),
+                                   "Shop::Case " + std::to_string(u),
+                                   {},
+                                   {}};
+    for (int p = u % 3; p <= u % 3 + 1; ++p)
+      useCase.participants.push_back({"Part " + std::to_string(p),
+                                      "Class",
+                                      "part" + std::to_string(p),
+                                      "Part " + std::to_string(p),
+                                      "Shop::Part " + std::to_string(p),
+                                      {},
+                                      {}});
+    report.useCases.push_back(useCase);
+  }
+  return report;
+}
+
+// Each layout process finds the loose ends of its share of the labels; a label that reports no
+// use case shifts the pages against the labels, and every page still shows its own use case's.
+TEST(SiteBuilder, ShowsOnEachPageTheLooseEndsOfItsOwnUseCase) {
+  const analysis::StructuredReport report = SevenCaseShop();
+  // Label 2 reports nothing: use case u comes from label u, then u + 1.
+  const auto labelOf = [](std::size_t u) { return u < 2 ? u : u + 1; };
+  const site::ShareLooseEnds looseEnds = [&](std::size_t first, std::size_t stride) {
+    analysis::LooseEndsReport ends{"Shop", {}, {}};
+    for (std::size_t u = 0; u < report.useCases.size(); ++u)
+      if (labelOf(u) % stride == first)
+        ends.useCases.push_back({report.useCases[u].label,
+                                 report.useCases[u].id,
+                                 report.useCases[u].qualifiedName,
+                                 {{"call-unanswered", {}, "found for " + report.useCases[u].id}}});
+    return ends;
+  };
+  for (const unsigned processes : {1u, 3u}) {
+    TempDir temp("site-shares");
+    const std::string site = temp / "site";
+    ASSERT_EQ(site::WriteSiteDirectory(site, false,
+                                       [&](const site::SiteSink& sink) {
+                                         const diagram::CallOrder order;
+                                         site::SiteBuilder builder("Shop", order, sink, processes,
+                                                                   looseEnds);
+                                         for (std::size_t u = 0; u < report.useCases.size(); ++u)
+                                           builder.Add(report.useCases[u], labelOf(u));
+                                         builder.Finish(report);
+                                       }),
+              "");
+    for (std::size_t u = 0; u < report.useCases.size(); ++u) {
+      const std::string page = ReadFile(site + "/uc/" + std::to_string(u + 1) + ".html");
+      EXPECT_NE(page.find("Loose ends (1)"), std::string::npos) << processes << " " << u;
+      EXPECT_NE(page.find("found for " + report.useCases[u].id + "</li>"), std::string::npos)
+          << processes << " " << u;
+    }
+  }
+}
+
+// A layout process that cannot write its page fails the site with its message, and a site
+// abandoned half-way stops its processes: nothing is written and no process is left.
+TEST(SiteBuilder, FailsWholeWhenALayoutFailsOrTheReportStops) {
+  const analysis::StructuredReport report = SevenCaseShop();
+  const diagram::CallOrder order;
+  const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
+  TempDir temp("site-layout-fails");
+  const std::string site = temp / "site";
+  try {
+    site::WriteSiteDirectory(site, false, [&](const site::SiteSink& sink) {
+      site::BuildSite(
+          {report, order, looseEnds},
+          [&](const std::string& path, const std::string& content) {
+            if (path == "uc/5.html") throw std::runtime_error("cannot write 'uc/5.html'");
+            sink(path, content);
+          },
+          3);
+    });
+    ADD_FAILURE() << "a failed layout process went unnoticed";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "cannot write 'uc/5.html'");
+  }
+  EXPECT_FALSE(fs::exists(site));
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 0);
+
+  const auto stopped = [&](const site::SiteSink& sink) {
+    site::SiteBuilder builder("Shop", order, sink, 3,
+                              [&](std::size_t, std::size_t) { return looseEnds; });
+    builder.Add(report.useCases[0], 0);
+    builder.Add(report.useCases[1], 1);
+    throw std::runtime_error("the report failed at 'Case 3'");
+  };
+  EXPECT_THROW(site::WriteSiteDirectory(site, false, stopped), std::runtime_error);
+  EXPECT_FALSE(fs::exists(site));
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 0);
+  errno = 0;
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+// A page that a layout process cannot write fails the site with what the write said, which page
+// and why, as a page this process cannot write does.
+TEST(SiteBuilder, TellsWhichPageALayoutProcessCouldNotWrite) {
+  const analysis::StructuredReport report = SevenCaseShop();
+  const diagram::CallOrder order;
+  const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
+  TempDir temp("site-too-large");
+  const std::string site = temp / "site";
+  // Past the limit a write fails with EFBIG instead of raising SIGXFSZ; the processes inherit both.
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{64, limit.rlim_max};
+  const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  try {
+    message = site::WriteSiteDirectory(site, false, [&](const site::SiteSink& sink) {
+      site::BuildSite({report, order, looseEnds}, sink, 3);
+    });
+  } catch (const std::runtime_error& error) {
+    message = error.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, signal);
+  EXPECT_NE(message.find("writing 'uc/"), std::string::npos) << message;
+  EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+  EXPECT_FALSE(fs::exists(site));
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 0);
 }
 
 // A long index opens with its first use cases and brings the others in script files: every use
