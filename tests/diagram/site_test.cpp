@@ -121,48 +121,6 @@ TEST(HtmlSite, RefusesADirectoryOfOtherFilesUnlessToldAndReplacesItsOwn) {
   EXPECT_NE(onAFile.err.find("it is not a directory"), std::string::npos) << onAFile.err;
 }
 
-// Forked processes lay out the use cases' pages while this one writes the participants': the
-// site is the one a single process writes, every page in its place.
-TEST(HtmlSite, IsTheSameFromSeveralProcessesAsFromOne) {
-  analysis::StructuredReport report{"Shop", {}};
-  for (int u = 1; u <= 7; ++u) {
-    analysis::UseCaseEntry useCase{"Case " + std::to_string(u),
-                                   "uc" + std::to_string(u),
-                                   "Shop::Case " + std::to_string(u),
-                                   {},
-                                   {}};
-    // Participants shared by some use cases and not others.
-    for (int p = u % 3; p <= u % 3 + 1; ++p)
-      useCase.participants.push_back({"Part " + std::to_string(p),
-                                      "Class",
-                                      "part" + std::to_string(p),
-                                      "Part " + std::to_string(p),
-                                      "Shop::Part " + std::to_string(p),
-                                      {},
-                                      {}});
-    report.useCases.push_back(useCase);
-  }
-  const diagram::CallOrder order;
-  const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
-  std::map<std::string, std::string> single;
-  site::BuildSite(
-      {report, order, looseEnds},
-      [&](const std::string& path, const std::string& content) { single[path] = content; });
-  TempDir temp("site-processes");
-  const std::string site = temp / "site";
-  ASSERT_EQ(site::WriteSiteDirectory(site, false,
-                                     [&](const site::SiteSink& sink) {
-                                       site::BuildSite({report, order, looseEnds}, sink, 3);
-                                     }),
-            "");
-  std::vector<std::string> files;
-  for (const auto& [path, content] : single) {
-    files.push_back(path);
-    EXPECT_EQ(ReadFile(site + "/" + path), content) << path;
-  }
-  EXPECT_EQ(Files(site), files);
-}
-
 // A shop of seven use cases, with participants shared by some and not others.
 analysis::StructuredReport SevenCaseShop() {
   analysis::StructuredReport report{"Shop", {}};
@@ -183,6 +141,31 @@ analysis::StructuredReport SevenCaseShop() {
     report.useCases.push_back(useCase);
   }
   return report;
+}
+
+// Forked processes lay out the use cases' pages while this one writes the participants': the
+// site is the one a single process writes, every page in its place.
+TEST(HtmlSite, IsTheSameFromSeveralProcessesAsFromOne) {
+  const analysis::StructuredReport report = SevenCaseShop();
+  const diagram::CallOrder order;
+  const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
+  std::map<std::string, std::string> single;
+  site::BuildSite(
+      {report, order, looseEnds},
+      [&](const std::string& path, const std::string& content) { single[path] = content; });
+  TempDir temp("site-processes");
+  const std::string site = temp / "site";
+  ASSERT_EQ(site::WriteSiteDirectory(site, false,
+                                     [&](const site::SiteSink& sink) {
+                                       site::BuildSite({report, order, looseEnds}, sink, 3);
+                                     }),
+            "");
+  std::vector<std::string> files;
+  for (const auto& [path, content] : single) {
+    files.push_back(path);
+    EXPECT_EQ(ReadFile(site + "/" + path), content) << path;
+  }
+  EXPECT_EQ(Files(site), files);
 }
 
 // Each layout process finds the loose ends of its share of the labels; a label that reports no
