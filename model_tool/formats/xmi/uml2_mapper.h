@@ -189,9 +189,10 @@ class Uml2Mapper {
     std::vector<Node> attributes;       // ownedAttribute
     std::vector<Node> realizations;     // interfaceRealization
     std::vector<Node> generalizations;  // generalization
-    std::vector<Node> generals;         // the generalizations' generals, resolved
+    std::vector<Node> generals;         // the generalizations' generals, resolved by Generals
+    bool generalsRead = false;
   };
-  const Parts& PartsOf(Node classifier);
+  Parts& PartsOf(Node classifier);
   // The classifier and its generals, breadth first, keeping only those that add operations,
   // realizations or ports.
   const GeneralizationLineages::Cell* Lineage(Node classifier) { return lineages_.Of(classifier); }

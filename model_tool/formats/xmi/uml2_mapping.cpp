@@ -572,7 +572,7 @@ bool Uml2Mapper::AddsOnlyOwnOperations(Node classifier) {
   return true;
 }
 
-const Uml2Mapper::Parts& Uml2Mapper::PartsOf(Node classifier) {
+Uml2Mapper::Parts& Uml2Mapper::PartsOf(Node classifier) {
   auto [it, inserted] = parts_.try_emplace(Key(classifier));
   if (!inserted) return it->second;
   Parts& parts = it->second;
@@ -593,9 +593,6 @@ const Uml2Mapper::Parts& Uml2Mapper::PartsOf(Node classifier) {
       list->push_back(unit->second);
     }
   }
-  for (Node generalization : parts.generalizations)
-    for (const XmiRef& general : Values(generalization, "general"))
-      if (general.Resolved()) parts.generals.push_back(general.target);
   return parts;
 }
 
@@ -691,7 +688,15 @@ const std::vector<Node>& Uml2Mapper::OwnOperations(Node classifier) {
 }
 
 const std::vector<Node>& Uml2Mapper::Generals(Node classifier) {
-  return PartsOf(classifier).generals;
+  // Resolved when first asked, as a general that names nothing is recorded then.
+  Parts& parts = PartsOf(classifier);
+  if (!parts.generalsRead) {
+    parts.generalsRead = true;
+    for (Node generalization : parts.generalizations)
+      for (const XmiRef& general : Values(generalization, "general"))
+        if (general.Resolved()) parts.generals.push_back(general.target);
+  }
+  return parts.generals;
 }
 
 void Uml2Mapper::FillOperation(Node node, ElementIndex index) {

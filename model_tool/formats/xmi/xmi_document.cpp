@@ -69,8 +69,6 @@ std::string_view Prefix(std::string_view qname) {
   return colon == std::string_view::npos ? std::string_view{} : qname.substr(0, colon);
 }
 
-// Asked of nearly every name read, and names are short: one plain loop beats a library search
-// per colon.
 // Whether a written name is word; the names compared are short, and a library call costs more
 // than the comparison.
 bool Is(const char* written, std::string_view word) {
@@ -79,6 +77,8 @@ bool Is(const char* written, std::string_view word) {
   return *written == '\0';
 }
 
+// Asked of nearly every name read, and names are short: one plain loop beats a library search
+// per colon.
 std::string_view AfterColon(std::string_view qname) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < qname.size(); ++i)
