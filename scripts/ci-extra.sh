@@ -51,7 +51,7 @@ run_fuzz() {
   echo "== the fuzz targets (build-fuzz)"
   ucp_configure "$UCP_ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DUCP_FUZZ=ON \
     -DUCP_BUILD_GUI=OFF -DUCP_BUILD_BENCH=OFF
-  cmake --build "$UCP_ROOT/build-fuzz" --target fuzz_model fuzz_cvm_readers fuzz_xmi fuzz_zip
+  cmake --build "$UCP_ROOT/build-fuzz" --target fuzz_model fuzz_cvm_readers fuzz_xmi fuzz_xml_tree fuzz_zip
   # The real models (UCP_MODELS_DIR of the build), when they are there, are read but never written.
   local models=() dir
   dir=$(sed -n 's/^UCP_MODELS_DIR:PATH=//p' "$UCP_ROOT/build-fuzz/CMakeCache.txt")
@@ -64,6 +64,7 @@ run_fuzz() {
   fuzz_one fuzz_model cvm.dict model || failed=1
   fuzz_one fuzz_cvm_readers cvm.dict model "$UCP_ROOT/examples" || failed=1
   fuzz_one fuzz_xmi xmi.dict xmi "${models[@]}" || failed=1
+  fuzz_one fuzz_xml_tree xmi.dict xmi "${models[@]}" || failed=1
   fuzz_one fuzz_zip zip.dict zip "${models[@]}" || failed=1
   return $failed
 }

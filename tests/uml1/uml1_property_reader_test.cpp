@@ -71,10 +71,10 @@ const char kForms[] = R"(<?xml version="1.0"?>
 </XMI>)";
 
 // The properties an element writes: its attributes and what its children and wrappers name.
-std::set<std::string> PropertiesOf(pugi::xml_node node) {
+std::set<std::string> PropertiesOf(model_tool::XmlNode node) {
   std::set<std::string> properties{"absent"};
-  for (pugi::xml_attribute a : node.attributes()) properties.insert(a.name());
-  for (pugi::xml_node child : node.children()) {
+  for (model_tool::XmlAttribute a : node.attributes()) properties.insert(a.name());
+  for (model_tool::XmlNode child : node.children()) {
     const std::string local(XmiDocument::LocalName(child));
     properties.insert(local.substr(local.rfind('.') + 1));
   }
@@ -87,7 +87,7 @@ std::string Describe(const XmiRef& ref) {
 }
 
 // Definitions as the mapping tells them, and nothing, for a reader that takes no shortcut.
-bool IsDefinition(const XmiDocument& doc, pugi::xml_node node) {
+bool IsDefinition(const XmiDocument& doc, model_tool::XmlNode node) {
   return !doc.IsXmiStructure(node) && !doc.IsReference(node) &&
          XmiDocument::LocalName(node).find('.') == std::string_view::npos;
 }
@@ -96,14 +96,14 @@ bool IsDefinition(const XmiDocument& doc, pugi::xml_node node) {
 // returns the number of properties the reader read itself.
 std::size_t ExpectReaderAgrees(const XmiDocument& doc, bool knowsDefinitions) {
   const PropertyReader reader(
-      doc, [&](pugi::xml_node node) { return knowsDefinitions && IsDefinition(doc, node); });
+      doc, [&](model_tool::XmlNode node) { return knowsDefinitions && IsDefinition(doc, node); });
   std::size_t readInPlace = 0;
-  std::vector<pugi::xml_node> stack{doc.DocumentElement()};
+  std::vector<model_tool::XmlNode> stack{doc.DocumentElement()};
   while (!stack.empty()) {
-    const pugi::xml_node node = stack.back();
+    const model_tool::XmlNode node = stack.back();
     stack.pop_back();
-    for (pugi::xml_node child : node.children())
-      if (child.type() == pugi::node_element) stack.push_back(child);
+    for (model_tool::XmlNode child : node.children())
+      if (child.type() == model_tool::XmlKind::Element) stack.push_back(child);
     const std::string_view local = XmiDocument::LocalName(node);
     const std::optional<std::string_view> definitionLocal =
         PropertyReader::DefinitionLocalName(node.name());
@@ -124,15 +124,15 @@ std::size_t ExpectReaderAgrees(const XmiDocument& doc, bool knowsDefinitions) {
           reader.Targets(node, doc.DocumentElement(), property, targets, attributes.names);
       if (read == PropertyReader::Read::kOtherForm) continue;
       ++readInPlace;
-      std::vector<pugi::xml_node> expected;
+      std::vector<model_tool::XmlNode> expected;
       bool allResolved = true;
       for (const XmiRef& ref : doc.Values(node, property)) {
         const bool definition = ref.Resolved() && knowsDefinitions && IsDefinition(doc, ref.target);
         allResolved = allResolved && definition;
         if (definition) expected.push_back(ref.target);
       }
-      std::vector<pugi::xml_node> once;
-      for (pugi::xml_node target : targets)
+      std::vector<model_tool::XmlNode> once;
+      for (model_tool::XmlNode target : targets)
         if (std::find(once.begin(), once.end(), target) == once.end()) once.push_back(target);
       EXPECT_EQ(once, expected) << where;
       EXPECT_EQ(read == PropertyReader::Read::kResolved, allResolved) << where;

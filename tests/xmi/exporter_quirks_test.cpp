@@ -2,11 +2,11 @@
 // exporter.
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
 #include "model_tool/formats/xmi/xmi_exporter.h"
+#include "model_tool/formats/xmi/xml_tree.h"
 
 namespace {
 
@@ -58,9 +58,9 @@ void PrintTo(const ExporterCase& c, std::ostream* out) { *out << c.title; }
 class ExporterNameTest : public ::testing::TestWithParam<ExporterCase> {};
 
 TEST_P(ExporterNameTest, IsReadFromTheFilesOwnHeader) {
-  pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(GetParam().xml));
-  const std::string exporter = model_tool::ExporterName(doc.document_element());
+  model_tool::XmlTree tree;
+  ASSERT_TRUE(tree.Load(GetParam().xml).ok);
+  const std::string exporter = model_tool::ExporterName(tree.DocumentElement());
   EXPECT_EQ(exporter, GetParam().exporter);
   EXPECT_EQ(model_tool::WritesJavaEscapes(exporter), GetParam().javaEscapes);
 }

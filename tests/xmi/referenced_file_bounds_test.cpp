@@ -79,7 +79,7 @@ std::string MainReferring(const std::vector<std::string>& hrefs) {
 std::vector<std::string> Generals(const XmiDocument& doc, std::size_t classes) {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < classes; ++i) {
-    const pugi::xml_node generalization = doc.FindById("g" + std::to_string(i));
+    const model_tool::XmlNode generalization = doc.FindById("g" + std::to_string(i));
     const model_tool::XmiRef general = doc.Value(generalization, "general");
     names.push_back(general.Resolved() ? doc.QualifiedName(general.target)
                                        : "?" + std::string(general.raw));

@@ -49,7 +49,7 @@ std::string Names(const XmiDocument& doc, const std::vector<model_tool::XmiRef>&
 
 TEST(XmiDocumentTest, MergesEveryWrittenFormOfAReference) {
   XmiDocument doc(kUml2, xmi_test::Fixture("inline.uml"));
-  const pugi::xml_node activity = doc.FindById("act");
+  const model_tool::XmlNode activity = doc.FindById("act");
   ASSERT_TRUE(activity);
   // IDREFS attribute, then the children: xmi:idref, in-file href, a missing file, definitions.
   EXPECT_EQ(Names(doc, doc.Values(activity, "node")),
@@ -64,7 +64,7 @@ TEST(XmiDocumentTest, MergesEveryWrittenFormOfAReference) {
 
 TEST(XmiDocumentTest, FollowsEmfPathFragmentsAndRefusesNonsense) {
   XmiDocument doc(kUml2, "paths.uml");
-  const pugi::xml_node activity = doc.FindById("act");
+  const model_tool::XmlNode activity = doc.FindById("act");
   EXPECT_EQ(doc.Name(doc.Resolve(activity, "#//@packagedElement.2").target), "C");
   EXPECT_EQ(doc.Name(doc.Resolve(activity, "#/0/@packagedElement.3/@node.4").target), "inner");
   for (const char* nonsense : {"#//@packagedElement.99999999999999999999999",
@@ -88,7 +88,7 @@ TEST(XmiDocumentTest, ReadsUml1WrappersAndNames) {
     </UML:Namespace.ownedElement></UML:Model></XMI.content></XMI>)";
   XmiDocument doc(text, "uml1.xmi");
   EXPECT_EQ(doc.Flavour(), XmiFlavour::Uml1);
-  const pugi::xml_node role = doc.FindById("r");
+  const model_tool::XmlNode role = doc.FindById("r");
   EXPECT_EQ(Names(doc, doc.Values(role, "base")), "K, ?gone");
   EXPECT_EQ(doc.QualifiedName(role), "Shop::R");
   EXPECT_EQ(XmiDocument::LocalName(doc.FindById("u")), "UseCase");
@@ -111,9 +111,7 @@ TEST(XmiDocumentTest, TellsTheLocalNameOfEveryWrittenForm) {
       {"p:q:Class", "Class"},
   };
   for (const auto& [written, local] : cases) {
-    pugi::xml_document doc;
-    doc.append_child(written);
-    EXPECT_EQ(XmiDocument::LocalName(doc.first_child()), local) << written;
+    EXPECT_EQ(XmiDocument::LocalName(written), local) << written;
   }
 }
 
@@ -140,7 +138,7 @@ TEST(XmiDocumentTest, KeepsEachValueOnceInTheOrderOfItsFirstOccurrence) {
 TEST(XmiDocumentTest, GivesStableSyntheticIdsToElementsWithoutOne) {
   XmiDocument first(kUml2, "a.uml");
   XmiDocument second(kUml2, "a.uml");
-  const pugi::xml_node noId = first.FindById("act").last_child().previous_sibling();
+  const model_tool::XmlNode noId = first.FindById("act").last_child().previous_sibling();
   const std::string id = first.GraphId(noId);
   EXPECT_EQ(id, "~5");  // after the XMI root and the activity's four references
   EXPECT_EQ(second.GraphId(second.FindById(id)), id);
@@ -166,7 +164,7 @@ TEST(XmiDocumentTest, ReadsXmiUnderAnyPrefixBoundToIt) {
   EXPECT_TRUE(doc.IsXmiStructure(doc.DocumentElement()));
   EXPECT_EQ(doc.TypeName(doc.FindById("a")), "Class");
   EXPECT_EQ(doc.TypeName(doc.FindById("i")), "Interface");
-  const pugi::xml_node activity = doc.FindById("act");
+  const model_tool::XmlNode activity = doc.FindById("act");
   ASSERT_TRUE(activity);
   EXPECT_EQ(doc.TypeName(activity), "Activity");
   EXPECT_EQ(doc.GraphId(activity), "act");

@@ -8,15 +8,15 @@ namespace model_tool {
 
 namespace {
 
-const void* Key(pugi::xml_node node) { return node.internal_object(); }
+const void* Key(XmlNode node) { return node.internal_object(); }
 
 }  // namespace
 
-const GeneralizationLineages::Cell* GeneralizationLineages::Of(pugi::xml_node classifier) {
+const GeneralizationLineages::Cell* GeneralizationLineages::Of(XmlNode classifier) {
   if (auto it = lineage_.find(Key(classifier)); it != lineage_.end()) return it->second;
-  std::vector<pugi::xml_node> path;
+  std::vector<XmlNode> path;
   std::unordered_set<const void*> onPath;
-  pugi::xml_node end = classifier;
+  XmlNode end = classifier;
   while (!lineage_.contains(Key(end)) && generals_(end).size() == 1 &&
          onPath.insert(Key(end)).second) {
     ++visits_;
@@ -41,18 +41,18 @@ const GeneralizationLineages::Cell* GeneralizationLineages::Of(pugi::xml_node cl
   return lineage_.at(Key(classifier));
 }
 
-bool GeneralizationLineages::Extends(pugi::xml_node classifier, pugi::xml_node general) {
+bool GeneralizationLineages::Extends(XmlNode classifier, XmlNode general) {
   const Cell* own = Of(classifier);
   const Cell* inherited = Of(general);
   return own == inherited || (own && own->classifier == classifier && own->rest == inherited);
 }
 
-const GeneralizationLineages::Cell* GeneralizationLineages::Walk(pugi::xml_node classifier) {
-  std::vector<pugi::xml_node> order{classifier};
+const GeneralizationLineages::Cell* GeneralizationLineages::Walk(XmlNode classifier) {
+  std::vector<XmlNode> order{classifier};
   std::unordered_set<const void*> seen{Key(classifier)};
   for (std::size_t i = 0; i < order.size(); ++i) {
     ++visits_;
-    for (pugi::xml_node general : generals_(order[i]))
+    for (XmlNode general : generals_(order[i]))
       if (seen.insert(Key(general)).second) order.push_back(general);
   }
   const Cell* head = nullptr;
@@ -64,7 +64,7 @@ const GeneralizationLineages::Cell* GeneralizationLineages::Walk(pugi::xml_node 
   return head;
 }
 
-bool GeneralizationLineages::Holds(const Cell* lineage, pugi::xml_node classifier) {
+bool GeneralizationLineages::Holds(const Cell* lineage, XmlNode classifier) {
   for (; lineage; lineage = lineage->rest) {
     ++visits_;
     if (lineage->classifier == classifier) return true;
@@ -73,23 +73,23 @@ bool GeneralizationLineages::Holds(const Cell* lineage, pugi::xml_node classifie
 }
 
 std::unordered_set<const void*> ClosedUnderGeneralization(
-    std::span<const pugi::xml_node> classifiers, const GeneralizationLineages::Generals& generals,
-    const std::function<bool(pugi::xml_node)>& closedBefore) {
+    std::span<const XmlNode> classifiers, const GeneralizationLineages::Generals& generals,
+    const std::function<bool(XmlNode)>& closedBefore) {
   std::unordered_set<const void*> closed;
-  for (pugi::xml_node classifier : classifiers) closed.insert(Key(classifier));
+  for (XmlNode classifier : classifiers) closed.insert(Key(classifier));
   // Heirs among the given, by general; then leave out, heir after heir, every classifier with a
   // general neither given nor closed before.
-  std::unordered_map<const void*, std::vector<pugi::xml_node>> heirs;
-  std::vector<pugi::xml_node> open;
-  for (pugi::xml_node classifier : classifiers)
-    for (pugi::xml_node general : generals(classifier)) {
+  std::unordered_map<const void*, std::vector<XmlNode>> heirs;
+  std::vector<XmlNode> open;
+  for (XmlNode classifier : classifiers)
+    for (XmlNode general : generals(classifier)) {
       if (closed.contains(Key(general)))
         heirs[Key(general)].push_back(classifier);
       else if (!closedBefore(general))
         open.push_back(classifier);
     }
   while (!open.empty()) {
-    const pugi::xml_node classifier = open.back();
+    const XmlNode classifier = open.back();
     open.pop_back();
     if (closed.erase(Key(classifier)) == 0) continue;
     if (auto it = heirs.find(Key(classifier)); it != heirs.end())

@@ -7,24 +7,25 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <pugixml.hpp>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "model_tool/formats/xmi/xml_tree.h"
 
 namespace model_tool {
 
 class GeneralizationLineages {
  public:
   struct Cell {
-    pugi::xml_node classifier;
+    XmlNode classifier;
     const Cell* rest;
   };
   // A classifier's generals, in the order written.
-  using Generals = std::function<const std::vector<pugi::xml_node>&(pugi::xml_node)>;
+  using Generals = std::function<const std::vector<XmlNode>&(XmlNode)>;
   // Whether a classifier adds something to inherit (operations, realizations, ports...).
-  using Adds = std::function<bool(pugi::xml_node)>;
+  using Adds = std::function<bool(XmlNode)>;
 
   // visits counts every step taken, so that tests can hold the cost to linear.
   GeneralizationLineages(Generals generals, Adds adds, std::size_t& visits)
@@ -32,14 +33,14 @@ class GeneralizationLineages {
 
   // The lineage of classifier, nearest first; nullptr when nothing in it adds anything. Ends in a
   // generalization cycle too, with each classifier once.
-  const Cell* Of(pugi::xml_node classifier);
+  const Cell* Of(XmlNode classifier);
   // Whether classifier's lineage is general's, with classifier in front when it adds something:
   // it inherits all that general's lineage gives, and is in no cycle through it.
-  bool Extends(pugi::xml_node classifier, pugi::xml_node general);
+  bool Extends(XmlNode classifier, XmlNode general);
 
  private:
-  const Cell* Walk(pugi::xml_node classifier);
-  bool Holds(const Cell* lineage, pugi::xml_node classifier);
+  const Cell* Walk(XmlNode classifier);
+  bool Holds(const Cell* lineage, XmlNode classifier);
 
   Generals generals_;
   Adds adds_;
@@ -54,7 +55,7 @@ class GeneralizationLineages {
 // operations are exactly their generals' lists, breadth first, so a list can go on in its
 // generals' lists instead of holding copies. Linear in the classifiers and their generals.
 std::unordered_set<const void*> ClosedUnderGeneralization(
-    std::span<const pugi::xml_node> classifiers, const GeneralizationLineages::Generals& generals,
-    const std::function<bool(pugi::xml_node)>& closedBefore);
+    std::span<const XmlNode> classifiers, const GeneralizationLineages::Generals& generals,
+    const std::function<bool(XmlNode)>& closedBefore);
 
 }  // namespace model_tool

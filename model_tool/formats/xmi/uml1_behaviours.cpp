@@ -47,7 +47,7 @@ void Builder::IndexNestedMachines() {
 void Builder::MapUseCaseBehaviours(const Definition& def) {
   graph_.TouchList(def.element, ListKind::Behaviours);
   absl::flat_hash_set<NodeKey> seen;
-  auto add = [&](pugi::xml_node behaviour) {
+  auto add = [&](XmlNode behaviour) {
     if (seen.insert(Key(behaviour)).second)
       graph_.AppendItem(def.element, ListKind::Behaviours, *ElementOf(behaviour));
   };
@@ -56,20 +56,20 @@ void Builder::MapUseCaseBehaviours(const Definition& def) {
   Nodes owned = Targets(def, "ownedElement");
   if (auto adopted = adoptedBy_.find(Key(def.node)); adopted != adoptedBy_.end())
     owned.insert(owned.end(), adopted->second.begin(), adopted->second.end());
-  for (pugi::xml_node element : owned)
+  for (XmlNode element : owned)
     if (MetaclassOf(element) == "Collaboration") add(element);
   if (auto it = representingCollabs_.find(Key(def.node)); it != representingCollabs_.end())
-    for (pugi::xml_node collaboration : it->second) add(collaboration);
+    for (XmlNode collaboration : it->second) add(collaboration);
 
   if (auto nested = nestedMachines_.find(static_cast<std::size_t>(&def - defs_.data()));
       nested != nestedMachines_.end())
-    for (pugi::xml_node machine : nested->second) add(machine);
-  for (pugi::xml_node element : owned)
+    for (XmlNode machine : nested->second) add(machine);
+  for (XmlNode element : owned)
     if (IsStateMachine(MetaclassOf(element))) add(element);
-  for (pugi::xml_node behaviour : Targets(def, "behavior"))
+  for (XmlNode behaviour : Targets(def, "behavior"))
     if (IsStateMachine(MetaclassOf(behaviour))) add(behaviour);
   if (auto it = machinesByContext_.find(Key(def.node)); it != machinesByContext_.end())
-    for (pugi::xml_node machine : it->second) add(machine);
+    for (XmlNode machine : it->second) add(machine);
 }
 
 // Lanes: the context classifier (unless it is a use case), then the partitions. Nodes: the
@@ -80,7 +80,7 @@ void Builder::MapStateMachine(const Definition& def) {
   graph_.TouchList(def.element, ListKind::Nodes);
   const XmiRef context = Value(def, "context");
   if (context.Resolved() && Def(context.target)) {
-    const pugi::xml_node classifier = FinalClassifier(context.target);
+    const XmlNode classifier = FinalClassifier(context.target);
     if (classifier && MetaclassOf(classifier) != "UseCase") {
       const std::string name = doc_.Name(classifier);
       const ElementIndex lane = AddFacade("Partition", def.node, "context", name);
@@ -91,20 +91,20 @@ void Builder::MapStateMachine(const Definition& def) {
     NoteUnresolved(def.node, "context", context);
   }
   MapPartitions(def, def.element);
-  for (pugi::xml_node vertex : StateVertices(def.node)) {
+  for (XmlNode vertex : StateVertices(def.node)) {
     graph_.AppendItem(def.element, ListKind::Nodes, *ElementOf(vertex));
     MapStateSteps(vertex);
   }
 }
 
-std::vector<pugi::xml_node> Builder::StateVertices(pugi::xml_node machine) {
-  std::vector<pugi::xml_node> vertices;
+std::vector<XmlNode> Builder::StateVertices(XmlNode machine) {
+  std::vector<XmlNode> vertices;
   absl::flat_hash_set<NodeKey> seen;
-  std::vector<pugi::xml_node> stack;
+  std::vector<XmlNode> stack;
   const Nodes top = Targets(machine, "top");
   stack.assign(top.rbegin(), top.rend());
   while (!stack.empty()) {
-    pugi::xml_node state = stack.back();
+    XmlNode state = stack.back();
     stack.pop_back();
     if (!seen.insert(Key(state)).second) continue;
     vertices.push_back(state);
@@ -118,32 +118,32 @@ std::vector<pugi::xml_node> Builder::StateVertices(pugi::xml_node machine) {
 // transitions, and a call of the operation of each call event it defers or that triggers one
 // of its outgoing transitions (how activity graphs of some tools say that an action state, or
 // a decision, calls an operation of the graph's context).
-void Builder::MapStateSteps(pugi::xml_node state) {
+void Builder::MapStateSteps(XmlNode state) {
   const ElementIndex element = *ElementOf(state);
   graph_.TouchList(element, ListKind::Steps);
   if (!mappedStates_.insert(Key(state)).second) return;
   for (std::string_view property : {"entry", "doActivity", "exit"})
-    for (pugi::xml_node action : Targets(state, property)) AppendActionSteps(element, action);
+    for (XmlNode action : Targets(state, property)) AppendActionSteps(element, action);
 
   Nodes outgoing = Targets(state, "outgoing");
   if (auto it = transitionsBySource_.find(Key(state)); it != transitionsBySource_.end())
     outgoing.insert(outgoing.end(), it->second.begin(), it->second.end());
   absl::flat_hash_set<NodeKey> seenTransitions;
-  std::vector<pugi::xml_node> callEvents;
-  for (pugi::xml_node transition : outgoing) {
+  std::vector<XmlNode> callEvents;
+  for (XmlNode transition : outgoing) {
     if (MetaclassOf(transition) != "Transition" || !seenTransitions.insert(Key(transition)).second)
       continue;
-    for (pugi::xml_node action : Targets(transition, "effect")) AppendActionSteps(element, action);
-    for (pugi::xml_node trigger : TargetsNoting(*Def(transition), "trigger"))
+    for (XmlNode action : Targets(transition, "effect")) AppendActionSteps(element, action);
+    for (XmlNode trigger : TargetsNoting(*Def(transition), "trigger"))
       if (MetaclassOf(trigger) == "CallEvent") callEvents.push_back(trigger);
   }
-  std::vector<pugi::xml_node> deferred;
-  for (pugi::xml_node event : TargetsNoting(*Def(state), "deferrableEvent"))
+  std::vector<XmlNode> deferred;
+  for (XmlNode event : TargetsNoting(*Def(state), "deferrableEvent"))
     if (MetaclassOf(event) == "CallEvent") deferred.push_back(event);
   callEvents.insert(callEvents.begin(), deferred.begin(), deferred.end());
 
   int calls = 0;
-  for (pugi::xml_node event : callEvents) {
+  for (XmlNode event : callEvents) {
     const std::string name = doc_.Name(event);
     const std::string role = ++calls == 1 ? "call" : "call" + std::to_string(calls);
     const ElementIndex call = AddFacade("CallAction", state, role, name);
@@ -154,12 +154,12 @@ void Builder::MapStateSteps(pugi::xml_node state) {
 }
 
 // The action itself, or the actions of an action sequence flattened in order, each once.
-std::vector<pugi::xml_node> Builder::FlattenedActions(pugi::xml_node action) {
-  std::vector<pugi::xml_node> actions;
-  std::vector<pugi::xml_node> stack{action};
+std::vector<XmlNode> Builder::FlattenedActions(XmlNode action) {
+  std::vector<XmlNode> actions;
+  std::vector<XmlNode> stack{action};
   absl::flat_hash_set<NodeKey> seen;
   while (!stack.empty()) {
-    pugi::xml_node node = stack.back();
+    XmlNode node = stack.back();
     stack.pop_back();
     if (!seen.insert(Key(node)).second) continue;
     if (MetaclassOf(node) != "ActionSequence") {
@@ -173,8 +173,8 @@ std::vector<pugi::xml_node> Builder::FlattenedActions(pugi::xml_node action) {
 }
 
 // Appends the action, or the actions of an action sequence (flattened), as steps.
-void Builder::AppendActionSteps(ElementIndex state, pugi::xml_node action) {
-  for (pugi::xml_node node : FlattenedActions(action))
+void Builder::AppendActionSteps(ElementIndex state, XmlNode action) {
+  for (XmlNode node : FlattenedActions(action))
     if (MetaclassOf(node).ends_with("Action"))
       graph_.AppendItem(state, ListKind::Steps, *ElementOf(node));
 }
@@ -182,20 +182,20 @@ void Builder::AppendActionSteps(ElementIndex state, pugi::xml_node action) {
 // Partitions in pre-order; partitions nested in a partition's contents (as some tools group
 // lanes in a dimension) follow the one that holds them.
 void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
-  std::vector<pugi::xml_node> stack;
+  std::vector<XmlNode> stack;
   const Nodes top = Targets(def, "partition");
   stack.assign(top.rbegin(), top.rend());
   absl::flat_hash_set<NodeKey> seen;
   while (!stack.empty()) {
-    pugi::xml_node partition = stack.back();
+    XmlNode partition = stack.back();
     stack.pop_back();
     if (MetaclassOf(partition) != "Partition" || !seen.insert(Key(partition)).second) continue;
     const ElementIndex lane = *ElementOf(partition);
     const Nodes contents = TargetsNoting(*Def(partition), "contents");
     graph_.SetRef(lane, RefKind::Subject, PartitionSubject(partition, contents));
     graph_.AppendItem(machine, ListKind::Lanes, lane);
-    std::vector<pugi::xml_node> nested;
-    for (pugi::xml_node content : contents)
+    std::vector<XmlNode> nested;
+    for (XmlNode content : contents)
       if (MetaclassOf(content) == "Partition") nested.push_back(content);
     for (auto it = nested.rbegin(); it != nested.rend(); ++it) stack.push_back(*it);
   }
@@ -203,17 +203,17 @@ void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
 
 // UML 1.x partitions name no classifier of their own: the first classifier among their
 // contents stands for them, else the one classifier of the file that has the partition's name.
-RefData Builder::PartitionSubject(pugi::xml_node partition, const Nodes& contents) {
+RefData Builder::PartitionSubject(XmlNode partition, const Nodes& contents) {
   const std::string name(NameOf(*Def(partition)));
-  for (pugi::xml_node content : contents) {
+  for (XmlNode content : contents) {
     if (IsPlaceholderRootClass(content)) continue;
     if (FinalClassifier(content)) return ClassifierRef(content, name);
   }
   if (name.empty()) return {0, name, ""};
   const auto named = classifiersByName_.find(name);
   if (named == classifiersByName_.end()) return {0, name, ""};
-  std::vector<pugi::xml_node> candidates;
-  for (pugi::xml_node c : named->second)
+  std::vector<XmlNode> candidates;
+  for (XmlNode c : named->second)
     if (FinalClassifier(c) && !IsPlaceholderRootClass(c)) candidates.push_back(c);
   if (candidates.size() != 1) {
     if (candidates.size() > 1)
@@ -230,14 +230,14 @@ RefData Builder::PartitionSubject(pugi::xml_node partition, const Nodes& content
 // A behaviour none of whose lanes or roles names a classifier takes as participants the
 // classifiers that own the operations it calls, in order of first call.
 void Builder::InferParticipants() {
-  for (pugi::xml_node behaviour : behaviours_) {
+  for (XmlNode behaviour : behaviours_) {
     const ElementIndex element = *ElementOf(behaviour);
     if (HasResolvedParticipant(element)) continue;
     const bool collaboration = MetaclassOf(behaviour) == "Collaboration";
     absl::flat_hash_set<NodeKey> seen;
     int count = 0;
-    for (pugi::xml_node operation : CalledOperations(element)) {
-      const pugi::xml_node owner = FinalClassifier(doc_.OwnerOf(operation));
+    for (XmlNode operation : CalledOperations(element)) {
+      const XmlNode owner = FinalClassifier(doc_.OwnerOf(operation));
       if (!owner || !seen.insert(Key(owner)).second) continue;
       const std::string name = doc_.Name(owner);
       const std::string role = "participant" + std::to_string(++count);
@@ -266,7 +266,7 @@ bool Builder::HasResolvedParticipant(ElementIndex behaviour) const {
 }
 
 // The operations that the behaviour's call actions name (kind 1 or 3), in order of first call.
-std::vector<pugi::xml_node> Builder::CalledOperations(ElementIndex behaviour) const {
+std::vector<XmlNode> Builder::CalledOperations(ElementIndex behaviour) const {
   std::vector<ElementIndex> actions;
   for (ElementIndex interaction : graph_.List(behaviour, ListKind::Interactions))
     for (ElementIndex message : graph_.List(interaction, ListKind::Messages))
@@ -274,14 +274,14 @@ std::vector<pugi::xml_node> Builder::CalledOperations(ElementIndex behaviour) co
   for (ElementIndex node : graph_.List(behaviour, ListKind::Nodes))
     for (ElementIndex step : graph_.List(node, ListKind::Steps))
       if (graph_.Data(step).action) actions.push_back(*graph_.Data(step).action);
-  std::vector<pugi::xml_node> operations;
+  std::vector<XmlNode> operations;
   absl::flat_hash_set<NodeKey> seen;
   for (ElementIndex action : actions) {
     const ElementData& data = graph_.Data(action);
     if (graph_.MetaclassName(data.metaclass) != "CallAction") continue;
     const RefRecord* call = graph_.Ref(action, RefKind::Call);
     if (!call || (call->kind != 1 && call->kind != 3)) continue;
-    const pugi::xml_node operation = doc_.FindById(call->targetId);
+    const XmlNode operation = doc_.FindById(call->targetId);
     if (operation && seen.insert(Key(operation)).second) operations.push_back(operation);
   }
   return operations;

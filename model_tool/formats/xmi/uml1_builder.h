@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -23,15 +22,16 @@
 #include "model_tool/formats/xmi/uml1_property_reader.h"
 #include "model_tool/formats/xmi/xmi_document.h"
 #include "model_tool/formats/xmi/xmi_reader.h"
+#include "model_tool/formats/xmi/xml_tree.h"
 #include "model_tool/graph/model_graph.h"
 
 namespace model_tool::uml1 {
 
 using NodeKey = const void*;
-inline NodeKey Key(pugi::xml_node node) { return node.internal_object(); }
+inline NodeKey Key(XmlNode node) { return node.internal_object(); }
 
 struct Definition {
-  pugi::xml_node node;
+  XmlNode node;
   // Normalised: no prefix, no XMI 1.0 package path, aliases applied. A view of the document or
   // of a static name.
   std::string_view metaclass;
@@ -54,12 +54,12 @@ class Builder {
  public:
   explicit Builder(XmiDocument& doc)
       : doc_(doc),
-        reader_(doc, [this](pugi::xml_node node) { return Def(node) != nullptr; }),
+        reader_(doc, [this](XmlNode node) { return Def(node) != nullptr; }),
         lineages_(
-            [this](pugi::xml_node classifier) -> const std::vector<pugi::xml_node>& {
+            [this](XmlNode classifier) -> const std::vector<XmlNode>& {
               return ParentsOf(classifier);
             },
-            [this](pugi::xml_node classifier) { return Contributes(classifier); },
+            [this](XmlNode classifier) { return Contributes(classifier); },
             Uml1InheritanceVisits()) {}
   ModelGraph Build();
 
@@ -70,32 +70,32 @@ class Builder {
   void ChooseRoot();
   void AddElements();
   std::optional<std::size_t> OwnerDef(std::size_t def) const;
-  bool IsSyntheticRootContent(pugi::xml_node node) const;
+  bool IsSyntheticRootContent(XmlNode node) const;
   std::vector<bool> SoundOwnerChains() const;
   // def's name is given: it is not in the graph yet.
   std::string WrittenQualifiedName(std::size_t def, std::string_view name, bool sound);
-  const Definition* Def(pugi::xml_node node) const;
-  std::optional<ElementIndex> ElementOf(pugi::xml_node node) const;
-  std::string_view MetaclassOf(pugi::xml_node node) const;
+  const Definition* Def(XmlNode node) const;
+  std::optional<ElementIndex> ElementOf(XmlNode node) const;
+  std::string_view MetaclassOf(XmlNode node) const;
   // Values of a reference property that are definitions (contained or resolved), in order.
   // Where the owner's definition is at hand, it is given, which saves looking it up.
-  Nodes Targets(pugi::xml_node owner, std::string_view property);
+  Nodes Targets(XmlNode owner, std::string_view property);
   Nodes Targets(const Definition& owner, std::string_view property) {
     return Targets(&owner, owner.node, property);
   }
-  Nodes Targets(const Definition* def, pugi::xml_node owner, std::string_view property);
+  Nodes Targets(const Definition* def, XmlNode owner, std::string_view property);
   // The same when every value resolves to a definition; false otherwise.
   bool ResolvedTargets(const Definition& owner, std::string_view property, Nodes& out) const;
   // Like Targets, and records a note for every value that does not resolve.
   Nodes TargetsNoting(const Definition& owner, std::string_view property);
   // The first value of a single-valued property, as XmiDocument::Value reads it.
-  XmiRef Value(pugi::xml_node owner, std::string_view property) const;
+  XmiRef Value(XmlNode owner, std::string_view property) const;
   XmiRef Value(const Definition& owner, std::string_view property) const;
-  PropertyReader::Read ReadTargets(const Definition* def, pugi::xml_node owner,
-                                   std::string_view property, Nodes& out) const;
+  PropertyReader::Read ReadTargets(const Definition* def, XmlNode owner, std::string_view property,
+                                   Nodes& out) const;
   // Leaves in nodes each node once, at its first place.
   static void KeepOnce(Nodes& nodes);
-  void NoteUnresolved(pugi::xml_node owner, std::string_view property, const XmiRef& ref);
+  void NoteUnresolved(XmlNode owner, std::string_view property, const XmiRef& ref);
 
   // --- Structure (uml1_mapping.cpp) ------------------------------------------------------
   void MapStructure();
@@ -104,88 +104,85 @@ class Builder {
   void MapOperations(const Definition& def);
   // The classifier and its generalizations, breadth first, keeping only those that own
   // operations or realise interfaces.
-  const GeneralizationLineages::Cell* Lineage(pugi::xml_node classifier) {
+  const GeneralizationLineages::Cell* Lineage(XmlNode classifier) {
     return lineages_.Of(classifier);
   }
-  const std::vector<pugi::xml_node>& ParentsOf(pugi::xml_node classifier) const;
-  bool Contributes(pugi::xml_node classifier);
+  const std::vector<XmlNode>& ParentsOf(XmlNode classifier) const;
+  bool Contributes(XmlNode classifier);
   // The parents' lists a classifier's operations go on in, when it adds nothing to inherit but
   // its own operations and inherits only through them; none when it inherits otherwise.
-  std::optional<std::vector<ElementIndex>> InheritedLists(pugi::xml_node classifier);
+  std::optional<std::vector<ElementIndex>> InheritedLists(XmlNode classifier);
   void MapOperation(const Definition& def);
   void MapParameter(const Definition& def);
-  std::string TypeNameOf(pugi::xml_node parameter);
-  std::string ReferentPath(pugi::xml_node owner, std::string_view property,
-                           std::string_view href) const;
+  std::string TypeNameOf(XmlNode parameter);
+  std::string ReferentPath(XmlNode owner, std::string_view property, std::string_view href) const;
   void MapCollaboration(const Definition& def);
   void MapRole(const Definition& def, ElementIndex collaboration);
   void MapInteraction(const Definition& def);
   void MapMessage(const Definition& def);
   void MapAction(const Definition& def);
   void LabelUnnamedCalls();
-  bool IsClassifier(pugi::xml_node node) const;
+  bool IsClassifier(XmlNode node) const;
   // The classifier a reference finally names (a ClassifierInState names its type).
-  pugi::xml_node FinalClassifier(pugi::xml_node node) const;
-  bool IsPlaceholderRootClass(pugi::xml_node node) const;
-  RefData ClassifierRef(pugi::xml_node target, const std::string& label) const;
+  XmlNode FinalClassifier(XmlNode node) const;
+  bool IsPlaceholderRootClass(XmlNode node) const;
+  RefData ClassifierRef(XmlNode target, const std::string& label) const;
   // A definition's name, once it is in the graph.
   std::string_view NameOf(const Definition& def) const;
   // A reference of kind to a definition in the graph, by its name and the document's Id of it.
   RefData RefTo(const Definition& def, std::int32_t kind) const;
-  RefData OperationRef(pugi::xml_node action, const std::string& label);
+  RefData OperationRef(XmlNode action, const std::string& label);
 
   // --- Behaviours (uml1_behaviours.cpp) --------------------------------------------------
   void MapBehaviours();
   void MapUseCaseBehaviours(const Definition& def);
   void IndexNestedMachines();
   void MapStateMachine(const Definition& def);
-  std::vector<pugi::xml_node> StateVertices(pugi::xml_node machine);
-  void MapStateSteps(pugi::xml_node state);
-  void AppendActionSteps(ElementIndex state, pugi::xml_node action);
-  std::vector<pugi::xml_node> FlattenedActions(pugi::xml_node action);
+  std::vector<XmlNode> StateVertices(XmlNode machine);
+  void MapStateSteps(XmlNode state);
+  void AppendActionSteps(ElementIndex state, XmlNode action);
+  std::vector<XmlNode> FlattenedActions(XmlNode action);
   void MapPartitions(const Definition& def, ElementIndex machine);
-  RefData PartitionSubject(pugi::xml_node partition, const Nodes& contents);
+  RefData PartitionSubject(XmlNode partition, const Nodes& contents);
   void InferParticipants();
-  std::vector<pugi::xml_node> CalledOperations(ElementIndex behaviour) const;
+  std::vector<XmlNode> CalledOperations(ElementIndex behaviour) const;
   bool HasResolvedParticipant(ElementIndex behaviour) const;
-  ElementIndex AddFacade(std::string_view metaclass, pugi::xml_node owner, const std::string& role,
+  ElementIndex AddFacade(std::string_view metaclass, XmlNode owner, const std::string& role,
                          const std::string& name);
 
   XmiDocument& doc_;
   PropertyReader reader_;
-  std::vector<pugi::xml_node> fileRoots_;
+  std::vector<XmlNode> fileRoots_;
   ModelGraph graph_;
   std::vector<Definition> defs_;
   absl::flat_hash_map<NodeKey, std::size_t> defByNode_;
   TextSet usedIds_;  // views of the Ids in the graph, or of the same in the document
   absl::flat_hash_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   std::size_t writtenNameBytes_ = 0;
-  pugi::xml_node root_;  // the model presented as the root, if the file has one
-  std::size_t rootDef_ = Definition::kNoOwner;        // its place in the definitions
-  std::vector<pugi::xml_node> syntheticRootContent_;  // when several top-level models
-  absl::flat_hash_set<NodeKey> syntheticRootKeys_;    // the same, to tell them apart at once
+  XmlNode root_;  // the model presented as the root, if the file has one
+  std::size_t rootDef_ = Definition::kNoOwner;      // its place in the definitions
+  std::vector<XmlNode> syntheticRootContent_;       // when several top-level models
+  absl::flat_hash_set<NodeKey> syntheticRootKeys_;  // the same, to tell them apart at once
   std::optional<ElementIndex> syntheticRoot_;
 
   // Links that point back at an element, each in document order of the pointing definition.
   // Filled before the mapping reads them, and never after.
-  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>> adoptedBy_;  // namespace
-  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>>
-      representingCollabs_;  // representedClassifier
-  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>>
-      machinesByContext_;  // StateMachine.context
-  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>> interactionsByContext_;
-  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>> messagesByInteraction_;
-  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>> transitionsBySource_;
-  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>> parentsOf_;     // generalizations
-  absl::flat_hash_map<NodeKey, std::vector<pugi::xml_node>> interfacesOf_;  // abstractions
+  absl::flat_hash_map<NodeKey, std::vector<XmlNode>> adoptedBy_;            // namespace
+  absl::flat_hash_map<NodeKey, std::vector<XmlNode>> representingCollabs_;  // representedClassifier
+  absl::flat_hash_map<NodeKey, std::vector<XmlNode>> machinesByContext_;    // StateMachine.context
+  absl::flat_hash_map<NodeKey, std::vector<XmlNode>> interactionsByContext_;
+  absl::flat_hash_map<NodeKey, std::vector<XmlNode>> messagesByInteraction_;
+  absl::flat_hash_map<NodeKey, std::vector<XmlNode>> transitionsBySource_;
+  absl::flat_hash_map<NodeKey, std::vector<XmlNode>> parentsOf_;     // generalizations
+  absl::flat_hash_map<NodeKey, std::vector<XmlNode>> interfacesOf_;  // abstractions
   GeneralizationLineages lineages_;
   // Classifiers all of whose ancestors add only their own operations; found on first need.
   std::optional<std::unordered_set<const void*>> closedClassifiers_;
-  absl::flat_hash_map<std::string, std::vector<pugi::xml_node>> classifiersByName_;
-  std::vector<pugi::xml_node> behaviours_;  // state machines and collaborations, for inference
+  absl::flat_hash_map<std::string, std::vector<XmlNode>> classifiersByName_;
+  std::vector<XmlNode> behaviours_;  // state machines and collaborations, for inference
   // State machines and activity graphs written within a use case, outside any nested use case
   // or machine, in document order; by the use case's place in the definitions.
-  absl::flat_hash_map<std::size_t, std::vector<pugi::xml_node>> nestedMachines_;
+  absl::flat_hash_map<std::size_t, std::vector<XmlNode>> nestedMachines_;
   absl::flat_hash_set<NodeKey> mappedStates_;
 };
 

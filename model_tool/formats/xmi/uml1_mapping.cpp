@@ -93,7 +93,7 @@ void Builder::IndexDefinitions() {
   // The walk knows each element's nearest enclosing definition, which is its owner: wrappers
   // and XMI's own elements are transparent, and a UML 1.x document adopts nothing.
   struct Visit {
-    pugi::xml_node node;
+    XmlNode node;
     std::uint32_t ownerDef;
     bool acrossXmi;  // inside XMI's own elements within the owner
   };
@@ -131,9 +131,8 @@ void Builder::IndexDefinitions() {
         childAcrossXmi = false;
         defs_.push_back(std::move(def));
       }
-      for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-        if (child.type() == pugi::node_element)
-          stack.push_back({child, childOwner, childAcrossXmi});
+      for (XmlNode child = node.last_child(); child; child = child.previous_sibling())
+        if (child.type() == XmlKind::Element) stack.push_back({child, childOwner, childAcrossXmi});
     }
   }
   defByNode_.reserve(defs_.size());
@@ -152,8 +151,8 @@ void Builder::IndexDefinitions() {
 // The root is the main file's top-level model (or its one top-level package); several
 // top-level models or packages, or none, are held by a synthetic model named after the file.
 void Builder::ChooseRoot() {
-  std::vector<pugi::xml_node> models;
-  std::vector<pugi::xml_node> packages;
+  std::vector<XmlNode> models;
+  std::vector<XmlNode> packages;
   for (const Definition& def : defs_) {
     if (def.HasOwner() || def.file != 0) continue;
     if (def.metaclass == "Model") models.push_back(def.node);
@@ -173,37 +172,35 @@ void Builder::ChooseRoot() {
     if (syntheticRootContent_.empty())
       throw LoadError(doc_.Path(), 0, 0, "the XMI file holds no UML model: its content is empty");
   }
-  for (pugi::xml_node top : syntheticRootContent_) syntheticRootKeys_.insert(Key(top));
+  for (XmlNode top : syntheticRootContent_) syntheticRootKeys_.insert(Key(top));
 }
 
 void Builder::IndexLinks() {
   for (const Definition& def : defs_) {
     const std::string_view mc = def.metaclass;
-    pugi::xml_node node = def.node;
+    XmlNode node = def.node;
     if (mc == "Collaboration") {
-      for (pugi::xml_node c : Targets(def, "representedClassifier"))
+      for (XmlNode c : Targets(def, "representedClassifier"))
         representingCollabs_[Key(c)].push_back(node);
     } else if (mc == "StateMachine" || mc == "ActivityGraph") {
-      for (pugi::xml_node c : Targets(def, "context")) machinesByContext_[Key(c)].push_back(node);
+      for (XmlNode c : Targets(def, "context")) machinesByContext_[Key(c)].push_back(node);
     } else if (mc == "Interaction") {
-      for (pugi::xml_node c : Targets(def, "context"))
-        interactionsByContext_[Key(c)].push_back(node);
+      for (XmlNode c : Targets(def, "context")) interactionsByContext_[Key(c)].push_back(node);
     } else if (mc == "Message") {
-      for (pugi::xml_node i : Targets(def, "interaction"))
-        messagesByInteraction_[Key(i)].push_back(node);
+      for (XmlNode i : Targets(def, "interaction")) messagesByInteraction_[Key(i)].push_back(node);
     } else if (mc == "Transition") {
-      for (pugi::xml_node s : Targets(def, "source")) transitionsBySource_[Key(s)].push_back(node);
+      for (XmlNode s : Targets(def, "source")) transitionsBySource_[Key(s)].push_back(node);
     } else if (mc == "Generalization") {
       Nodes children = Targets(def, "child");
-      for (pugi::xml_node c : Targets(def, "subtype")) children.push_back(c);
+      for (XmlNode c : Targets(def, "subtype")) children.push_back(c);
       Nodes parents = Targets(def, "parent");
-      for (pugi::xml_node p : Targets(def, "supertype")) parents.push_back(p);
-      for (pugi::xml_node c : children)
-        for (pugi::xml_node p : parents) parentsOf_[Key(c)].push_back(p);
+      for (XmlNode p : Targets(def, "supertype")) parents.push_back(p);
+      for (XmlNode c : children)
+        for (XmlNode p : parents) parentsOf_[Key(c)].push_back(p);
     } else if (mc == "Abstraction") {
       const Nodes suppliers = Targets(def, "supplier");
-      for (pugi::xml_node c : Targets(def, "client"))
-        for (pugi::xml_node s : suppliers)
+      for (XmlNode c : Targets(def, "client"))
+        for (XmlNode s : suppliers)
           if (MetaclassOf(s) == "Interface") interfacesOf_[Key(c)].push_back(s);
     }
     if (def.classifier) {
@@ -273,7 +270,7 @@ std::optional<std::size_t> Builder::OwnerDef(std::size_t def) const {
   return d.ownerDef;
 }
 
-bool Builder::IsSyntheticRootContent(pugi::xml_node node) const {
+bool Builder::IsSyntheticRootContent(XmlNode node) const {
   ++Uml1TopLevelProbes();
   return syntheticRoot_ && syntheticRootKeys_.contains(Key(node));
 }
@@ -334,18 +331,18 @@ std::string Builder::WrittenQualifiedName(std::size_t def, std::string_view name
   return qualified;
 }
 
-const Definition* Builder::Def(pugi::xml_node node) const {
+const Definition* Builder::Def(XmlNode node) const {
   const auto it = defByNode_.find(Key(node));
   return it == defByNode_.end() ? nullptr : &defs_[it->second];
 }
 
-std::optional<ElementIndex> Builder::ElementOf(pugi::xml_node node) const {
+std::optional<ElementIndex> Builder::ElementOf(XmlNode node) const {
   const Definition* def = Def(node);
   if (!def) return std::nullopt;
   return def->element;
 }
 
-std::string_view Builder::MetaclassOf(pugi::xml_node node) const {
+std::string_view Builder::MetaclassOf(XmlNode node) const {
   const Definition* def = Def(node);
   return def ? def->metaclass : std::string_view{};
 }
@@ -356,7 +353,7 @@ void Builder::KeepOnce(Nodes& nodes) {
   std::size_t kept = 0;
   absl::flat_hash_set<NodeKey> seen;
   if (nodes.size() > kFew) seen.reserve(nodes.size());
-  for (pugi::xml_node node : nodes) {
+  for (XmlNode node : nodes) {
     const bool repeated = nodes.size() > kFew ? !seen.insert(Key(node)).second
                                               : std::find(nodes.begin(), nodes.begin() + kept,
                                                           node) != nodes.begin() + kept;
@@ -365,18 +362,18 @@ void Builder::KeepOnce(Nodes& nodes) {
   nodes.resize(kept);
 }
 
-PropertyReader::Read Builder::ReadTargets(const Definition* def, pugi::xml_node owner,
+PropertyReader::Read Builder::ReadTargets(const Definition* def, XmlNode owner,
                                           std::string_view property, Nodes& out) const {
   // A definition's ids are resolved in its file, placed at once by the file's root.
   if (!def) return reader_.Targets(owner, owner, property, out);
   return reader_.Targets(owner, fileRoots_[def->file], property, out, def->attributes);
 }
 
-Nodes Builder::Targets(pugi::xml_node owner, std::string_view property) {
+Nodes Builder::Targets(XmlNode owner, std::string_view property) {
   return Targets(Def(owner), owner, property);
 }
 
-Nodes Builder::Targets(const Definition* def, pugi::xml_node owner, std::string_view property) {
+Nodes Builder::Targets(const Definition* def, XmlNode owner, std::string_view property) {
   Nodes out;
   if (ReadTargets(def, owner, property, out) != PropertyReader::Read::kOtherForm) {
     KeepOnce(out);
@@ -411,7 +408,7 @@ Nodes Builder::TargetsNoting(const Definition& owner, std::string_view property)
   return out;
 }
 
-XmiRef Builder::Value(pugi::xml_node owner, std::string_view property) const {
+XmiRef Builder::Value(XmlNode owner, std::string_view property) const {
   const Definition* def = Def(owner);
   if (!def) return reader_.Value(owner, owner, property);
   return Value(*def, property);
@@ -421,7 +418,7 @@ XmiRef Builder::Value(const Definition& owner, std::string_view property) const 
   return reader_.Value(owner.node, fileRoots_[owner.file], property, owner.attributes);
 }
 
-void Builder::NoteUnresolved(pugi::xml_node owner, std::string_view property, const XmiRef& ref) {
+void Builder::NoteUnresolved(XmlNode owner, std::string_view property, const XmiRef& ref) {
   if (!ref.libraryType.empty()) return;
   if (ref.Resolved()) {
     doc_.Note("reference unresolved", doc_.GraphId(owner),
@@ -437,7 +434,7 @@ void Builder::NoteUnresolved(pugi::xml_node owner, std::string_view property, co
 
 void Builder::MapStructure() {
   if (syntheticRoot_) {
-    for (pugi::xml_node top : syntheticRootContent_) {
+    for (XmlNode top : syntheticRootContent_) {
       graph_.AppendItem(*syntheticRoot_, ListKind::OwnedElements, *ElementOf(top));
       if (IsPackageLike(MetaclassOf(top)))
         graph_.AppendItem(*syntheticRoot_, ListKind::Packages, *ElementOf(top));
@@ -463,16 +460,16 @@ void Builder::MapStructure() {
 void Builder::MapNamespace(const Definition& def) {
   const ElementIndex element = def.element;
   absl::flat_hash_set<NodeKey> seen;
-  std::vector<pugi::xml_node> owned;
-  for (pugi::xml_node child : Targets(def, "ownedElement"))
+  std::vector<XmlNode> owned;
+  for (XmlNode child : Targets(def, "ownedElement"))
     if (seen.insert(Key(child)).second) owned.push_back(child);
   if (auto adopted = adoptedBy_.find(Key(def.node)); adopted != adoptedBy_.end())
-    for (pugi::xml_node child : adopted->second)
+    for (XmlNode child : adopted->second)
       if (seen.insert(Key(child)).second) owned.push_back(child);
   graph_.TouchList(element, ListKind::OwnedElements);
   graph_.TouchList(element, ListKind::Packages);
   const bool walked = def.metaclass != "UseCase";
-  for (pugi::xml_node child : owned) {
+  for (XmlNode child : owned) {
     const Definition& held = *Def(child);
     graph_.AppendItem(element, ListKind::OwnedElements, held.element);
     if (!walked) continue;
@@ -488,10 +485,10 @@ void Builder::MapNamespace(const Definition& def) {
 void Builder::AppendHoistedUseCases(ElementIndex owner, const Definition& classifier) {
   const Nodes top = Targets(classifier, "ownedElement");
   if (top.empty()) return;  // as most classifiers
-  std::vector<pugi::xml_node> stack(top.rbegin(), top.rend());
+  std::vector<XmlNode> stack(top.rbegin(), top.rend());
   absl::flat_hash_set<NodeKey> seen{Key(classifier.node)};
   while (!stack.empty()) {
-    pugi::xml_node node = stack.back();
+    XmlNode node = stack.back();
     stack.pop_back();
     if (!seen.insert(Key(node)).second) continue;
     const Definition& def = *Def(node);
@@ -510,7 +507,7 @@ void Builder::MapOperations(const Definition& def) {
     // Its own operations, then its parents' lists, which the graph joins on when asked: a chain
     // keeps each operation once.
     absl::flat_hash_set<NodeKey> own;
-    for (pugi::xml_node feature : Targets(def, "feature"))
+    for (XmlNode feature : Targets(def, "feature"))
       if (const Definition& f = *Def(feature);
           f.metaclass == "Operation" && own.insert(Key(feature)).second)
         graph_.AppendItem(def.element, ListKind::Operations, f.element);
@@ -518,7 +515,7 @@ void Builder::MapOperations(const Definition& def) {
       graph_.AddListTail(def.element, ListKind::Operations, parent);
     return;
   }
-  std::vector<pugi::xml_node> classifiers;
+  std::vector<XmlNode> classifiers;
   absl::flat_hash_set<NodeKey> seenClassifiers{Key(def.node)};
   for (const GeneralizationLineages::Cell* cell = Lineage(def.node); cell; cell = cell->rest) {
     ++Uml1InheritanceVisits();
@@ -529,7 +526,7 @@ void Builder::MapOperations(const Definition& def) {
   for (std::size_t i = 0; i < inherited; ++i) {
     if (auto interfaces = interfacesOf_.find(Key(classifiers[i]));
         interfaces != interfacesOf_.end())
-      for (pugi::xml_node interface : interfaces->second)
+      for (XmlNode interface : interfaces->second)
         if (seenClassifiers.insert(Key(interface)).second) classifiers.push_back(interface);
   }
   // Interfaces inherit operations from their own generalizations too (those of the lineage
@@ -537,33 +534,32 @@ void Builder::MapOperations(const Definition& def) {
   for (std::size_t i = inherited; i < classifiers.size(); ++i) {
     if (MetaclassOf(classifiers[i]) != "Interface") continue;
     if (auto parents = parentsOf_.find(Key(classifiers[i])); parents != parentsOf_.end())
-      for (pugi::xml_node parent : parents->second)
+      for (XmlNode parent : parents->second)
         if (seenClassifiers.insert(Key(parent)).second) classifiers.push_back(parent);
   }
   absl::flat_hash_set<NodeKey> seenOperations;
-  for (pugi::xml_node classifier : classifiers)
-    for (pugi::xml_node feature : Targets(classifier, "feature"))
+  for (XmlNode classifier : classifiers)
+    for (XmlNode feature : Targets(classifier, "feature"))
       if (const Definition& f = *Def(feature);
           f.metaclass == "Operation" && seenOperations.insert(Key(feature)).second)
         graph_.AppendItem(def.element, ListKind::Operations, f.element);
 }
 
-std::optional<std::vector<ElementIndex>> Builder::InheritedLists(pugi::xml_node classifier) {
+std::optional<std::vector<ElementIndex>> Builder::InheritedLists(XmlNode classifier) {
   if (interfacesOf_.contains(Key(classifier))) return std::nullopt;
   if (!closedClassifiers_) {
-    std::vector<pugi::xml_node> candidates;
+    std::vector<XmlNode> candidates;
     for (const Definition& def : defs_)
       if (def.classifier && !interfacesOf_.contains(Key(def.node))) candidates.push_back(def.node);
     closedClassifiers_ = ClosedUnderGeneralization(
-        candidates,
-        [this](pugi::xml_node c) -> const std::vector<pugi::xml_node>& { return ParentsOf(c); },
-        [](pugi::xml_node) { return false; });
+        candidates, [this](XmlNode c) -> const std::vector<XmlNode>& { return ParentsOf(c); },
+        [](XmlNode) { return false; });
   }
-  const std::vector<pugi::xml_node>& parents = ParentsOf(classifier);
+  const std::vector<XmlNode>& parents = ParentsOf(classifier);
   std::vector<ElementIndex> lists;
   if (closedClassifiers_->contains(Key(classifier))) {
     // Everything above adds only its own operations: its parents' lists, breadth first.
-    for (pugi::xml_node parent : parents) lists.push_back(*ElementOf(parent));
+    for (XmlNode parent : parents) lists.push_back(*ElementOf(parent));
     return lists;
   }
   // With one parent, out of any cycle, it inherits that parent's list whatever the parent adds.
@@ -574,22 +570,22 @@ std::optional<std::vector<ElementIndex>> Builder::InheritedLists(pugi::xml_node 
   return lists;
 }
 
-const std::vector<pugi::xml_node>& Builder::ParentsOf(pugi::xml_node classifier) const {
-  static const std::vector<pugi::xml_node> kNone;
+const std::vector<XmlNode>& Builder::ParentsOf(XmlNode classifier) const {
+  static const std::vector<XmlNode> kNone;
   const auto parents = parentsOf_.find(Key(classifier));
   return parents == parentsOf_.end() ? kNone : parents->second;
 }
 
-bool Builder::Contributes(pugi::xml_node classifier) {
+bool Builder::Contributes(XmlNode classifier) {
   if (interfacesOf_.contains(Key(classifier))) return true;
   const Nodes features = Targets(classifier, "feature");
   return std::any_of(features.begin(), features.end(),
-                     [&](pugi::xml_node feature) { return MetaclassOf(feature) == "Operation"; });
+                     [&](XmlNode feature) { return MetaclassOf(feature) == "Operation"; });
 }
 
 void Builder::MapOperation(const Definition& def) {
   graph_.TouchList(def.element, ListKind::Parameters);
-  for (pugi::xml_node parameter : Targets(def, "parameter"))
+  for (XmlNode parameter : Targets(def, "parameter"))
     if (const Definition& p = *Def(parameter); p.metaclass == "Parameter")
       graph_.AppendItem(def.element, ListKind::Parameters, p.element);
 }
@@ -608,12 +604,12 @@ void Builder::MapParameter(const Definition& def) {
 
 // The type's name: from the file or a loaded one, a known library, or "?" when the type
 // cannot be resolved; "" when the parameter has no type.
-std::string Builder::TypeNameOf(pugi::xml_node parameter) {
+std::string Builder::TypeNameOf(XmlNode parameter) {
   const XmiRef type = Value(parameter, "type");
   if (type.raw.empty() && !type.Resolved()) return "";
   if (!type.libraryType.empty()) return std::string(type.libraryType);
   if (type.Resolved()) {
-    pugi::xml_node target = type.target;
+    XmlNode target = type.target;
     if (MetaclassOf(target) == "ClassifierInState") {
       const XmiRef inner = Value(target, "type");
       if (inner.Resolved()) target = inner.target;
@@ -631,18 +627,18 @@ std::string Builder::TypeNameOf(pugi::xml_node parameter) {
 
 // MagicDraw writes the qualified name of an element of another module into the reference:
 // <UML:DataType href='module.xml.zip|id'><XMI.extension><referentPath xmi.value='a::b::String'/>.
-std::string Builder::ReferentPath(pugi::xml_node owner, std::string_view property,
+std::string Builder::ReferentPath(XmlNode owner, std::string_view property,
                                   std::string_view href) const {
   if (href.empty()) return {};
   const std::string wrapperSuffix = "." + std::string(property);
-  for (pugi::xml_node wrapper : owner.children()) {
+  for (XmlNode wrapper : owner.children()) {
     const std::string_view local = XmiDocument::LocalName(wrapper);
     if (local != property && !local.ends_with(wrapperSuffix)) continue;
-    for (pugi::xml_node ref : wrapper.children()) {
+    for (XmlNode ref : wrapper.children()) {
       if (std::string_view(ref.attribute("href").value()) != href) continue;
-      for (pugi::xml_node extension : ref.children()) {
+      for (XmlNode extension : ref.children()) {
         if (!doc_.IsXmiStructure(extension)) continue;
-        for (pugi::xml_node item : extension.children())
+        for (XmlNode item : extension.children())
           if (XmiDocument::LocalName(item) == "referentPath")
             return item.attribute("xmi.value").value();
       }
@@ -655,13 +651,13 @@ void Builder::MapCollaboration(const Definition& def) {
   behaviours_.push_back(def.node);
   graph_.TouchList(def.element, ListKind::Roles);
   graph_.TouchList(def.element, ListKind::Interactions);
-  for (pugi::xml_node owned : Targets(def, "ownedElement"))
+  for (XmlNode owned : Targets(def, "ownedElement"))
     if (const Definition& o = *Def(owned); o.metaclass == "ClassifierRole") MapRole(o, def.element);
   absl::flat_hash_set<NodeKey> seen;
   Nodes interactions = Targets(def, "interaction");
   if (auto more = interactionsByContext_.find(Key(def.node)); more != interactionsByContext_.end())
     interactions.insert(interactions.end(), more->second.begin(), more->second.end());
-  for (pugi::xml_node interaction : interactions)
+  for (XmlNode interaction : interactions)
     if (const Definition& i = *Def(interaction);
         i.metaclass == "Interaction" && seen.insert(Key(interaction)).second)
       graph_.AppendItem(def.element, ListKind::Interactions, i.element);
@@ -671,9 +667,9 @@ void Builder::MapCollaboration(const Definition& def) {
 // the collaboration another role of the same name.
 void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
   const std::string label(NameOf(def));
-  std::vector<pugi::xml_node> bases;
+  std::vector<XmlNode> bases;
   RefData fallback{0, label, ""};
-  auto take = [&](pugi::xml_node base) {
+  auto take = [&](XmlNode base) {
     if (IsPlaceholderRootClass(base)) return;
     if (FinalClassifier(base)) {
       bases.push_back(base);
@@ -682,7 +678,7 @@ void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
     }
   };
   if (Nodes resolved; ResolvedTargets(def, "base", resolved)) {
-    for (pugi::xml_node base : resolved) take(base);
+    for (XmlNode base : resolved) take(base);
   } else {
     for (const XmiRef& ref : doc_.Values(def.node, "base")) {
       if (ref.Resolved() && Def(ref.target)) {
@@ -713,7 +709,7 @@ void Builder::MapInteraction(const Definition& def) {
   Nodes messages = Targets(def, "message");
   if (auto more = messagesByInteraction_.find(Key(def.node)); more != messagesByInteraction_.end())
     messages.insert(messages.end(), more->second.begin(), more->second.end());
-  for (pugi::xml_node message : messages)
+  for (XmlNode message : messages)
     if (const Definition& m = *Def(message);
         m.metaclass == "Message" && seen.insert(Key(message)).second)
       graph_.AppendItem(def.element, ListKind::Messages, m.element);
@@ -723,10 +719,10 @@ void Builder::MapInteraction(const Definition& def) {
 // call stands for the message. A message without one gets an action of its own that calls
 // nothing.
 void Builder::MapMessage(const Definition& def) {
-  for (pugi::xml_node action : TargetsNoting(def, "action")) {
+  for (XmlNode action : TargetsNoting(def, "action")) {
     const std::string_view mc = MetaclassOf(action);
     if (mc == "ActionSequence") {
-      for (pugi::xml_node node : FlattenedActions(action)) {
+      for (XmlNode node : FlattenedActions(action)) {
         if (MetaclassOf(node) != "CallAction") continue;
         action = node;
         break;
@@ -760,12 +756,12 @@ void Builder::MapAction(const Definition& def) {
     graph_.SetRef(def.element, RefKind::Call, OperationRef(def.node, std::string(NameOf(def))));
 }
 
-bool Builder::IsClassifier(pugi::xml_node node) const {
+bool Builder::IsClassifier(XmlNode node) const {
   const Definition* def = Def(node);
   return def && def->classifier;
 }
 
-pugi::xml_node Builder::FinalClassifier(pugi::xml_node node) const {
+XmlNode Builder::FinalClassifier(XmlNode node) const {
   const Definition* def = Def(node);
   if (!def || !def->classifier) return {};
   if (def->metaclass != "ClassifierInState") return node;
@@ -776,7 +772,7 @@ pugi::xml_node Builder::FinalClassifier(pugi::xml_node node) const {
 }
 
 // EA points the roles of unclassified objects at a placeholder class.
-bool Builder::IsPlaceholderRootClass(pugi::xml_node node) const {
+bool Builder::IsPlaceholderRootClass(XmlNode node) const {
   const Definition* def = Def(node);
   if ((def ? def->rawId : doc_.RawId(node)) == kPlaceholderRootClassId) return true;
   return def && def->metaclass == "Class" && NameOf(*def) == "EARootClass" &&
@@ -793,8 +789,8 @@ RefData Builder::RefTo(const Definition& def, std::int32_t kind) const {
   return {kind, std::string(name), std::string(graph_.Data(def.element).id.View())};
 }
 
-RefData Builder::ClassifierRef(pugi::xml_node target, const std::string& label) const {
-  const pugi::xml_node classifier = FinalClassifier(target);
+RefData Builder::ClassifierRef(XmlNode target, const std::string& label) const {
+  const XmlNode classifier = FinalClassifier(target);
   if (!classifier) return {0, label, ""};
   const Definition& def = *Def(classifier);
   return RefTo(def, def.file == 0 ? 1 : 3);
@@ -802,7 +798,7 @@ RefData Builder::ClassifierRef(pugi::xml_node target, const std::string& label) 
 
 // The operation a call action (or call event) names: an Operation counts; anything else is
 // the wrong kind; none at all leaves the action's own name as the label.
-RefData Builder::OperationRef(pugi::xml_node action, const std::string& label) {
+RefData Builder::OperationRef(XmlNode action, const std::string& label) {
   const XmiRef ref = Value(action, "operation");
   const Definition* named = ref.Resolved() ? Def(ref.target) : nullptr;
   if (!named) {
@@ -814,8 +810,8 @@ RefData Builder::OperationRef(pugi::xml_node action, const std::string& label) {
   return RefTo(target, target.file == 0 ? 1 : 3);
 }
 
-ElementIndex Builder::AddFacade(std::string_view metaclass, pugi::xml_node owner,
-                                const std::string& role, const std::string& name) {
+ElementIndex Builder::AddFacade(std::string_view metaclass, XmlNode owner, const std::string& role,
+                                const std::string& name) {
   std::string id = doc_.FacadeId(owner, role);
   for (int n = 2; usedIds_.contains(id); ++n) id = doc_.FacadeId(owner, role + std::to_string(n));
   const Definition* def = Def(owner);

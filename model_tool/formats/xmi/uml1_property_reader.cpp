@@ -15,8 +15,8 @@ bool HasSpace(std::string_view text) {
                      [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
 
-pugi::xml_attribute AttributeNamed(pugi::xml_node node, std::string_view name) {
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+XmlAttribute AttributeNamed(XmlNode node, std::string_view name) {
+  for (XmlAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const char* written = a.name();
     if (std::strncmp(written, name.data(), name.size()) == 0 && written[name.size()] == '\0')
       return a;
@@ -49,7 +49,7 @@ std::optional<std::string_view> PropertyReader::DefinitionLocalName(std::string_
   return last;
 }
 
-int PropertyReader::Holds(pugi::xml_node child, std::string_view property) {
+int PropertyReader::Holds(XmlNode child, std::string_view property) {
   // The local name ends where the written one does, so most children are told apart at once.
   const std::string_view name = child.name();
   if (!name.ends_with(property)) return 0;
@@ -68,11 +68,10 @@ int PropertyReader::Holds(pugi::xml_node child, std::string_view property) {
   return 0;
 }
 
-PropertyReader::Child PropertyReader::Classify(pugi::xml_node child,
-                                               pugi::xml_attribute& idref) const {
+PropertyReader::Child PropertyReader::Classify(XmlNode child, XmlAttribute& idref) const {
   if (isDefinition_(child)) return Child::kDefinition;
   bool href = false;
-  for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute()) {
+  for (XmlAttribute a = child.first_attribute(); a; a = a.next_attribute()) {
     const std::string_view name = a.name();
     if (MayBeXmi(name, "idref")) {
       // The document takes the first idref attribute; other prefixes are bound by the file.
@@ -86,11 +85,11 @@ PropertyReader::Child PropertyReader::Classify(pugi::xml_node child,
   return doc_.IsXmiStructure(child) ? Child::kNothing : Child::kNested;
 }
 
-ElementAttributes PropertyReader::Attributes(pugi::xml_node node) const {
+ElementAttributes PropertyReader::Attributes(XmlNode node) const {
   ElementAttributes attributes;
-  pugi::xml_attribute id;  // the first that may be an XMI id
-  bool mayRefer = false;   // an attribute may make it a reference
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+  XmlAttribute id;        // the first that may be an XMI id
+  bool mayRefer = false;  // an attribute may make it a reference
+  for (XmlAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const std::string_view name = a.name();
     attributes.names.Add(name);
     // Most names end in neither the "d" of an id nor the "f" of an idref or an href.
@@ -103,12 +102,12 @@ ElementAttributes PropertyReader::Attributes(pugi::xml_node node) const {
   return attributes;
 }
 
-PropertyReader::Read PropertyReader::Targets(pugi::xml_node owner, pugi::xml_node context,
+PropertyReader::Read PropertyReader::Targets(XmlNode owner, XmlNode context,
                                              std::string_view property, Nodes& out,
                                              AttributeNames names) const {
   Read read = Read::kResolved;
-  if (pugi::xml_attribute attribute =
-          names.MayHave(property) ? AttributeNamed(owner, property) : pugi::xml_attribute()) {
+  if (XmlAttribute attribute =
+          names.MayHave(property) ? AttributeNamed(owner, property) : XmlAttribute()) {
     const std::string_view value = attribute.value();
     if (!value.empty()) {
       const XmiRef whole = doc_.Resolve(context, value);
@@ -120,8 +119,8 @@ PropertyReader::Read PropertyReader::Targets(pugi::xml_node owner, pugi::xml_nod
         read = Read::kUnresolved;
     }
   }
-  auto add = [&](pugi::xml_node value) {
-    pugi::xml_attribute idref;
+  auto add = [&](XmlNode value) {
+    XmlAttribute idref;
     switch (Classify(value, idref)) {
       case Child::kReference:
         if (const XmiRef ref = doc_.Resolve(context, idref.value());
@@ -137,21 +136,21 @@ PropertyReader::Read PropertyReader::Targets(pugi::xml_node owner, pugi::xml_nod
     }
     return false;
   };
-  for (pugi::xml_node child = owner.first_child(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
+  for (XmlNode child = owner.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != XmlKind::Element) continue;
     const int holds = Holds(child, property);
     if (holds == 1 && !add(child)) return Read::kOtherForm;
     if (holds != 2) continue;
-    for (pugi::xml_node value = child.first_child(); value; value = value.next_sibling())
-      if (value.type() == pugi::node_element && !add(value)) return Read::kOtherForm;
+    for (XmlNode value = child.first_child(); value; value = value.next_sibling())
+      if (value.type() == XmlKind::Element && !add(value)) return Read::kOtherForm;
   }
   return read;
 }
 
-XmiRef PropertyReader::Value(pugi::xml_node owner, pugi::xml_node context,
-                             std::string_view property, AttributeNames names) const {
-  if (pugi::xml_attribute attribute =
-          names.MayHave(property) ? AttributeNamed(owner, property) : pugi::xml_attribute()) {
+XmiRef PropertyReader::Value(XmlNode owner, XmlNode context, std::string_view property,
+                             AttributeNames names) const {
+  if (XmlAttribute attribute =
+          names.MayHave(property) ? AttributeNamed(owner, property) : XmlAttribute()) {
     const std::string_view value = attribute.value();
     XmiRef ref = doc_.Resolve(context, value);
     if (ref.Resolved() || !HasSpace(value)) return ref;
@@ -159,8 +158,8 @@ XmiRef PropertyReader::Value(pugi::xml_node owner, pugi::xml_node context,
   }
   // The first value written, or none.
   std::optional<XmiRef> first;
-  auto take = [&](pugi::xml_node value) {
-    pugi::xml_attribute idref;
+  auto take = [&](XmlNode value) {
+    XmlAttribute idref;
     switch (Classify(value, idref)) {
       case Child::kReference: first = doc_.Resolve(context, idref.value()); return true;
       case Child::kDefinition:
@@ -174,13 +173,13 @@ XmiRef PropertyReader::Value(pugi::xml_node owner, pugi::xml_node context,
     }
     return false;
   };
-  for (pugi::xml_node child = owner.first_child(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
+  for (XmlNode child = owner.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != XmlKind::Element) continue;
     const int holds = Holds(child, property);
     if (holds == 1 && take(child)) return *first;
     if (holds != 2) continue;
-    for (pugi::xml_node value = child.first_child(); value; value = value.next_sibling())
-      if (value.type() == pugi::node_element && take(value)) return *first;
+    for (XmlNode value = child.first_child(); value; value = value.next_sibling())
+      if (value.type() == XmlKind::Element && take(value)) return *first;
   }
   return {};
 }

@@ -10,15 +10,15 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <pugixml.hpp>
 #include <string_view>
 #include <utility>
 
 #include "model_tool/formats/xmi/xmi_document.h"
+#include "model_tool/formats/xmi/xml_tree.h"
 
 namespace model_tool::uml1 {
 
-using Nodes = absl::InlinedVector<pugi::xml_node, 4>;
+using Nodes = absl::InlinedVector<XmlNode, 4>;
 
 // The names of an element's attributes folded into a few bits: enough to tell at once, most of
 // the time, that it has no attribute of a name.
@@ -50,11 +50,11 @@ struct ElementAttributes {
 class PropertyReader {
  public:
   // isDefinition tells the elements that are definitions: the only targets Targets gives.
-  PropertyReader(const XmiDocument& doc, std::function<bool(pugi::xml_node)> isDefinition)
+  PropertyReader(const XmiDocument& doc, std::function<bool(XmlNode)> isDefinition)
       : doc_(doc), isDefinition_(std::move(isDefinition)) {}
 
   // One pass over node's attributes.
-  ElementAttributes Attributes(pugi::xml_node node) const;
+  ElementAttributes Attributes(XmlNode node) const;
   // An element's local name from its written name, as XmiDocument::LocalName gives it, when it
   // has no dot (it names a metaclass); none for a property wrapper ("UML:Namespace.ownedElement").
   static std::optional<std::string_view> DefinitionLocalName(std::string_view name);
@@ -68,22 +68,22 @@ class PropertyReader {
   // XmiDocument::Values finds them, repeats included. Ids are resolved in the file of context, any
   // node of owner's file (its root costs least to place); names are those of owner's attributes,
   // when known.
-  Read Targets(pugi::xml_node owner, pugi::xml_node context, std::string_view property, Nodes& out,
+  Read Targets(XmlNode owner, XmlNode context, std::string_view property, Nodes& out,
                AttributeNames names = AttributeNames::Any()) const;
   // The same as XmiDocument::Value, for every form.
-  XmiRef Value(pugi::xml_node owner, pugi::xml_node context, std::string_view property,
+  XmiRef Value(XmlNode owner, XmlNode context, std::string_view property,
                AttributeNames names = AttributeNames::Any()) const;
 
  private:
   // One value written as a child: a reference, a nested definition, another nested element, or
   // nothing (XMI's own structure).
   enum class Child { kReference, kDefinition, kNested, kNothing, kOtherForm };
-  Child Classify(pugi::xml_node child, pugi::xml_attribute& idref) const;
+  Child Classify(XmlNode child, XmlAttribute& idref) const;
   // Whether child holds the property itself (1) or wraps its values (2); 0 for neither.
-  static int Holds(pugi::xml_node child, std::string_view property);
+  static int Holds(XmlNode child, std::string_view property);
 
   const XmiDocument& doc_;
-  std::function<bool(pugi::xml_node)> isDefinition_;
+  std::function<bool(XmlNode)> isDefinition_;
 };
 
 }  // namespace model_tool::uml1

@@ -29,7 +29,7 @@ void Uml2Mapper::FillUseCaseBehaviours(Node useCase, ElementIndex index) {
   const XmiRef classifierBehaviour = Value(useCase, "classifierBehavior");
   if (classifierBehaviour.Resolved()) add(classifierBehaviour.target);
   for (Node child : useCase.children())
-    if (child.type() == pugi::node_element && !doc_.IsReference(child) &&
+    if (child.type() == XmlKind::Element && !doc_.IsReference(child) &&
         Type(child) == "Collaboration")
       add(child);
   for (Node use : Children(useCase, "collaborationUse")) {

@@ -11,7 +11,6 @@
 #include <cctype>
 #include <concepts>
 #include <deque>
-#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,11 +22,12 @@
 #include "model_tool/formats/xmi/text_hash.h"
 #include "model_tool/formats/xmi/uml2_mapping.h"
 #include "model_tool/formats/xmi/xmi_document.h"
+#include "model_tool/formats/xmi/xml_tree.h"
 #include "model_tool/graph/model_graph.h"
 
 namespace model_tool::uml2 {
 
-using Node = pugi::xml_node;
+using Node = XmlNode;
 
 inline const void* Key(Node node) { return node.internal_object(); }
 
@@ -120,7 +120,7 @@ class Uml2Mapper {
   const {
     std::vector<Node> out;
     for (Node child = node.first_child(); child; child = child.next_sibling()) {
-      if (child.type() != pugi::node_element) continue;
+      if (child.type() != XmlKind::Element) continue;
       // The property first: most children are under another one.
       const char* name = child.name();
       if (!isProperty(XmiDocument::LocalName(name)) || doc_.IsXmiStructure(name)) continue;

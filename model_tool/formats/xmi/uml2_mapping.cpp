@@ -20,7 +20,7 @@ namespace {
 
 // The type as the file writes it ("uml:Action", "tool:Swimlane").
 std::string WrittenType(Node node, std::string_view type) {
-  for (pugi::xml_attribute a : node.attributes())
+  for (XmlAttribute a : node.attributes())
     if (std::string_view(a.name()).ends_with(":type")) return a.value();
   return std::string(type);
 }
@@ -108,7 +108,7 @@ std::string_view Uml2Mapper::ReadType(Node node, std::string_view type) const {
       {"subPartition", "ActivityPartition"}};
   const std::string_view local = XmiDocument::LocalName(node);
   if (auto it = kByProperty.find(local); it != kByProperty.end()) return it->second;
-  if (!node.parent() || node.parent().type() != pugi::node_element ||
+  if (!node.parent() || node.parent().type() != XmlKind::Element ||
       doc_.IsXmiStructure(node.parent()))
     return local;  // a top element written as <uml:Model>
   return {};
@@ -223,7 +223,7 @@ ElementIndex Uml2Mapper::MapRoot() {
   std::vector<Node> packages;
   std::vector<Node> models;
   for (Node child : top.children()) {
-    if (child.type() != pugi::node_element || doc_.IsReference(child)) continue;
+    if (child.type() != XmlKind::Element || doc_.IsReference(child)) continue;
     const std::string_view type = Type(child);
     const bool umlPrefix =
         std::string_view(child.name()).find(':') != std::string_view::npos && IsUmlElement(child);
@@ -260,7 +260,7 @@ bool Uml2Mapper::IsUmlElement(Node node) const {
   const std::string_view name = node.name();
   const std::string prefix(name.substr(0, name.find(':')));
   for (Node n = node; n; n = n.parent()) {
-    const pugi::xml_attribute a = n.attribute(("xmlns:" + prefix).c_str());
+    const XmlAttribute a = n.attribute(("xmlns:" + prefix).c_str());
     if (!a) continue;
     const std::string_view uri = a.value();
     return uri.find("/uml2/") != std::string_view::npos ||
@@ -354,7 +354,7 @@ std::vector<Node> Uml2Mapper::UnitProxies(Node top) const {
   auto isProxy = [&](Node node) {
     return node != top && node.attribute("href") && IsUnitProperty(XmiDocument::LocalName(node));
   };
-  if (top.parent().type() == pugi::node_document) {
+  if (top.parent().type() == XmlKind::Document) {
     // A whole file: its elements with an href, as the walk below would reach them.
     for (Node node : doc_.ElementsWithHref(top)) {
       if (!isProxy(node)) continue;
@@ -370,7 +370,7 @@ std::vector<Node> Uml2Mapper::UnitProxies(Node top) const {
     const Node node = stack.back();
     stack.pop_back();
     for (Node child = node.last_child(); child; child = child.previous_sibling())
-      if (child.type() == pugi::node_element && !doc_.IsXmiStructure(child)) stack.push_back(child);
+      if (child.type() == XmlKind::Element && !doc_.IsXmiStructure(child)) stack.push_back(child);
     if (isProxy(node)) proxies.push_back(node);
   }
   return proxies;
@@ -419,13 +419,13 @@ void Uml2Mapper::SurveyFiles() {
       // A client or method property, written as an attribute or as a child.
       bool client = false;
       bool method = false;
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+      for (XmlAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
         const char* name = a.name();
         client = client || is(name, "client");
         method = method || is(name, "method");
       }
       for (Node child = node.last_child(); child; child = child.previous_sibling()) {
-        if (child.type() != pugi::node_element) continue;
+        if (child.type() != XmlKind::Element) continue;
         client = client || named(child, "client");
         method = method || named(child, "method");
         stack.push_back(child);
@@ -440,7 +440,7 @@ void Uml2Mapper::FindSubsystems() {
   for (Node top : doc_.FileRoots()) {
     if (!doc_.IsXmiStructure(top)) continue;
     for (Node application : top.children()) {
-      if (application.type() != pugi::node_element) continue;
+      if (application.type() != XmlKind::Element) continue;
       if (Lower(XmiDocument::LocalName(application)) != "subsystem") continue;
       for (const XmiRef& base : Values(application, "base_Component"))
         if (base.Resolved() && Type(base.target) == "Component")
@@ -578,7 +578,7 @@ Uml2Mapper::Parts& Uml2Mapper::PartsOf(Node classifier) {
   Parts& parts = it->second;
   // One pass over the children, as Children would read each property.
   for (Node child = classifier.first_child(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
+    if (child.type() != XmlKind::Element) continue;
     const char* name = child.name();
     const std::string_view property = XmiDocument::LocalName(name);
     std::vector<Node>* list = property == "ownedOperation"         ? &parts.operations

@@ -27,18 +27,18 @@ struct XmiDocument::File {
   std::string name;  // relative to the main file's directory: the prefix of its Ids
   bool main = false;
   bool javaEscapes = false;  // its exporter writes non-ASCII characters as "\u00e9"
-  pugi::xml_document doc;
+  XmlTree tree;
   // Keyed by views of the ids in the parsed document, which stays as parsed while it lives.
-  TextMap<pugi::xml_node> ids;
-  TextMap<pugi::xml_node> uuids;
+  TextMap<XmlNode> ids;
+  TextMap<XmlNode> uuids;
   // The ids carried by more than one element, or by a reference: a few, or none.
   TextSet sharedIds;
   // Elements without an id, in document order; an element's place here is its synthetic id.
-  std::vector<pugi::xml_node> idless;
+  std::vector<XmlNode> idless;
   absl::flat_hash_map<const void*, std::size_t> idlessIndex;
   // The elements with an href, in document order: the passes that follow hrefs read these
   // instead of walking the whole file again.
-  std::vector<pugi::xml_node> withHref;
+  std::vector<XmlNode> withHref;
   // About how many elements the file holds, counted on its text: the id index is sized for them
   // at once instead of growing, and hashing every id again, a score of times.
   std::size_t expectedElements = 0;
@@ -87,10 +87,10 @@ std::string_view AfterColon(std::string_view qname) {
 }
 
 // The namespace URI bound to prefix at node (searching outwards); "" when unbound.
-std::string NamespaceOf(pugi::xml_node node, std::string_view prefix) {
+std::string NamespaceOf(XmlNode node, std::string_view prefix) {
   const std::string attr = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
-  for (pugi::xml_node n = node; n; n = n.parent()) {
-    if (pugi::xml_attribute a = n.attribute(attr.c_str())) return a.value();
+  for (XmlNode n = node; n; n = n.parent()) {
+    if (XmlAttribute a = n.attribute(attr.c_str())) return a.value();
   }
   return {};
 }
@@ -284,12 +284,10 @@ std::size_t ExpectedElements(std::string_view text) {
 // The usual end, told from the last bytes: the root's end tag, then white space. In text that
 // parsed with nothing but the root at the top, that end tag can only be the root's own, since an
 // end tag after it would be a second element's or a parse error.
-bool EndsWithRootEndTag(const pugi::xml_document& doc, std::string_view text) {
-  const pugi::xml_node root = doc.document_element();
-  for (pugi::xml_node n = root.next_sibling(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_element || n.type() == pugi::node_pcdata ||
-        n.type() == pugi::node_cdata)
-      return false;
+bool EndsWithRootEndTag(const XmlTree& tree, std::string_view text) {
+  const XmlNode root = tree.DocumentElement();
+  for (XmlNode n = root.next_sibling(); n; n = n.next_sibling())
+    if (n.type() == XmlKind::Element || n.type() == XmlKind::Text) return false;
   auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   std::size_t end = text.size();
   while (end > 0 && space(text[end - 1])) --end;
@@ -315,7 +313,7 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path,
   main.name = RelativeName(main.path);
   main.main = true;
   const DecodedXml decoded = Parse(main, text, true);
-  fileByRoot_[main.doc.internal_object()] = 0;
+  fileByRoot_[main.tree.Document().internal_object()] = 0;
   fileByPath_[main.path] = 0;
   fileByName_[main.name] = 0;
   // A member of an archive has no identity of its own; a file on disk does, so that an href
@@ -323,16 +321,16 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path,
   if (const std::optional<FileStatus> status = Examine(main.path))
     fileByIdentity_.emplace(status->identity, 0);
 
-  const pugi::xml_node root = main.doc.document_element();
+  const XmlNode root = main.tree.DocumentElement();
   int line = 0;
   int column = 0;
-  LineAndColumn(decoded.Text(text), root.offset_debug(), line, column);
+  LineAndColumn(decoded.Text(text), main.tree.DocumentElementOffset(), line, column);
   if (!root) throw LoadError(path_, 0, 0, "the file holds no XML element");
   const std::string_view qname = root.name();
   const std::string_view local = AfterColon(qname);
   const std::string ns = NamespaceOf(root, Prefix(qname));
   AddXmiPrefix("xmi");
-  for (pugi::xml_attribute a : root.attributes()) {
+  for (XmlAttribute a : root.attributes()) {
     const std::string_view name = a.name();
     if (StartsWith(name, "xmlns:") && IsXmiUri(a.value())) AddXmiPrefix(name.substr(6));
   }
@@ -341,10 +339,10 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path,
     flavour_ = XmiFlavour::Uml1;
   } else if (local == "XMI" && IsXmiUri(ns)) {
     bool uml = false;
-    for (pugi::xml_attribute a : root.attributes())
+    for (XmlAttribute a : root.attributes())
       if (StartsWith(a.name(), "xmlns") && IsUml2Uri(a.value())) uml = true;
-    for (pugi::xml_node child : root.children()) {
-      if (child.type() == pugi::node_element && IsUml2Uri(NamespaceOf(child, Prefix(child.name()))))
+    for (XmlNode child : root.children()) {
+      if (child.type() == XmlKind::Element && IsUml2Uri(NamespaceOf(child, Prefix(child.name()))))
         uml = true;
     }
     if (!uml)
@@ -388,14 +386,13 @@ DecodedXml XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
   if (nul != std::string::npos)
     Fail(file, main, text, nul,
          "not well-formed XML: a NUL character (U+0000), which XML does not allow");
-  const pugi::xml_parse_result result =
-      file.doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  const XmlLoadResult result = file.tree.Load(text);
   if (result) {
     file.expectedElements = ExpectedElements(text);
     if (const std::optional<NulReference> nul = FindNulReference(text))
       Fail(file, main, text, nul->offset, NulReferenceMessage(*nul));
     CheckNothingAfterRoot(file, main, text);
-    file.javaEscapes = WritesJavaEscapes(ExporterName(file.doc.document_element()));
+    file.javaEscapes = WritesJavaEscapes(ExporterName(file.tree.DocumentElement()));
     anyJavaEscapes_ = anyJavaEscapes_ || file.javaEscapes;
     return decoded;
   }
@@ -403,7 +400,7 @@ DecodedXml XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
   int column = 0;
   LineAndColumn(text, result.offset, line, column);
   throw LoadError(main ? path_ : file.path, line, column,
-                  std::string("not well-formed XML: ") + result.description());
+                  "not well-formed XML: " + result.description);
 }
 
 [[noreturn]] void XmiDocument::Fail(const File& file, bool main, std::string_view text,
@@ -417,10 +414,11 @@ DecodedXml XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
 // XML allows one root element, and after it only white space, comments and processing
 // instructions; the parser passes over the rest in silence.
 void XmiDocument::CheckNothingAfterRoot(const File& file, bool main, std::string_view text) const {
-  const pugi::xml_node root = file.doc.document_element();
-  if (!root || root.offset_debug() < 1) return;
-  if (EndsWithRootEndTag(file.doc, text)) return;
-  const std::size_t end = EndOfElement(text, static_cast<std::size_t>(root.offset_debug() - 1));
+  const XmlNode root = file.tree.DocumentElement();
+  if (!root || file.tree.DocumentElementOffset() < 1) return;
+  if (EndsWithRootEndTag(file.tree, text)) return;
+  const std::size_t end =
+      EndOfElement(text, static_cast<std::size_t>(file.tree.DocumentElementOffset() - 1));
   std::string what;
   const std::size_t after = FirstContentAfter(text, end, what);
   if (after == std::string_view::npos) return;
@@ -429,24 +427,24 @@ void XmiDocument::CheckNothingAfterRoot(const File& file, bool main, std::string
 
 void XmiDocument::Index(File& file) {
   file.ids.reserve(file.expectedElements);
-  std::vector<pugi::xml_node> stack;
-  for (pugi::xml_node child = file.doc.last_child(); child; child = child.previous_sibling())
-    if (child.type() == pugi::node_element) stack.push_back(child);
+  std::vector<XmlNode> stack;
+  for (XmlNode child = file.tree.Document().last_child(); child; child = child.previous_sibling())
+    if (child.type() == XmlKind::Element) stack.push_back(child);
   while (!stack.empty()) {
-    const pugi::xml_node node = stack.back();
+    const XmlNode node = stack.back();
     stack.pop_back();
     // One pass over the attributes finds what the index needs of an element. A namespace it
     // declares may bind another prefix to XMI, and then its attributes are read again.
-    pugi::xml_attribute idAttribute;
-    pugi::xml_attribute uuidAttribute;
+    XmlAttribute idAttribute;
+    XmlAttribute uuidAttribute;
     bool reference = false;
     bool hasHref = false;
     for (bool again = true; again;) {
       again = false;
-      idAttribute = pugi::xml_attribute();
-      uuidAttribute = pugi::xml_attribute();
+      idAttribute = XmlAttribute();
+      uuidAttribute = XmlAttribute();
       reference = hasHref = false;
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+      for (XmlAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
         const char* name = a.name();
         if (const char* local = XmiLocalPart(name)) {
           if (Is(local, "id")) {
@@ -492,8 +490,8 @@ void XmiDocument::Index(File& file) {
     } else if (!id.empty()) {
       file.sharedIds.insert(id);
     }
-    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-      if (child.type() == pugi::node_element) stack.push_back(child);
+    for (XmlNode child = node.last_child(); child; child = child.previous_sibling())
+      if (child.type() == XmlKind::Element) stack.push_back(child);
   }
 }
 
@@ -502,10 +500,10 @@ void XmiDocument::LoadReferencedFiles() {
   // Files refused under one name are refused under all of them, once.
   std::set<FileIdentity> refusedFiles;
   for (std::size_t f = 0; f < files_.size(); ++f) {
-    for (const pugi::xml_node node : files_[f].withHref) {
+    for (const XmlNode node : files_[f].withHref) {
       // The header names the metamodel (href="UML.xml"), never a part of the model.
       if (InHeader(node)) continue;
-      const pugi::xml_attribute href = node.attribute("href");
+      const XmlAttribute href = node.attribute("href");
       if (!href) continue;
       const auto [filePart, fragment] = SplitHref(href.value());
       if (filePart.empty() || IsBuiltInResource(filePart)) continue;
@@ -514,7 +512,7 @@ void XmiDocument::LoadReferencedFiles() {
       if (!target.empty() && fileByPath_.count(target)) continue;
       const std::string key = target.empty() ? std::string(filePart) : target;
       if (refused.count(key)) continue;
-      const pugi::xml_node owner = OwnerOf(node) ? OwnerOf(node) : node;
+      const XmlNode owner = OwnerOf(node) ? OwnerOf(node) : node;
       if (target.empty()) {
         refused.insert(key);
         Note("href not followed", GraphId(owner),
@@ -551,7 +549,7 @@ bool XmiDocument::IsLoadedUnderAnotherName(const std::string& canonicalPath,
   return true;
 }
 
-XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, pugi::xml_node from,
+XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, XmlNode from,
                                          const std::optional<FileStatus>& status) {
   auto refuse = [&](const std::string& why) -> File* {
     Note("href not followed", GraphId(from),
@@ -588,7 +586,7 @@ XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, pugi:
     return refuse(std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": " + e.Message());
   }
   const std::size_t index = files_.size() - 1;
-  fileByRoot_[file.doc.internal_object()] = index;
+  fileByRoot_[file.tree.Document().internal_object()] = index;
   fileByPath_[file.path] = index;
   fileByName_[file.name] = index;
   if (status) fileByIdentity_.emplace(status->identity, index);
@@ -638,25 +636,23 @@ std::string XmiDocument::FindLocalTarget(const File& from, std::string_view file
   return candidate.string();
 }
 
-bool XmiDocument::InHeader(pugi::xml_node node) {
-  for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent())
+bool XmiDocument::InHeader(XmlNode node) {
+  for (XmlNode n = node; n && n.type() == XmlKind::Element; n = n.parent())
     if (std::strcmp(n.name(), "XMI.header") == 0) return true;
   return false;
 }
 
-const std::vector<pugi::xml_node>& XmiDocument::ElementsWithHref(pugi::xml_node root) const {
-  static const std::vector<pugi::xml_node> kNone;
+const std::vector<XmlNode>& XmiDocument::ElementsWithHref(XmlNode root) const {
+  static const std::vector<XmlNode> kNone;
   const File* file = FileOf(root);
   return file ? file->withHref : kNone;
 }
 
-pugi::xml_node XmiDocument::DocumentElement() const {
-  return files_.front().doc.document_element();
-}
+XmlNode XmiDocument::DocumentElement() const { return files_.front().tree.DocumentElement(); }
 
-std::vector<pugi::xml_node> XmiDocument::FileRoots() const {
-  std::vector<pugi::xml_node> roots;
-  for (const File& file : files_) roots.push_back(file.doc.document_element());
+std::vector<XmlNode> XmiDocument::FileRoots() const {
+  std::vector<XmlNode> roots;
+  for (const File& file : files_) roots.push_back(file.tree.DocumentElement());
   return roots;
 }
 
@@ -717,23 +713,22 @@ const char* XmiDocument::OtherXmiLocalPart(const char* name) const {
                                                                                      : nullptr;
 }
 
-bool XmiDocument::IsXmiAttribute(const pugi::xml_attribute& attribute,
-                                 std::string_view local) const {
+bool XmiDocument::IsXmiAttribute(const XmlAttribute& attribute, std::string_view local) const {
   const char* written = XmiLocalPart(attribute.name());
   return written != nullptr && Is(written, local);
 }
 
-pugi::xml_attribute XmiDocument::XmiAttribute(pugi::xml_node node, std::string_view local) const {
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+XmlAttribute XmiDocument::XmiAttribute(XmlNode node, std::string_view local) const {
+  for (XmlAttribute a = node.first_attribute(); a; a = a.next_attribute())
     if (IsXmiAttribute(a, local)) return a;
   return {};
 }
 
 // Asked of nearly every element, often more than once: one pass over the attributes finds
 // xmi:type, and xsi:type for when it is absent.
-std::string_view XmiDocument::TypeName(pugi::xml_node node) const {
+std::string_view XmiDocument::TypeName(XmlNode node) const {
   const char* xsiType = nullptr;
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+  for (XmlAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
     if (const char* local = XmiLocalPart(name)) {
       if (std::strcmp(local, "type") == 0) return AfterColon(a.value());
@@ -744,12 +739,12 @@ std::string_view XmiDocument::TypeName(pugi::xml_node node) const {
   return xsiType == nullptr ? std::string_view{} : AfterColon(xsiType);
 }
 
-XmiElementFacts XmiDocument::Facts(pugi::xml_node node) const {
+XmiElementFacts XmiDocument::Facts(XmlNode node) const {
   XmiElementFacts facts;
   const char* id = nullptr;
   const char* xmiType = nullptr;
   const char* xsiType = nullptr;
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+  for (XmlAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
     if (const char* local = XmiLocalPart(name)) {
       if (xmiType == nullptr && Is(local, "type"))
@@ -770,8 +765,8 @@ XmiElementFacts XmiDocument::Facts(pugi::xml_node node) const {
   return facts;
 }
 
-bool XmiDocument::IsReference(pugi::xml_node node) const {
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+bool XmiDocument::IsReference(XmlNode node) const {
+  for (XmlAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
     if (const char* local = XmiLocalPart(name)) {
       if (Is(local, "idref")) return true;
@@ -791,8 +786,8 @@ bool XmiDocument::IsXmiStructure(const char* name) const {
   return false;
 }
 
-bool XmiDocument::InExtension(pugi::xml_node node) const {
-  for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
+bool XmiDocument::InExtension(XmlNode node) const {
+  for (XmlNode n = node; n && n.type() == XmlKind::Element; n = n.parent()) {
     const std::string_view name = n.name();
     if (name == "XMI.extension" || name == "XMI.extensions") return true;
     if (IsXmiStructure(n) && AfterColon(name) == "Extension") return true;
@@ -800,16 +795,16 @@ bool XmiDocument::InExtension(pugi::xml_node node) const {
   return false;
 }
 
-std::string_view XmiDocument::RawId(pugi::xml_node node) const {
-  if (pugi::xml_attribute id = XmiAttribute(node, "id")) return id.value();
+std::string_view XmiDocument::RawId(XmlNode node) const {
+  if (XmlAttribute id = XmiAttribute(node, "id")) return id.value();
   return {};
 }
 
-const XmiDocument::File* XmiDocument::FileOf(pugi::xml_node node) const {
+const XmiDocument::File* XmiDocument::FileOf(XmlNode node) const {
   if (!node) return nullptr;
-  const void* root = node.root().internal_object();
   if (files_.size() == 1)  // the usual model of one file, asked of nearly every reference
-    return root == files_.front().doc.internal_object() ? &files_.front() : nullptr;
+    return files_.front().tree.Holds(node) ? &files_.front() : nullptr;
+  const void* root = node.root().internal_object();
   auto it = fileByRoot_.find(root);
   return it == fileByRoot_.end() ? nullptr : &files_[it->second];
 }
@@ -819,12 +814,12 @@ bool XmiDocument::IdCarriedOnce(std::string_view id) const {
   return main.sharedIds.empty() || !main.sharedIds.contains(id);
 }
 
-bool XmiDocument::InMainFile(pugi::xml_node node) const {
+bool XmiDocument::InMainFile(XmlNode node) const {
   const File* file = FileOf(node);
   return file && file->main;
 }
 
-const std::string& XmiDocument::FileName(pugi::xml_node node) const {
+const std::string& XmiDocument::FileName(XmlNode node) const {
   const File* file = FileOf(node);
   return file ? file->name : files_.front().name;
 }
@@ -835,17 +830,17 @@ std::string XmiDocument::RelativeName(const std::string& canonicalPath) const {
   return relative.empty() ? canonicalPath : relative.generic_string();
 }
 
-void XmiDocument::Adopt(pugi::xml_node element, pugi::xml_node owner) {
+void XmiDocument::Adopt(XmlNode element, XmlNode owner) {
   adoptedOwner_.emplace(element.internal_object(), owner);
 }
 
-std::string XmiDocument::GraphId(pugi::xml_node node) const {
+std::string XmiDocument::GraphId(XmlNode node) const {
   std::string storage;
   const std::string_view id = GraphIdIn(node, storage);
   return id.data() == storage.data() ? std::move(storage) : std::string(id);
 }
 
-std::string_view XmiDocument::GraphIdIn(pugi::xml_node node, std::string_view raw,
+std::string_view XmiDocument::GraphIdIn(XmlNode node, std::string_view raw,
                                         std::string& storage) const {
   const File* file = FileOf(node);
   if (!raw.empty() && (!file || file->main)) return raw;
@@ -862,14 +857,14 @@ std::string_view XmiDocument::GraphIdIn(pugi::xml_node node, std::string_view ra
   return storage;
 }
 
-std::string XmiDocument::FacadeId(pugi::xml_node owner, std::string_view role) const {
+std::string XmiDocument::FacadeId(XmlNode owner, std::string_view role) const {
   return GraphId(owner) + "#" + std::string(role);
 }
 
 namespace {
 
 // The element a synthetic id "~<n>" names in file, or empty.
-pugi::xml_node FindSynthetic(const std::vector<pugi::xml_node>& idless, std::string_view id) {
+XmlNode FindSynthetic(const std::vector<XmlNode>& idless, std::string_view id) {
   if (!StartsWith(id, "~")) return {};
   std::size_t index = 0;
   if (!ParseIndex(id.substr(1), index) || index >= idless.size()) return {};
@@ -878,11 +873,11 @@ pugi::xml_node FindSynthetic(const std::vector<pugi::xml_node>& idless, std::str
 
 }  // namespace
 
-pugi::xml_node XmiDocument::FindById(std::string_view id) const {
+XmlNode XmiDocument::FindById(std::string_view id) const {
   const File& main = files_.front();
   if (auto it = main.ids.find(id); it != main.ids.end()) return it->second;
   if (auto it = main.uuids.find(id); it != main.uuids.end()) return it->second;
-  if (pugi::xml_node node = FindSynthetic(main.idless, id)) return node;
+  if (XmlNode node = FindSynthetic(main.idless, id)) return node;
   for (std::size_t at = id.find('#'); at != std::string_view::npos; at = id.find('#', at + 1)) {
     auto file = fileByName_.find(std::string(id.substr(0, at)));
     if (file == fileByName_.end()) continue;
@@ -895,7 +890,7 @@ pugi::xml_node XmiDocument::FindById(std::string_view id) const {
   return {};
 }
 
-pugi::xml_node XmiDocument::FindInFileOf(pugi::xml_node context, std::string_view id) const {
+XmlNode XmiDocument::FindInFileOf(XmlNode context, std::string_view id) const {
   const File* file = FileOf(context);
   if (!file) file = &files_.front();
   return ResolveId(*file, id).target;
@@ -915,16 +910,15 @@ namespace {
 
 // Follows an EMF path fragment ("//@packagedElement.3/@ownedOperation.0", "/0") from the
 // document's top model element; empty when it names nothing.
-pugi::xml_node FollowEmfPath(pugi::xml_node documentElement, bool xmiWrapper,
-                             std::string_view fragment) {
-  pugi::xml_node node;
+XmlNode FollowEmfPath(XmlNode documentElement, bool xmiWrapper, std::string_view fragment) {
+  XmlNode node;
   std::string_view rest;
   if (StartsWith(fragment, "//")) {
     node = documentElement;
     if (xmiWrapper) {
       node = {};
-      for (pugi::xml_node c : documentElement.children())
-        if (c.type() == pugi::node_element && Prefix(c.name()) != "xmi") {
+      for (XmlNode c : documentElement.children())
+        if (c.type() == XmlKind::Element && Prefix(c.name()) != "xmi") {
           node = c;
           break;
         }
@@ -940,8 +934,8 @@ pugi::xml_node FollowEmfPath(pugi::xml_node documentElement, bool xmiWrapper,
       if (index != 0) return {};
       node = documentElement;
     } else {
-      for (pugi::xml_node c : documentElement.children()) {
-        if (c.type() != pugi::node_element || Prefix(c.name()) == "xmi") continue;
+      for (XmlNode c : documentElement.children()) {
+        if (c.type() != XmlKind::Element || Prefix(c.name()) == "xmi") continue;
         if (index-- == 0) {
           node = c;
           break;
@@ -965,9 +959,9 @@ pugi::xml_node FollowEmfPath(pugi::xml_node documentElement, bool xmiWrapper,
       if (!ParseIndex(digits, index)) return {};
       segment = segment.substr(0, dot);
     }
-    pugi::xml_node found;
-    for (pugi::xml_node c : node.children()) {
-      if (c.type() != pugi::node_element || std::string_view(c.name()) != segment) continue;
+    XmlNode found;
+    for (XmlNode c : node.children()) {
+      if (c.type() != XmlKind::Element || std::string_view(c.name()) != segment) continue;
       if (index-- == 0) {
         found = c;
         break;
@@ -1003,13 +997,13 @@ XmiRef XmiDocument::ResolveHref(const File& file, std::string_view href) const {
   } else if (auto uuid = target->uuids.find(local); uuid != target->uuids.end()) {
     ref.target = uuid->second;
   } else {
-    const pugi::xml_node top = target->doc.document_element();
+    const XmlNode top = target->tree.DocumentElement();
     ref.target = FollowEmfPath(top, IsXmiStructure(top), fragment);
   }
   return ref;
 }
 
-XmiRef XmiDocument::Resolve(pugi::xml_node context, std::string_view raw) const {
+XmiRef XmiDocument::Resolve(XmlNode context, std::string_view raw) const {
   const File* file = FileOf(context);
   if (!file) file = &files_.front();
   XmiRef ref = ResolveId(*file, raw);
@@ -1019,12 +1013,12 @@ XmiRef XmiDocument::Resolve(pugi::xml_node context, std::string_view raw) const 
   return ref;
 }
 
-void XmiDocument::AppendChildValues(pugi::xml_node child, std::vector<XmiRef>& out) const {
-  if (pugi::xml_attribute idref = XmiAttribute(child, "idref")) {
+void XmiDocument::AppendChildValues(XmlNode child, std::vector<XmiRef>& out) const {
+  if (XmlAttribute idref = XmiAttribute(child, "idref")) {
     out.push_back(Resolve(child, idref.value()));
     return;
   }
-  if (pugi::xml_attribute href = child.attribute("href")) {
+  if (XmlAttribute href = child.attribute("href")) {
     const File* file = FileOf(child);
     out.push_back(ResolveHref(file ? *file : files_.front(), href.value()));
     return;
@@ -1036,11 +1030,11 @@ void XmiDocument::AppendChildValues(pugi::xml_node child, std::vector<XmiRef>& o
   out.push_back(std::move(ref));
 }
 
-std::vector<XmiRef> XmiDocument::Values(pugi::xml_node owner, std::string_view property) const {
+std::vector<XmiRef> XmiDocument::Values(XmlNode owner, std::string_view property) const {
   std::vector<XmiRef> all;
   if (!owner) return all;
   const std::string name(property);
-  if (pugi::xml_attribute attribute = owner.attribute(name.c_str())) {
+  if (XmlAttribute attribute = owner.attribute(name.c_str())) {
     const std::string_view value = attribute.value();
     XmiRef whole = Resolve(owner, value);
     if (whole.Resolved() || !HasSpace(value)) {
@@ -1050,14 +1044,14 @@ std::vector<XmiRef> XmiDocument::Values(pugi::xml_node owner, std::string_view p
     }
   }
   const std::string wrapperSuffix = "." + name;
-  for (pugi::xml_node child : owner.children()) {
-    if (child.type() != pugi::node_element) continue;
+  for (XmlNode child : owner.children()) {
+    if (child.type() != XmlKind::Element) continue;
     const std::string_view local = LocalName(child);
     if (local == name) {
       AppendChildValues(child, all);
     } else if (EndsWith(local, wrapperSuffix)) {
-      for (pugi::xml_node value : child.children())
-        if (value.type() == pugi::node_element) AppendChildValues(value, all);
+      for (XmlNode value : child.children())
+        if (value.type() == XmlKind::Element) AppendChildValues(value, all);
     }
   }
   return WithoutRepeats(std::move(all));
@@ -1090,10 +1084,10 @@ std::vector<XmiRef> XmiDocument::WithoutRepeats(std::vector<XmiRef> all) {
   return out;
 }
 
-XmiRef XmiDocument::Value(pugi::xml_node owner, std::string_view property) const {
+XmiRef XmiDocument::Value(XmlNode owner, std::string_view property) const {
   if (!owner) return {};
   const std::string name(property);
-  if (pugi::xml_attribute attribute = owner.attribute(name.c_str())) {
+  if (XmlAttribute attribute = owner.attribute(name.c_str())) {
     const std::string_view value = attribute.value();
     XmiRef ref = Resolve(owner, value);
     if (ref.Resolved() || !HasSpace(value)) return ref;
@@ -1109,13 +1103,13 @@ XmiRef XmiDocument::Value(pugi::xml_node owner, std::string_view property) const
   return std::move(values.front());
 }
 
-std::string XmiDocument::Name(pugi::xml_node node) const {
+std::string XmiDocument::Name(XmlNode node) const {
   std::string storage;
   const std::string_view name = NameIn(node, storage);
   return name.data() == storage.data() ? std::move(storage) : std::string(name);
 }
 
-std::string_view XmiDocument::NameIn(pugi::xml_node node, pugi::xml_attribute nameAttribute,
+std::string_view XmiDocument::NameIn(XmlNode node, XmlAttribute nameAttribute,
                                      std::string& storage) const {
   if (!anyJavaEscapes_) return WrittenName(node, nameAttribute);
   const File* file = FileOf(node);
@@ -1124,36 +1118,35 @@ std::string_view XmiDocument::NameIn(pugi::xml_node node, pugi::xml_attribute na
   return storage;
 }
 
-std::string_view XmiDocument::WrittenName(pugi::xml_node node,
-                                          pugi::xml_attribute nameAttribute) const {
+std::string_view XmiDocument::WrittenName(XmlNode node, XmlAttribute nameAttribute) const {
   if (nameAttribute) return nameAttribute.value();
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() != pugi::node_element) continue;
+  for (XmlNode child : node.children()) {
+    if (child.type() != XmlKind::Element) continue;
     const std::string_view local = LocalName(child);
     if (local == "name" || EndsWith(local, ".name")) return child.child_value();
   }
   return {};
 }
 
-std::string XmiDocument::Scalar(pugi::xml_node node, std::string_view property) const {
+std::string XmiDocument::Scalar(XmlNode node, std::string_view property) const {
   const std::string name(property);
-  if (pugi::xml_attribute attribute = node.attribute(name.c_str())) return attribute.value();
+  if (XmlAttribute attribute = node.attribute(name.c_str())) return attribute.value();
   const std::string wrapperSuffix = "." + name;
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() != pugi::node_element) continue;
+  for (XmlNode child : node.children()) {
+    if (child.type() != XmlKind::Element) continue;
     const std::string_view local = LocalName(child);
     if (local != name && !EndsWith(local, wrapperSuffix)) continue;
-    if (pugi::xml_attribute value = XmiAttribute(child, "value")) return value.value();
+    if (XmlAttribute value = XmiAttribute(child, "value")) return value.value();
     return child.child_value();
   }
   return {};
 }
 
-pugi::xml_node XmiDocument::OwnerOf(pugi::xml_node node) const {
+XmlNode XmiDocument::OwnerOf(XmlNode node) const {
   if (!adoptedOwner_.empty())
     if (auto it = adoptedOwner_.find(node.internal_object()); it != adoptedOwner_.end())
       return it->second;
-  for (pugi::xml_node n = node.parent(); n && n.type() == pugi::node_element; n = n.parent()) {
+  for (XmlNode n = node.parent(); n && n.type() == XmlKind::Element; n = n.parent()) {
     if (IsXmiStructure(n)) continue;
     if (LocalName(n).find('.') != std::string::npos) continue;  // a UML 1.x property wrapper
     return n;
@@ -1161,9 +1154,9 @@ pugi::xml_node XmiDocument::OwnerOf(pugi::xml_node node) const {
   return {};
 }
 
-std::string XmiDocument::QualifiedName(pugi::xml_node node) const {
+std::string XmiDocument::QualifiedName(XmlNode node) const {
   std::vector<std::string> names;
-  for (pugi::xml_node n = node; n; n = OwnerOf(n)) {
+  for (XmlNode n = node; n; n = OwnerOf(n)) {
     std::string name = Name(n);
     names.push_back(name.empty() ? "(unnamed)" : std::move(name));
   }

@@ -5,7 +5,7 @@
 // How a mapping uses it: ReadXmi constructs the XmiDocument from the main file's text (that
 // parses it, tells the flavour from the root element, indexes every id and loads the local files
 // that hrefs name) and hands it to the mapping of that flavour. The mapping walks DocumentElement()
-// with pugixml, asks TypeName()/LocalName() what an element is, reads reference properties with
+// as an XmlTree (xml_tree.h), asks TypeName()/LocalName() what an element is, reads reference properties with
 // Values()/Value() (attribute, IDREFS, child xmi:idref, UML 1.x wrapper with xmi.idref, href —
 // merged and resolved to definitions, in any loaded file), presents elements under GraphId(),
 // synthetic elements under FacadeId(), names them with Name()/QualifiedName(), and records
@@ -21,7 +21,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,6 +31,7 @@
 
 #include "model_tool/formats/model_loader.h"
 #include "model_tool/formats/xmi/xmi_encoding.h"
+#include "model_tool/formats/xmi/xml_tree.h"
 #include "model_tool/graph/model_graph.h"
 
 namespace model_tool {
@@ -41,7 +41,7 @@ enum class XmiFlavour { Uml1, Uml2 };
 // One value of a reference property, as read and resolved. Its texts are views of the
 // document's, valid while it lives.
 struct XmiRef {
-  pugi::xml_node target;         // the definition it names; empty when unresolved
+  XmlNode target;                // the definition it names; empty when unresolved
   std::string_view raw;          // the id or href as written ("" for a nested definition)
   std::string_view libraryType;  // for an href into a known primitive-type library: the type's name
   bool contained = false;  // the value is a definition nested in the property, not a reference
@@ -50,9 +50,9 @@ struct XmiRef {
 
 // What an element says of itself in its attributes, read in one pass.
 struct XmiElementFacts {
-  std::string_view rawId;             // as RawId gives it
-  std::string_view typeName;          // as TypeName gives it
-  pugi::xml_attribute nameAttribute;  // its name attribute, when it has one
+  std::string_view rawId;      // as RawId gives it
+  std::string_view typeName;   // as TypeName gives it
+  XmlAttribute nameAttribute;  // its name attribute, when it has one
 };
 
 class XmiDocument {
@@ -71,12 +71,12 @@ class XmiDocument {
   XmiFlavour Flavour() const { return flavour_; }
   const std::string& Path() const { return path_; }
   // The root element of the main file (xmi:XMI, XMI, or a uml:Model written without it).
-  pugi::xml_node DocumentElement() const;
+  XmlNode DocumentElement() const;
   // The root elements of every loaded file, the main file first, in the order they were loaded.
-  std::vector<pugi::xml_node> FileRoots() const;
+  std::vector<XmlNode> FileRoots() const;
 
   // The elements of node's file that carry an href, in document order.
-  const std::vector<pugi::xml_node>& ElementsWithHref(pugi::xml_node node) const;
+  const std::vector<XmlNode>& ElementsWithHref(XmlNode node) const;
 
   // --- What an element is -----------------------------------------------------------------
   // The name without its namespace prefix ("uml:Model" -> "Model", "UML:Class" -> "Class"); for
@@ -84,74 +84,72 @@ class XmiDocument {
   // ("Behavioral_Elements.Use_Cases.UseCase" -> "UseCase",
   // "Foundation.Core.ModelElement.name" -> "ModelElement.name").
   // A view of the written name, valid while the document lives.
-  static std::string_view LocalName(pugi::xml_node node) { return LocalName(node.name()); }
+  static std::string_view LocalName(XmlNode node) { return LocalName(node.name()); }
   static std::string_view LocalName(const char* name);
   // The local name of xmi:type (else xsi:type): "uml:Interaction" -> "Interaction"; "" if absent.
-  std::string_view TypeName(pugi::xml_node node) const;
+  std::string_view TypeName(XmlNode node) const;
   // The id, the type and the name attribute, in one pass over the attributes.
-  XmiElementFacts Facts(pugi::xml_node node) const;
+  XmiElementFacts Facts(XmlNode node) const;
   // True for an element that names another one (xmi:idref, xmi.idref or href).
-  bool IsReference(pugi::xml_node node) const;
+  bool IsReference(XmlNode node) const;
   // True for xmi:Extension, XMI.extension(s), xmi:Documentation, XMI.header and the like.
-  bool IsXmiStructure(pugi::xml_node node) const { return IsXmiStructure(node.name()); }
+  bool IsXmiStructure(XmlNode node) const { return IsXmiStructure(node.name()); }
   // The same, told from an element's name.
   bool IsXmiStructure(const char* name) const;
   // True when node lies inside an extension subtree (which is never listed as model content).
-  bool InExtension(pugi::xml_node node) const;
+  bool InExtension(XmlNode node) const;
 
   // --- Identity -----------------------------------------------------------------------------
   // The id as written (xmi:id in any XMI namespace, or xmi.id); "" when the element has none.
-  std::string_view RawId(pugi::xml_node node) const;
+  std::string_view RawId(XmlNode node) const;
   // The Id under which the element is presented: the raw id in the main file, "<file>#<id>" in
   // another loaded file (its path relative to the main file's directory, so that Ids do not
   // change when the model's folder moves), "~<n>" (prefixed likewise) for an element without an id,
   // the n-th such element of its file in document order. Stable across loads of the same files.
-  std::string GraphId(pugi::xml_node node) const;
+  std::string GraphId(XmlNode node) const;
   // The same, as a view of the document, or of storage when it is built.
-  std::string_view GraphIdIn(pugi::xml_node node, std::string& storage) const {
+  std::string_view GraphIdIn(XmlNode node, std::string& storage) const {
     return GraphIdIn(node, RawId(node), storage);
   }
   // The same for an element whose RawId is rawId.
-  std::string_view GraphIdIn(pugi::xml_node node, std::string_view rawId,
-                             std::string& storage) const;
+  std::string_view GraphIdIn(XmlNode node, std::string_view rawId, std::string& storage) const;
   // The Id of a synthetic element that stands for one role of owner ("<owner Id>#<role>").
-  std::string FacadeId(pugi::xml_node owner, std::string_view role) const;
+  std::string FacadeId(XmlNode owner, std::string_view role) const;
   // The definition with this id (or uuid) in the main file, or with this "<file>#<id>";
   // empty when none.
-  pugi::xml_node FindById(std::string_view id) const;
+  XmlNode FindById(std::string_view id) const;
   // The definition with this id (or uuid) in the same file as context; empty when none.
-  pugi::xml_node FindInFileOf(pugi::xml_node context, std::string_view id) const;
-  bool InMainFile(pugi::xml_node node) const;
+  XmlNode FindInFileOf(XmlNode context, std::string_view id) const;
+  bool InMainFile(XmlNode node) const;
   // True when one element of the main file alone carries this id (as written), a definition.
   bool IdCarriedOnce(std::string_view id) const;
   // The node's file as its Ids name it: its path relative to the main file's directory
   // ("parts/Units.uml"); the main file's too.
-  const std::string& FileName(pugi::xml_node node) const;
+  const std::string& FileName(XmlNode node) const;
   // Makes owner the owner of a definition at the top of another file (the element a containment
   // proxy stands for), so that OwnerOf and QualifiedName run through owner.
-  void Adopt(pugi::xml_node element, pugi::xml_node owner);
+  void Adopt(XmlNode element, XmlNode owner);
 
   // --- Names ------------------------------------------------------------------------------
   // Attribute name, else the text of a child <name>, <UML:ModelElement.name> or
   // <Foundation.Core.ModelElement.name>; "" when none. Java escapes ("\u00e9") are decoded in
   // the files of exporters that write them.
-  std::string Name(pugi::xml_node node) const;
+  std::string Name(XmlNode node) const;
   // The same, as a view of the document, or of storage when it is decoded.
-  std::string_view NameIn(pugi::xml_node node, std::string& storage) const {
+  std::string_view NameIn(XmlNode node, std::string& storage) const {
     return NameIn(node, node.attribute("name"), storage);
   }
   // The same for an element whose name attribute is nameAttribute (empty when it has none).
-  std::string_view NameIn(pugi::xml_node node, pugi::xml_attribute nameAttribute,
-                          std::string& storage) const;
+  std::string_view NameIn(XmlNode node, XmlAttribute nameAttribute, std::string& storage) const;
   // The names of the enclosing definitions from the top of the node's file down to the node,
   // joined by "::"; unnamed ones are "(unnamed)". Wrappers and XMI elements are transparent.
-  std::string QualifiedName(pugi::xml_node node) const;
+  std::string QualifiedName(XmlNode node) const;
   // The nearest enclosing definition (skipping wrappers), or the owner an adopted element was
   // given; empty at the top of a file.
-  pugi::xml_node OwnerOf(pugi::xml_node node) const;
+  XmlNode OwnerOf(XmlNode node) const;
   // Text of a scalar written as attribute or as child (<p>text</p>, <X.p xmi.value="v"/>, or
   // <X.p>text</X.p>); "" when absent.
-  std::string Scalar(pugi::xml_node node, std::string_view property) const;
+  std::string Scalar(XmlNode node, std::string_view property) const;
 
   // --- References ---------------------------------------------------------------------------
   // Every value of a reference property in all written forms, merged in document order of
@@ -159,13 +157,13 @@ class XmiDocument {
   // space), children named property carrying xmi:idref/href or being definitions themselves,
   // and UML 1.x wrappers <X.property> holding such children. Unresolved values are kept (with
   // their raw text) so that a mapping can show and record them.
-  std::vector<XmiRef> Values(pugi::xml_node owner, std::string_view property) const;
+  std::vector<XmiRef> Values(XmlNode owner, std::string_view property) const;
   // The first value of a single-valued property (the attribute is not split, so ids with
   // spaces survive); an empty XmiRef when the property is absent.
-  XmiRef Value(pugi::xml_node owner, std::string_view property) const;
+  XmiRef Value(XmlNode owner, std::string_view property) const;
   // Resolves an id or an href ("file#fragment", "file|fragment", "#fragment") as written in
   // context's file. Hrefs to known primitive-type libraries fill libraryType.
-  XmiRef Resolve(pugi::xml_node context, std::string_view raw) const;
+  XmiRef Resolve(XmlNode context, std::string_view raw) const;
 
   // --- What was skipped ---------------------------------------------------------------------
   // Records one note; the same note twice is kept once.
@@ -196,17 +194,17 @@ class XmiDocument {
   void CheckNothingAfterRoot(const File& file, bool main, std::string_view text) const;
   void Index(File& file);
   // True inside XMI.header, which names the metamodel and never a part of the model.
-  static bool InHeader(pugi::xml_node node);
+  static bool InHeader(XmlNode node);
   void LoadReferencedFiles();
   // True when the file at canonicalPath is one loaded already under another name (a hard link);
   // that path then resolves to it.
   bool IsLoadedUnderAnotherName(const std::string& canonicalPath,
                                 const std::optional<FileStatus>& status);
-  File* LoadFile(const std::string& canonicalPath, pugi::xml_node from,
+  File* LoadFile(const std::string& canonicalPath, XmlNode from,
                  const std::optional<FileStatus>& status);
   // A loaded file's path relative to the main file's directory.
   std::string RelativeName(const std::string& canonicalPath) const;
-  const File* FileOf(pugi::xml_node node) const;
+  const File* FileOf(XmlNode node) const;
   XmiRef ResolveId(const File& file, std::string_view id) const;
   XmiRef ResolveHref(const File& file, std::string_view href) const;
   // The canonical path an href's file part names when it may be followed; "" otherwise, with
@@ -227,11 +225,11 @@ class XmiDocument {
   }
   // The same for a name under another prefix bound to XMI.
   const char* OtherXmiLocalPart(const char* name) const;
-  bool IsXmiAttribute(const pugi::xml_attribute& attribute, std::string_view local) const;
-  pugi::xml_attribute XmiAttribute(pugi::xml_node node, std::string_view local) const;
-  void AppendChildValues(pugi::xml_node child, std::vector<XmiRef>& out) const;
+  bool IsXmiAttribute(const XmlAttribute& attribute, std::string_view local) const;
+  XmlAttribute XmiAttribute(XmlNode node, std::string_view local) const;
+  void AppendChildValues(XmlNode child, std::vector<XmiRef>& out) const;
   static std::vector<XmiRef> WithoutRepeats(std::vector<XmiRef> all);
-  std::string_view WrittenName(pugi::xml_node node, pugi::xml_attribute nameAttribute) const;
+  std::string_view WrittenName(XmlNode node, XmlAttribute nameAttribute) const;
 
   std::string path_;
   std::string rootDir_;  // the directory tree that referenced files must lie in
@@ -245,7 +243,7 @@ class XmiDocument {
   std::unordered_map<std::string, std::size_t> fileByPath_;
   std::map<FileIdentity, std::size_t> fileByIdentity_;
   std::unordered_map<std::string, std::size_t> fileByName_;
-  absl::flat_hash_map<const void*, pugi::xml_node> adoptedOwner_;
+  absl::flat_hash_map<const void*, XmlNode> adoptedOwner_;
   std::vector<std::string> xmiPrefixes_;  // prefixes bound to an XMI namespace ("xmi"): a few
   // Those an element's name may start with, each with its colon ("xmi:").
   std::vector<std::string> structurePrefixes_;

@@ -14,11 +14,11 @@ std::string_view LocalPart(std::string_view qname) {
 }
 
 // XMI 2: <xmi:Documentation exporter="..."/> or <xmi:Documentation><exporter>...</exporter>.
-std::string Xmi2Exporter(pugi::xml_node documentation) {
-  for (pugi::xml_attribute a : documentation.attributes())
+std::string Xmi2Exporter(XmlNode documentation) {
+  for (XmlAttribute a : documentation.attributes())
     if (LocalPart(a.name()) == "exporter") return a.value();
-  for (pugi::xml_node child : documentation.children())
-    if (child.type() == pugi::node_element && LocalPart(child.name()) == "exporter")
+  for (XmlNode child : documentation.children())
+    if (child.type() == XmlKind::Element && LocalPart(child.name()) == "exporter")
       return child.child_value();
   return {};
 }
@@ -75,9 +75,9 @@ bool IsKeptAsWritten(unsigned unit) {
 
 }  // namespace
 
-std::string ExporterName(pugi::xml_node documentElement) {
-  for (pugi::xml_node child : documentElement.children()) {
-    if (child.type() != pugi::node_element) continue;
+std::string ExporterName(XmlNode documentElement) {
+  for (XmlNode child : documentElement.children()) {
+    if (child.type() != XmlKind::Element) continue;
     const std::string_view name = child.name();
     if (name == "XMI.header")
       return child.child("XMI.documentation").child("XMI.exporter").child_value();

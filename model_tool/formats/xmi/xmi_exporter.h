@@ -2,15 +2,16 @@
 // undoing: Visual Paradigm writes non-ASCII characters in attributes as Java escapes.
 #pragma once
 
-#include <pugixml.hpp>
 #include <string>
 #include <string_view>
+
+#include "model_tool/formats/xmi/xml_tree.h"
 
 namespace model_tool {
 
 // The exporter as the file names it: the exporter attribute (or child) of xmi:Documentation in
 // XMI 2, the text of XMI.header/XMI.documentation/XMI.exporter in XMI 1.x; "" when none.
-std::string ExporterName(pugi::xml_node documentElement);
+std::string ExporterName(XmlNode documentElement);
 
 // True for exporters that write non-ASCII characters as "\u00e9".
 bool WritesJavaEscapes(std::string_view exporter);

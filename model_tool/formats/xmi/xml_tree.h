@@ -1,0 +1,243 @@
+// A parsed XML file as the XMI readers walk it: its elements and texts in one array, in document
+// order, and their attributes in another. The arrays are a fraction of the size of a tree of
+// nodes allocated one by one, and a walk over them reads memory in order.
+//
+// A handle is one pointer and answers under the names pugixml's handles use (name(), attribute(),
+// children(), next_sibling()...), with the same answers, so that the mappings read it as they
+// would read pugixml's tree; an empty handle answers "" and empty handles, as pugixml's do.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+}
+
+namespace model_tool {
+
+enum class XmlKind : std::uint8_t { None, Document, Element, Text };
+
+struct XmlAttributeData {
+  const char* name;
+  const char* value;
+};
+
+// One element, text or the document itself. Its subtree follows it at once, so its first child
+// is the next row and its next sibling the row after its subtree.
+struct XmlRow {
+  const char* name;  // an element's name; nullptr for a text and the document
+  union {
+    const XmlAttributeData* attributes;  // an element's
+    const char* text;                    // a text's
+  };
+  std::uint32_t attributeCount;
+  std::uint32_t size;          // the rows of its subtree, itself included
+  std::uint32_t parentBack;    // how many rows back its parent is; 0 for the document
+  std::uint32_t previousBack;  // how many rows back its previous sibling is; 0 for a first child
+};
+
+class XmlAttribute {
+ public:
+  XmlAttribute() = default;
+  XmlAttribute(const XmlAttributeData* at, const XmlAttributeData* end) : at_(at), end_(end) {}
+
+  explicit operator bool() const { return at_ != nullptr; }
+  bool empty() const { return at_ == nullptr; }
+  const char* name() const { return at_ ? at_->name : ""; }
+  const char* value() const { return at_ ? at_->value : ""; }
+  XmlAttribute next_attribute() const {
+    return at_ && at_ + 1 < end_ ? XmlAttribute(at_ + 1, end_) : XmlAttribute();
+  }
+  bool operator==(const XmlAttribute& other) const { return at_ == other.at_; }
+
+ private:
+  const XmlAttributeData* at_ = nullptr;
+  const XmlAttributeData* end_ = nullptr;
+};
+
+class XmlNode {
+ public:
+  XmlNode() = default;
+  explicit XmlNode(const XmlRow* row) : row_(row) {}
+
+  explicit operator bool() const { return row_ != nullptr; }
+  bool empty() const { return row_ == nullptr; }
+  bool operator==(const XmlNode& other) const { return row_ == other.row_; }
+  // The same node gives the same pointer, in whatever handle it is asked of.
+  const void* internal_object() const { return row_; }
+  const XmlRow* Row() const { return row_; }
+
+  XmlKind type() const {
+    if (!row_) return XmlKind::None;
+    if (row_->parentBack == 0) return XmlKind::Document;
+    return row_->name ? XmlKind::Element : XmlKind::Text;
+  }
+  // An element's name; "" for the rest.
+  const char* name() const { return row_ && row_->name ? row_->name : ""; }
+  // A text's text; "" for the rest.
+  const char* value() const { return row_ && !row_->name && row_->parentBack ? row_->text : ""; }
+
+  XmlNode parent() const {
+    return row_ && row_->parentBack ? XmlNode(row_ - row_->parentBack) : XmlNode();
+  }
+  XmlNode first_child() const { return row_ && row_->size > 1 ? XmlNode(row_ + 1) : XmlNode(); }
+  XmlNode last_child() const;
+  XmlNode next_sibling() const {
+    if (!row_ || !row_->parentBack) return XmlNode();
+    const XmlRow* parent = row_ - row_->parentBack;
+    const XmlRow* next = row_ + row_->size;
+    return next < parent + parent->size ? XmlNode(next) : XmlNode();
+  }
+  XmlNode previous_sibling() const {
+    return row_ && row_->previousBack ? XmlNode(row_ - row_->previousBack) : XmlNode();
+  }
+  // The document the node is in.
+  XmlNode root() const;
+  // The first child element named name; empty when none.
+  XmlNode child(const char* name) const;
+  // The first text among the children; "" when none.
+  const char* child_value() const;
+
+  XmlAttribute first_attribute() const {
+    return row_ && row_->name && row_->attributeCount
+               ? XmlAttribute(row_->attributes, row_->attributes + row_->attributeCount)
+               : XmlAttribute();
+  }
+  // The first attribute named name; empty when none.
+  XmlAttribute attribute(const char* name) const {
+    if (!row_ || !row_->name) return {};
+    const XmlAttributeData* end = row_->attributes + row_->attributeCount;
+    for (const XmlAttributeData* a = row_->attributes; a < end; ++a)
+      if (std::strcmp(a->name, name) == 0) return XmlAttribute(a, end);
+    return {};
+  }
+
+  // The children, in order; with a name, the child elements of that name.
+  class ChildIterator {
+   public:
+    ChildIterator(const XmlRow* at, const XmlRow* end, const char* name)
+        : at_(at), end_(end), name_(name) {
+      Settle();
+    }
+    XmlNode operator*() const { return XmlNode(at_); }
+    ChildIterator& operator++() {
+      at_ += at_->size;
+      Settle();
+      return *this;
+    }
+    bool operator!=(const ChildIterator& other) const { return at_ != other.at_; }
+
+   private:
+    void Settle() {
+      if (name_)
+        while (at_ < end_ && (!at_->name || std::strcmp(at_->name, name_) != 0)) at_ += at_->size;
+    }
+    const XmlRow* at_;
+    const XmlRow* end_;
+    const char* name_;
+  };
+  struct Children {
+    ChildIterator first;
+    ChildIterator last;
+    ChildIterator begin() const { return first; }
+    ChildIterator end() const { return last; }
+  };
+  Children children() const { return children(nullptr); }
+  Children children(const char* name) const {
+    const XmlRow* begin = row_ ? row_ + 1 : nullptr;
+    const XmlRow* end = row_ ? row_ + row_->size : nullptr;
+    return {ChildIterator(begin, end, name), ChildIterator(end, end, nullptr)};
+  }
+
+  class AttributeIterator {
+   public:
+    explicit AttributeIterator(const XmlAttributeData* at, const XmlAttributeData* end)
+        : at_(at), end_(end) {}
+    XmlAttribute operator*() const { return XmlAttribute(at_, end_); }
+    AttributeIterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const AttributeIterator& other) const { return at_ != other.at_; }
+
+   private:
+    const XmlAttributeData* at_;
+    const XmlAttributeData* end_;
+  };
+  struct Attributes {
+    AttributeIterator first;
+    AttributeIterator last;
+    AttributeIterator begin() const { return first; }
+    AttributeIterator end() const { return last; }
+  };
+  Attributes attributes() const {
+    const XmlAttributeData* begin = row_ && row_->name ? row_->attributes : nullptr;
+    const XmlAttributeData* end = begin ? begin + row_->attributeCount : nullptr;
+    return {AttributeIterator(begin, end), AttributeIterator(end, end)};
+  }
+
+ private:
+  const XmlRow* row_ = nullptr;
+};
+
+// How a text was read: whether it was well-formed, and where it stopped when it was not.
+struct XmlLoadResult {
+  bool ok = false;
+  std::ptrdiff_t offset = 0;  // of the fault in the text
+  std::string description;    // what is wrong, as the parser says it
+
+  explicit operator bool() const { return ok; }
+};
+
+class XmlTree {
+ public:
+  XmlTree();
+  XmlTree(const XmlTree&) = delete;
+  XmlTree& operator=(const XmlTree&) = delete;
+  ~XmlTree();
+
+  // Reads text, UTF-8 and free of NUL characters. Text of the plain shape the modelling tools
+  // write (elements, attributes, texts, references to characters and the predefined entities,
+  // comments, an XML declaration) is read in place in one pass; anything else is read by pugixml,
+  // which also tells what is wrong and where. Both read a text into the same tree.
+  XmlLoadResult Load(std::string_view text);
+  // The same, by pugixml alone (what the one pass is held to in tests).
+  XmlLoadResult LoadWithPugixml(std::string_view text);
+  // Whether the last Load read the text in one pass.
+  bool ReadInOnePass() const { return !pugixml_; }
+
+  XmlNode Document() const { return rows_.empty() ? XmlNode() : XmlNode(rows_.data()); }
+  // The first element at the top; empty when none.
+  XmlNode DocumentElement() const;
+  // Where the document element's name begins in the text; 0 when there is none.
+  std::ptrdiff_t DocumentElementOffset() const { return documentElementOffset_; }
+  // Whether node lies in this tree.
+  bool Holds(XmlNode node) const {
+    return node.Row() >= rows_.data() && node.Row() < rows_.data() + rows_.size();
+  }
+  // Each node's place in document order: 0 for the document, then one per element and text.
+  std::size_t IndexOf(XmlNode node) const {
+    return static_cast<std::size_t>(node.Row() - rows_.data());
+  }
+  std::size_t RowCount() const { return rows_.size(); }
+
+ private:
+  bool ReadInOnePass(std::string_view text);
+  void CopyFromPugixml();
+  // Turns the attributes' indexes, kept while rows were added, into pointers.
+  void LinkAttributes(std::vector<std::uint32_t>& firstAttributes);
+
+  std::unique_ptr<char[]> buffer_;  // the text read in place, its names and values ended by NULs
+  std::unique_ptr<pugi::xml_document> pugixml_;  // what the texts point into, when pugixml read
+  std::vector<XmlRow> rows_;
+  std::vector<XmlAttributeData> attributes_;
+  std::ptrdiff_t documentElementOffset_ = 0;
+};
+
+}  // namespace model_tool
