@@ -170,8 +170,8 @@ void Uml2Mapper::NoteUnsignedCall(Node message, ElementIndex item, ElementIndex 
   if (end.Resolved()) {
     const XmiRef lifeline = doc_.Value(end.target, "covered");
     if (lifeline.Resolved())
-      if (auto it = indexOf_.find(Key(lifeline.target)); it != indexOf_.end())
-        noted.receiver = it->second;
+      if (const ElementIndex known = PresentedAs(lifeline.target); known != kNotPresented)
+        noted.receiver = known;
   }
   graph_.AddUnsignedCall(noted);
 }

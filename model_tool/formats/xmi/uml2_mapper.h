@@ -73,6 +73,8 @@ class Uml2Mapper {
  public:
   explicit Uml2Mapper(XmiDocument& doc)
       : doc_(doc),
+        indexOf_(doc.NodeCount(), kNotPresented),
+        types_(doc.NodeCount(), kUnread),
         lineages_(
             [this](Node classifier) -> const std::vector<Node>& { return Generals(classifier); },
             [this](Node classifier) { return Contributes(classifier); }, InheritanceVisits()) {}
@@ -122,8 +124,7 @@ class Uml2Mapper {
     for (Node child = node.first_child(); child; child = child.next_sibling()) {
       if (child.type() != XmlKind::Element) continue;
       // The property first: most children are under another one.
-      const char* name = child.name();
-      if (!isProperty(XmiDocument::LocalName(name)) || doc_.IsXmiStructure(name)) continue;
+      if (!isProperty(XmiDocument::LocalName(child)) || doc_.IsXmiStructure(child)) continue;
       if (!doc_.IsReference(child)) {
         out.push_back(child);
       } else if (auto unit = unitOf_.find(Key(child)); unit != unitOf_.end()) {
@@ -268,8 +269,12 @@ class Uml2Mapper {
   XmiDocument& doc_;
   ModelGraph graph_;
   Survey survey_;  // in document order, file by file
-  absl::flat_hash_map<const void*, ElementIndex> indexOf_;
-  mutable absl::flat_hash_map<const void*, std::string_view> types_;  // Type's answers
+  // By the document's node numbers: every element is looked up again and again.
+  static constexpr ElementIndex kNotPresented = UINT32_MAX;
+  std::vector<ElementIndex> indexOf_;  // what each node is presented as, if it is
+  ElementIndex PresentedAs(Node node) const { return indexOf_[doc_.NodeNumber(node)]; }
+  static constexpr std::string_view kUnread{"(unread)"};
+  mutable std::vector<std::string_view> types_;  // Type's answers, kUnread until asked
   // The ids given so far, as the graph keeps them (views of its texts, which stay where they are),
   // but those OnlyItsOwn.
   TextSet usedIds_;

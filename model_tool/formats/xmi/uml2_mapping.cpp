@@ -70,9 +70,9 @@ ModelGraph Uml2Mapper::Map() {
 std::string_view Uml2Mapper::Type(Node node) const {
   // References lead to the same elements again and again, and reading a type means a pass over
   // the element's attributes.
-  auto [known, inserted] = types_.try_emplace(Key(node));
-  if (inserted) known->second = ReadType(node);
-  return known->second;
+  std::string_view& known = types_[doc_.NodeNumber(node)];
+  if (known.data() == kUnread.data()) known = ReadType(node);
+  return known;
 }
 
 std::string_view Uml2Mapper::ReadType(Node node) const {
@@ -125,7 +125,7 @@ std::string_view Uml2Mapper::Metaclass(Node node, std::string_view type) const {
 }
 
 ElementIndex Uml2Mapper::Element(Node node) {
-  if (auto it = indexOf_.find(Key(node)); it != indexOf_.end()) return it->second;
+  if (const ElementIndex known = PresentedAs(node); known != kNotPresented) return known;
   // Views of the document, mostly: the graph keeps its own copies.
   const XmiElementFacts facts = doc_.Facts(node);
   std::string idStorage;
@@ -139,7 +139,7 @@ ElementIndex Uml2Mapper::Element(Node node) {
     doc_.Note("type not recognised", std::string(id), UnknownTypeNote(node, type));
   const ElementIndex index = AddNamedAs(
       Metaclass(node, type), id, doc_.NameIn(node, facts.nameAttribute, nameStorage), node, !own);
-  indexOf_.emplace(Key(node), index);
+  indexOf_[doc_.NodeNumber(node)] = index;
   pending_.push_back({node, index, std::move(type)});
   return index;
 }
@@ -184,11 +184,10 @@ ElementIndex Uml2Mapper::AddNamedAs(std::string_view metaclass, std::string_view
   // Under an owner already presented the qualified name is derived when asked, which keeps deep
   // nesting linear; an unnamed element's segment is "(unnamed)", so it is written out.
   const Node owner = doc_.OwnerOf(namedAs);
-  const auto presentedOwner = owner ? indexOf_.find(Key(owner)) : indexOf_.end();
-  const ElementIndex index =
-      name.empty() || presentedOwner == indexOf_.end()
-          ? graph_.AddElement(metaclass, id, name, QualifiedName(namedAs))
-          : graph_.AddElementNamedUnder(metaclass, id, name, presentedOwner->second);
+  const ElementIndex presentedOwner = owner ? PresentedAs(owner) : kNotPresented;
+  const ElementIndex index = name.empty() || presentedOwner == kNotPresented
+                                 ? graph_.AddElement(metaclass, id, name, QualifiedName(namedAs))
+                                 : graph_.AddElementNamedUnder(metaclass, id, name, presentedOwner);
   if (tracked) usedIds_.insert(graph_.Data(index).id);
   return index;
 }
@@ -579,14 +578,13 @@ Uml2Mapper::Parts& Uml2Mapper::PartsOf(Node classifier) {
   // One pass over the children, as Children would read each property.
   for (Node child = classifier.first_child(); child; child = child.next_sibling()) {
     if (child.type() != XmlKind::Element) continue;
-    const char* name = child.name();
-    const std::string_view property = XmiDocument::LocalName(name);
+    const std::string_view property = XmiDocument::LocalName(child);
     std::vector<Node>* list = property == "ownedOperation"         ? &parts.operations
                               : property == "ownedAttribute"       ? &parts.attributes
                               : property == "interfaceRealization" ? &parts.realizations
                               : property == "generalization"       ? &parts.generalizations
                                                                    : nullptr;
-    if (list == nullptr || doc_.IsXmiStructure(name)) continue;
+    if (list == nullptr || doc_.IsXmiStructure(child)) continue;
     if (!doc_.IsReference(child)) {
       list->push_back(child);
     } else if (auto unit = unitOf_.find(Key(child)); unit != unitOf_.end()) {

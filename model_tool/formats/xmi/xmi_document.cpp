@@ -357,6 +357,38 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path,
   }
   Index(main);
   LoadReferencedFiles();
+  NumberNodes();
+  allLoaded_ = true;
+}
+
+void XmiDocument::NumberNodes() {
+  for (const File& file : files_) {
+    fileRows_.emplace_back(file.tree.Document().Row(), nodeCount_);
+    nodeCount_ += file.tree.RowCount();
+  }
+  std::sort(fileRows_.begin(), fileRows_.end());
+}
+
+std::string_view XmiDocument::RememberLocalName(XmlNode node) {
+  const std::string_view local = LocalName(node.name());
+  const XmlRow* row = node.Row();
+  if (!row || !row->name) return local;
+  const auto at = static_cast<std::size_t>(local.data() - row->name);
+  if (at < XmlRow::kUnknown && local.size() < XmlRow::kUnknown) {
+    row->localNameAt = static_cast<std::uint16_t>(at);
+    row->localNameLength = static_cast<std::uint16_t>(local.size());
+  }
+  return local;
+}
+
+std::size_t XmiDocument::OtherNodeNumber(XmlNode node) const {
+  const auto after =
+      std::upper_bound(fileRows_.begin(), fileRows_.end(), node.Row(),
+                       [](const XmlRow* row, const std::pair<const XmlRow*, std::size_t>& file) {
+                         return std::less<const XmlRow*>()(row, file.first);
+                       });
+  const auto& [first, number] = *(after - 1);
+  return number + static_cast<std::size_t>(node.Row() - first);
 }
 
 XmiDocument::~XmiDocument() = default;
@@ -765,7 +797,7 @@ XmiElementFacts XmiDocument::Facts(XmlNode node) const {
   return facts;
 }
 
-bool XmiDocument::IsReference(XmlNode node) const {
+bool XmiDocument::ReadIsReference(XmlNode node) const {
   for (XmlAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
     if (const char* local = XmiLocalPart(name)) {

@@ -5,11 +5,11 @@
 // How a mapping uses it: ReadXmi constructs the XmiDocument from the main file's text (that
 // parses it, tells the flavour from the root element, indexes every id and loads the local files
 // that hrefs name) and hands it to the mapping of that flavour. The mapping walks DocumentElement()
-// as an XmlTree (xml_tree.h), asks TypeName()/LocalName() what an element is, reads reference properties with
-// Values()/Value() (attribute, IDREFS, child xmi:idref, UML 1.x wrapper with xmi.idref, href —
-// merged and resolved to definitions, in any loaded file), presents elements under GraphId(),
-// synthetic elements under FacadeId(), names them with Name()/QualifiedName(), and records
-// whatever it skips or cannot resolve with Note(). ReadXmi copies the notes into the graph.
+// as an XmlTree (xml_tree.h), asks TypeName()/LocalName() what an element is, reads reference
+// properties with Values()/Value() (attribute, IDREFS, child xmi:idref, UML 1.x wrapper with
+// xmi.idref, href — merged and resolved to definitions, in any loaded file), presents elements
+// under GraphId(), synthetic elements under FacadeId(), names them with Name()/QualifiedName(), and
+// records whatever it skips or cannot resolve with Note(). ReadXmi copies the notes into the graph.
 #pragma once
 
 #include <absl/container/flat_hash_map.h>
@@ -84,16 +84,29 @@ class XmiDocument {
   // ("Behavioral_Elements.Use_Cases.UseCase" -> "UseCase",
   // "Foundation.Core.ModelElement.name" -> "ModelElement.name").
   // A view of the written name, valid while the document lives.
-  static std::string_view LocalName(XmlNode node) { return LocalName(node.name()); }
+  static std::string_view LocalName(XmlNode node) {
+    const XmlRow* row = node.Row();
+    if (row && row->localNameAt != XmlRow::kUnknown)
+      return {row->name + row->localNameAt, row->localNameLength};
+    return RememberLocalName(node);
+  }
   static std::string_view LocalName(const char* name);
   // The local name of xmi:type (else xsi:type): "uml:Interaction" -> "Interaction"; "" if absent.
   std::string_view TypeName(XmlNode node) const;
   // The id, the type and the name attribute, in one pass over the attributes.
   XmiElementFacts Facts(XmlNode node) const;
   // True for an element that names another one (xmi:idref, xmi.idref or href).
-  bool IsReference(XmlNode node) const;
+  bool IsReference(XmlNode node) const {
+    const XmlRow* row = node.Row();
+    if (row && (row->marks & kReferenceKnown)) return row->marks & kReferenceMark;
+    return Remember(node, ReadIsReference(node), kReferenceKnown, kReferenceMark);
+  }
   // True for xmi:Extension, XMI.extension(s), xmi:Documentation, XMI.header and the like.
-  bool IsXmiStructure(XmlNode node) const { return IsXmiStructure(node.name()); }
+  bool IsXmiStructure(XmlNode node) const {
+    const XmlRow* row = node.Row();
+    if (row && (row->marks & kXmiStructureKnown)) return row->marks & kXmiStructureMark;
+    return Remember(node, IsXmiStructure(node.name()), kXmiStructureKnown, kXmiStructureMark);
+  }
   // The same, told from an element's name.
   bool IsXmiStructure(const char* name) const;
   // True when node lies inside an extension subtree (which is never listed as model content).
@@ -123,6 +136,13 @@ class XmiDocument {
   bool InMainFile(XmlNode node) const;
   // True when one element of the main file alone carries this id (as written), a definition.
   bool IdCarriedOnce(std::string_view id) const;
+  // The node's number among the nodes of every loaded file, below NodeCount(), so that a mapping
+  // can keep what it learns of nodes in vectors instead of maps.
+  std::size_t NodeNumber(XmlNode node) const {
+    if (fileRows_.size() == 1) return static_cast<std::size_t>(node.Row() - fileRows_[0].first);
+    return OtherNodeNumber(node);
+  }
+  std::size_t NodeCount() const { return nodeCount_; }
   // The node's file as its Ids name it: its path relative to the main file's directory
   // ("parts/Units.uml"); the main file's too.
   const std::string& FileName(XmlNode node) const;
@@ -205,6 +225,22 @@ class XmiDocument {
   // A loaded file's path relative to the main file's directory.
   std::string RelativeName(const std::string& canonicalPath) const;
   const File* FileOf(XmlNode node) const;
+  std::size_t OtherNodeNumber(XmlNode node) const;
+  // Numbers the nodes of every loaded file, file after file.
+  void NumberNodes();
+  // What an element is, kept with it when first told: the local name, whether it is a reference
+  // and whether XMI structure. The last two hang on the prefixes bound to XMI, so they are kept
+  // only once every file is loaded and every prefix known.
+  static std::string_view RememberLocalName(XmlNode node);
+  bool Remember(XmlNode node, bool answer, std::uint8_t known, std::uint8_t mark) const {
+    if (node && allLoaded_) node.Row()->marks |= known | (answer ? mark : 0);
+    return answer;
+  }
+  static constexpr std::uint8_t kReferenceKnown = 1;
+  static constexpr std::uint8_t kReferenceMark = 2;
+  static constexpr std::uint8_t kXmiStructureKnown = 4;
+  static constexpr std::uint8_t kXmiStructureMark = 8;
+  bool ReadIsReference(XmlNode node) const;
   XmiRef ResolveId(const File& file, std::string_view id) const;
   XmiRef ResolveHref(const File& file, std::string_view href) const;
   // The canonical path an href's file part names when it may be followed; "" otherwise, with
@@ -247,6 +283,10 @@ class XmiDocument {
   std::vector<std::string> xmiPrefixes_;  // prefixes bound to an XMI namespace ("xmi"): a few
   // Those an element's name may start with, each with its colon ("xmi:").
   std::vector<std::string> structurePrefixes_;
+  // Each loaded file's first row and the number of its document node, by the rows' address.
+  std::vector<std::pair<const XmlRow*, std::size_t>> fileRows_;
+  std::size_t nodeCount_ = 0;
+  bool allLoaded_ = false;
   std::vector<LoadNote> notes_;
   std::set<std::tuple<std::string, std::string, std::string>> noted_;
   // LocalTarget's answers by referencing file and file part: the path, or "" and why not.

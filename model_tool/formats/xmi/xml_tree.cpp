@@ -89,6 +89,9 @@ class RowBuilder {
       added.parentBack = 0;
       added.previousBack = 0;
     }
+    added.localNameAt = XmlRow::kUnknown;
+    added.localNameLength = 0;
+    added.marks = 0;
     return row;
   }
 
@@ -125,6 +128,9 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
 constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
 
 bool Is(char c, std::uint8_t kind) { return kClasses[static_cast<unsigned char>(c)] & kind; }
+
+// The NULs after the text: it ends with one, and the reading may look this far ahead.
+constexpr std::size_t kLookAhead = 8;
 
 // Reads text of the plain shape into rows, in place: names, values and texts end with a NUL
 // written over what followed them, and references are replaced by what they stand for. False for
@@ -166,6 +172,10 @@ class OnePass {
     return true;
   }
   void SkipSpace() {
+    // Indentation comes in runs of spaces, read eight at a time (the buffer's NULs after the
+    // text leave room for that).
+    constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
+    for (std::uint64_t eight; std::memcpy(&eight, s_, 8), eight == kEightSpaces;) s_ += 8;
     while (Is(*s_, kSpace)) ++s_;
   }
   // White space and comments, between the top-level parts.
@@ -420,9 +430,10 @@ XmlLoadResult XmlTree::Load(std::string_view text) {
 }
 
 bool XmlTree::ReadInOnePass(std::string_view text) {
-  buffer_ = std::make_unique<char[]>(text.size() + 1);
+  // NULs after the text end it, and let the reading look a few bytes ahead at any place.
+  buffer_ = std::make_unique_for_overwrite<char[]>(text.size() + kLookAhead);
   std::memcpy(buffer_.get(), text.data(), text.size());
-  buffer_[text.size()] = '\0';
+  std::memset(buffer_.get() + text.size(), 0, kLookAhead);
   std::vector<std::uint32_t> firstAttributes;
   const char* documentElement = nullptr;
   if (!OnePass(buffer_.get(), rows_, attributes_, firstAttributes).Read(documentElement)) {

@@ -40,6 +40,13 @@ struct XmlRow {
   std::uint32_t size;          // the rows of its subtree, itself included
   std::uint32_t parentBack;    // how many rows back its parent is; 0 for the document
   std::uint32_t previousBack;  // how many rows back its previous sibling is; 0 for a first child
+  // What a reader learns of an element when first asked, and asks again and again: a cache,
+  // filled through const rows.
+  mutable std::uint16_t localNameAt;      // where in name its local name begins; kUnknown
+  mutable std::uint16_t localNameLength;  // and how long it is
+  mutable std::uint8_t marks;             // bits of the reader's own, none at first
+
+  static constexpr std::uint16_t kUnknown = UINT16_MAX;
 };
 
 class XmlAttribute {
