@@ -155,7 +155,9 @@ class Builder {
   std::vector<XmlNode> fileRoots_;
   ModelGraph graph_;
   std::vector<Definition> defs_;
-  absl::flat_hash_map<NodeKey, std::size_t> defByNode_;
+  // Each node's definition by the document's node numbers; kNoDefinition for the rest.
+  static constexpr std::uint32_t kNoDefinition = UINT32_MAX;
+  std::vector<std::uint32_t> defByNode_;
   TextSet usedIds_;  // views of the Ids in the graph, or of the same in the document
   absl::flat_hash_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   std::size_t writtenNameBytes_ = 0;

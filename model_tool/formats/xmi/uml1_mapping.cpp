@@ -77,7 +77,7 @@ ModelGraph Builder::Build() {
   InferParticipants();
   // The index of definitions is done with: its memory goes before the graph indexes its own.
   std::vector<Definition>().swap(defs_);
-  decltype(defByNode_)().swap(defByNode_);
+  std::vector<std::uint32_t>().swap(defByNode_);
   TextSet().swap(usedIds_);
   graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
   graph_.Finish();
@@ -135,14 +135,15 @@ void Builder::IndexDefinitions() {
         if (child.type() == XmlKind::Element) stack.push_back({child, childOwner, childAcrossXmi});
     }
   }
-  defByNode_.reserve(defs_.size());
-  for (std::size_t i = 0; i < defs_.size(); ++i) defByNode_.emplace(Key(defs_[i].node), i);
+  defByNode_.assign(doc_.NodeCount(), kNoDefinition);
+  for (std::size_t i = 0; i < defs_.size(); ++i)
+    defByNode_[doc_.NodeNumber(defs_[i].node)] = static_cast<std::uint32_t>(i);
   // Elements written outside the model with a namespace reference belong to that namespace.
   for (Definition& def : defs_) {
     if (def.HasOwner()) continue;
     const XmiRef ns = Value(def, "namespace");
     if (!ns.Resolved() || !Def(ns.target) || ns.target == def.node) continue;
-    def.ownerDef = static_cast<std::uint32_t>(defByNode_.at(Key(ns.target)));
+    def.ownerDef = defByNode_[doc_.NodeNumber(ns.target)];
     def.adopted = true;
     adoptedBy_[Key(ns.target)].push_back(def.node);
   }
@@ -160,7 +161,7 @@ void Builder::ChooseRoot() {
   }
   if (models.size() == 1 || packages.size() == 1) {
     root_ = models.size() == 1 ? models.front() : packages.front();
-    rootDef_ = defByNode_.at(Key(root_));
+    rootDef_ = defByNode_[doc_.NodeNumber(root_)];
     return;
   }
   if (!packages.empty()) {
@@ -332,8 +333,9 @@ std::string Builder::WrittenQualifiedName(std::size_t def, std::string_view name
 }
 
 const Definition* Builder::Def(XmlNode node) const {
-  const auto it = defByNode_.find(Key(node));
-  return it == defByNode_.end() ? nullptr : &defs_[it->second];
+  if (!node || defByNode_.empty()) return nullptr;  // none indexed yet, or none any more
+  const std::uint32_t def = defByNode_[doc_.NodeNumber(node)];
+  return def == kNoDefinition ? nullptr : &defs_[def];
 }
 
 std::optional<ElementIndex> Builder::ElementOf(XmlNode node) const {

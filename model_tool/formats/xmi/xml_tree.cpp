@@ -175,8 +175,17 @@ class OnePass {
     // Indentation comes in runs of spaces, read eight at a time (the buffer's NULs after the
     // text leave room for that).
     constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
-    for (std::uint64_t eight; std::memcpy(&eight, s_, 8), eight == kEightSpaces;) s_ += 8;
-    while (Is(*s_, kSpace)) ++s_;
+    for (;;) {
+      std::uint64_t eight;
+      std::memcpy(&eight, s_, 8);
+      if (eight == kEightSpaces) {
+        s_ += 8;
+      } else if (Is(*s_, kSpace)) {
+        ++s_;
+      } else {
+        return;
+      }
+    }
   }
   // White space and comments, between the top-level parts.
   bool SkipSpaceAndComments() {
@@ -435,6 +444,11 @@ bool XmlTree::ReadInOnePass(std::string_view text) {
   std::memcpy(buffer_.get(), text.data(), text.size());
   std::memset(buffer_.get() + text.size(), 0, kLookAhead);
   std::vector<std::uint32_t> firstAttributes;
+  // Room for more rows and attributes than the tools' files hold for their size, so that the
+  // arrays are not copied as they grow; room never used costs address space, not memory.
+  rows_.reserve(text.size() / 48);
+  firstAttributes.reserve(text.size() / 48);
+  attributes_.reserve(text.size() / 24);
   const char* documentElement = nullptr;
   if (!OnePass(buffer_.get(), rows_, attributes_, firstAttributes).Read(documentElement)) {
     buffer_.reset();
