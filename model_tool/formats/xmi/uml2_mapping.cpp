@@ -773,16 +773,17 @@ Node Uml2Mapper::FinalTarget(Node start) {
 
 RefData Uml2Mapper::ParticipantRef(Node element, const XmiRef& link) {
   RefData ref;
-  std::string label = doc_.Name(element);
+  // The element's own name labels a reference only where no final target names it.
   if (!link.Resolved()) {
+    const std::string label = doc_.Name(element);
     ref.text = label.empty() ? link.raw : label;
     ref.targetId = link.raw;
     return ref;
   }
-  if (label.empty()) label = doc_.Name(link.target);
   const Node final = FinalTarget(link.target);
   if (!final) {
-    ref.text = label;
+    ref.text = doc_.Name(element);
+    if (ref.text.empty()) ref.text = doc_.Name(link.target);
     return ref;
   }
   ref.targetId = graph_.Data(Element(final)).id;
