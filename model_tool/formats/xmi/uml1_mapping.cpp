@@ -75,12 +75,7 @@ ModelGraph Builder::Build() {
   LabelUnnamedCalls();
   MapBehaviours();
   InferParticipants();
-  // The index of definitions is done with: its memory goes before the graph indexes its own.
-  std::vector<Definition>().swap(defs_);
-  std::vector<std::uint32_t>().swap(defByNode_);
-  TextSet().swap(usedIds_);
   graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
-  graph_.Finish();
   return std::move(graph_);
 }
 

@@ -9,7 +9,8 @@
 
 namespace model_tool {
 
-// Builds the finished graph of the UML 1.x model held by doc (whose Flavour() is Uml1).
+// Builds the graph of the UML 1.x model held by doc (whose Flavour() is Uml1), all but finished:
+// the caller finishes it once the document is freed.
 // Records what it skips with doc.Note(); throws LoadError for a file that holds no UML model.
 ModelGraph MapUml1(XmiDocument& doc);
 

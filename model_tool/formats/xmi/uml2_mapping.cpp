@@ -63,7 +63,6 @@ ModelGraph Uml2Mapper::Map() {
     }
     SettleHeirs(std::exchange(heirs_, {}));
   }
-  graph_.Finish();
   return std::move(graph_);
 }
 

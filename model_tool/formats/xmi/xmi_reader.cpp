@@ -12,6 +12,9 @@ namespace model_tool {
 
 namespace {
 
+// The graph of doc's model, with doc's notes and files; finished by the caller, once the
+// document and the mapping's own records are freed: the graph's index is the largest thing it
+// builds.
 ModelGraph MapDocument(XmiDocument& doc) {
   ModelGraph graph = doc.Flavour() == XmiFlavour::Uml1 ? MapUml1(doc) : MapUml2(doc);
   for (const LoadNote& note : doc.Notes()) graph.AddNote(note);
@@ -19,18 +22,27 @@ ModelGraph MapDocument(XmiDocument& doc) {
   return graph;
 }
 
+ModelGraph Finished(ModelGraph graph) {
+  graph.Finish();
+  return graph;
+}
+
 }  // namespace
 
 ModelGraph ReadXmi(std::string_view text, const std::string& path) {
-  XmiDocument doc(text, path);
-  return MapDocument(doc);
+  return Finished([&] {
+    XmiDocument doc(text, path);
+    return MapDocument(doc);
+  }());
 }
 
 ModelGraph ReadXmi(std::string&& text, const std::string& path) {
-  XmiDocument doc(text, path);
-  // The document holds its own parsed copy: the bytes go before the mapping adds the graph.
-  std::string().swap(text);
-  return MapDocument(doc);
+  return Finished([&] {
+    XmiDocument doc(text, path);
+    // The document holds its own parsed copy: the bytes go before the mapping adds the graph.
+    std::string().swap(text);
+    return MapDocument(doc);
+  }());
 }
 
 std::string DocumentNameOf(const std::string& path) {
