@@ -459,12 +459,11 @@ void XmiDocument::CheckNothingAfterRoot(const File& file, bool main, std::string
 
 void XmiDocument::Index(File& file) {
   file.ids.reserve(file.expectedElements);
-  std::vector<XmlNode> stack;
-  for (XmlNode child = file.tree.Document().last_child(); child; child = child.previous_sibling())
-    if (child.type() == XmlKind::Element) stack.push_back(child);
-  while (!stack.empty()) {
-    const XmlNode node = stack.back();
-    stack.pop_back();
+  // The rows are the document's nodes in document order: every element in turn.
+  const XmlRow* const first = file.tree.Document().Row();
+  for (std::size_t row = 1; row < file.tree.RowCount(); ++row) {
+    const XmlNode node(first + row);
+    if (node.type() != XmlKind::Element) continue;
     // One pass over the attributes finds what the index needs of an element. A namespace it
     // declares may bind another prefix to XMI, and then its attributes are read again.
     XmlAttribute idAttribute;
@@ -496,35 +495,38 @@ void XmiDocument::Index(File& file) {
     if (hasHref) file.withHref.push_back(node);
     reference = reference || hasHref;
     const std::string_view id = idAttribute ? idAttribute.value() : std::string_view{};
-    if (id.empty()) {
-      file.idlessIndex.emplace(node.internal_object(), file.idless.size());
-      file.idless.push_back(node);
-    }
-    if (!reference) {
-      if (!id.empty()) {
-        auto [it, inserted] = file.ids.try_emplace(id, node);
-        if (!inserted) {
-          file.sharedIds.insert(id);
-          // A definition outside the extensions outranks one inside them (VP and EA repeat
-          // elements there); between two real definitions the first wins.
-          const bool oldExt = InExtension(it->second);
-          const bool newExt = InExtension(node);
-          if (oldExt && !newExt) {
-            it->second = node;
-          } else if (oldExt == newExt && !newExt) {
-            Note("id duplicated", file.main ? std::string(id) : file.name + "#" + std::string(id),
-                 "the id " + Quote(std::string(id)) +
-                     " is defined more than once; the first definition is used");
-          }
-        }
-      }
-      if (uuidAttribute) file.uuids.try_emplace(std::string_view(uuidAttribute.value()), node);
-    } else if (!id.empty()) {
-      file.sharedIds.insert(id);
-    }
-    for (XmlNode child = node.last_child(); child; child = child.previous_sibling())
-      if (child.type() == XmlKind::Element) stack.push_back(child);
+    Keep(file, {node, id, uuidAttribute, reference});
   }
+}
+
+void XmiDocument::Keep(File& file, const IndexedElement& read) {
+  const auto& [node, id, uuidAttribute, reference] = read;
+  if (id.empty()) {
+    file.idlessIndex.emplace(node.internal_object(), file.idless.size());
+    file.idless.push_back(node);
+  }
+  if (reference) {
+    if (!id.empty()) file.sharedIds.insert(id);
+    return;
+  }
+  if (!id.empty()) {
+    auto [it, inserted] = file.ids.try_emplace(id, node);
+    if (!inserted) {
+      file.sharedIds.insert(id);
+      // A definition outside the extensions outranks one inside them (VP and EA repeat
+      // elements there); between two real definitions the first wins.
+      const bool oldExt = InExtension(it->second);
+      const bool newExt = InExtension(node);
+      if (oldExt && !newExt) {
+        it->second = node;
+      } else if (oldExt == newExt && !newExt) {
+        Note("id duplicated", file.main ? std::string(id) : file.name + "#" + std::string(id),
+             "the id " + Quote(std::string(id)) +
+                 " is defined more than once; the first definition is used");
+      }
+    }
+  }
+  if (uuidAttribute) file.uuids.try_emplace(std::string_view(uuidAttribute.value()), node);
 }
 
 void XmiDocument::LoadReferencedFiles() {

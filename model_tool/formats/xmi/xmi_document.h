@@ -213,6 +213,14 @@ class XmiDocument {
                          const std::string& message) const;
   void CheckNothingAfterRoot(const File& file, bool main, std::string_view text) const;
   void Index(File& file);
+  // What the index keeps of an element, read from its attributes.
+  struct IndexedElement {
+    XmlNode node;
+    std::string_view id;  // "" when it has none
+    XmlAttribute uuid;
+    bool reference = false;
+  };
+  void Keep(File& file, const IndexedElement& element);
   // True inside XMI.header, which names the metamodel and never a part of the model.
   static bool InHeader(XmlNode node);
   void LoadReferencedFiles();
