@@ -66,7 +66,10 @@ std::vector<Node> Uml2Mapper::ReferredInteractions(Node interaction) {
 }
 
 void Uml2Mapper::FillLifeline(Node lifeline, ElementIndex index) {
-  const RefData ref = ParticipantRef(lifeline, Value(lifeline, "represents"));
+  const XmiRef represents = Value(lifeline, "represents");  // noted here when it is dangling
+  // The interaction that holds a lane gives it its references as it lists it.
+  if (graph_.Ref(index, RefKind::Subject)) return;
+  const RefData ref = ParticipantRef(lifeline, represents);
   graph_.SetRef(index, RefKind::Subject, ref);
   graph_.SetRef(index, RefKind::Base, ref);
 }

@@ -501,7 +501,10 @@ void Uml2Mapper::Fill(Node node, ElementIndex index, std::string_view type) {
   if (type == "Parameter") return FillParameter(node, index);
   if (type == "Lifeline") return FillLifeline(node, index);
   if (type == "ActivityPartition") {
-    graph_.SetRef(index, RefKind::Subject, ParticipantRef(node, Value(node, "represents")));
+    const XmiRef represents = Value(node, "represents");  // noted here when it is dangling
+    // The activity that holds a lane gives it its reference as it lists it.
+    if (!graph_.Ref(index, RefKind::Subject))
+      graph_.SetRef(index, RefKind::Subject, ParticipantRef(node, represents));
     return;
   }
   if (type == "CallOperationAction" || type == "CallAction" ||
