@@ -75,6 +75,7 @@ class Uml2Mapper {
       : doc_(doc),
         indexOf_(doc.NodeCount(), kNotPresented),
         types_(doc.NodeCount(), kUnread),
+        partsOf_(doc.NodeCount(), 0),
         lineages_(
             [this](Node classifier) -> const std::vector<Node>& { return Generals(classifier); },
             [this](Node classifier) { return Contributes(classifier); }, InheritanceVisits()) {}
@@ -289,8 +290,8 @@ class Uml2Mapper {
   absl::flat_hash_set<const void*> subsystems_;
   std::unordered_map<const void*, std::vector<Node>> clientsOf_;
   std::unordered_map<const void*, std::vector<Node>> realizedBy_;  // classifier -> interfaces
-  // Node-based: the lists are read while other classifiers' parts are added.
-  std::unordered_map<const void*, Parts> parts_;
+  std::deque<Parts> parts_;             // in a deque: the lists are held while others are added
+  std::vector<std::uint32_t> partsOf_;  // by node number: its place in parts_, plus one; 0: none
   absl::flat_hash_map<const void*, ElementIndex> operationsListed_;  // classifiers filled
   std::vector<std::pair<Node, ElementIndex>> heirs_;  // own operations listed, to settle
   absl::flat_hash_set<const void*> closedHeirs_;      // settled on their generals' lists alone

@@ -574,9 +574,10 @@ bool Uml2Mapper::AddsOnlyOwnOperations(Node classifier) {
 }
 
 Uml2Mapper::Parts& Uml2Mapper::PartsOf(Node classifier) {
-  auto [it, inserted] = parts_.try_emplace(Key(classifier));
-  if (!inserted) return it->second;
-  Parts& parts = it->second;
+  std::uint32_t& place = partsOf_[doc_.NodeNumber(classifier)];
+  if (place != 0) return parts_[place - 1];
+  Parts& parts = parts_.emplace_back();
+  place = static_cast<std::uint32_t>(parts_.size());
   // One pass over the children, as Children would read each property.
   for (Node child = classifier.first_child(); child; child = child.next_sibling()) {
     if (child.type() != XmlKind::Element) continue;
