@@ -147,7 +147,9 @@ class OnePass {
     if (Starts("<?xml") && Is(s_[5], kSpace)) {
       if (!SkipPast("?>")) return false;
     }
-    if (!SkipSpaceAndComments() || *s_ != '<' || !Is(s_[1], kNameStart)) return false;
+    if (!SkipSpaceAndComments()) return false;
+    if (Starts("<!DOCTYPE") && (!SkipDoctype() || !SkipSpaceAndComments())) return false;
+    if (*s_ != '<' || !Is(s_[1], kNameStart)) return false;
     documentElement = s_ + 1;
     ++s_;
     if (!StartTag()) return false;
@@ -194,6 +196,26 @@ class OnePass {
       if (!Starts("<!--")) return true;
       s_ += 4;
       if (!SkipPast("-->")) return false;
+    }
+  }
+
+  // A document type without an internal subset (tools name a DTD they never ship), up to and
+  // past its '>'; quoted texts may hold '>'. Anything more is left to pugixml.
+  bool SkipDoctype() {
+    s_ += 9;
+    for (;;) {
+      const char c = *s_;
+      if (c == '>') {
+        ++s_;
+        return true;
+      }
+      if (c == '\0' || c == '<' || c == '[') return false;
+      if (c == '"' || c == '\'') {
+        const char* end = std::strchr(s_ + 1, c);
+        if (!end) return false;
+        s_ = const_cast<char*>(end);
+      }
+      ++s_;
     }
   }
 
