@@ -220,7 +220,6 @@ void Builder::AddElements() {
   // Elements are added in the order of defs_, right after the synthetic root if there is one.
   const ElementIndex first = syntheticRoot_ ? 1 : 0;
   const std::vector<bool> sound = SoundOwnerChains();
-  usedIds_.reserve(usedIds_.size() + defs_.size());
   std::string written;
   for (std::size_t i = 0; i < defs_.size(); ++i) {
     Definition& def = defs_[i];
@@ -228,7 +227,12 @@ void Builder::AddElements() {
     // of ids in use can hold as a view of the document.
     bool viewed = def.file == 0 && !def.rawId.empty();
     std::string_view id = viewed ? def.rawId : std::string_view(written = doc_.GraphId(def.node));
-    if (viewed ? !usedIds_.insert(id).second : usedIds_.contains(id)) {
+    // An id of the main file that one element alone carries is that element's: every Id built
+    // for another element begins with '~' or holds a '#'. It need not be remembered to tell
+    // repeats, which is most of the ids and a hash each.
+    const bool alone = viewed && id.front() != '~' && id.find('#') == std::string_view::npos &&
+                       doc_.IdCarriedOnce(id);
+    if (!alone && (viewed ? !usedIds_.insert(id).second : usedIds_.contains(id))) {
       viewed = false;
       // A second definition of an id stays findable under an Id of its own.
       // Suffixes below the one remembered are taken already: ids are never given back.
