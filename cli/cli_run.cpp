@@ -318,9 +318,9 @@ std::string DiagramOutput(Format format, const StructuredReport& report,
                           const diagram::CallOrder& order) {
   if (format == Format::Mermaid) return diagram::ReportMermaid(report, order);
   // The command line gives these formats exactly one use case.
-  const std::string dot = diagram::UseCaseDot(report.useCases.at(0), order);
-  if (format == Format::Dot) return dot;
-  diagram::SvgResult svg = diagram::LayOutAsSvg(dot);
+  const diagram::DotGraph graph = diagram::UseCaseGraph(report.useCases.at(0), order);
+  if (format == Format::Dot) return diagram::DotText(graph);
+  diagram::SvgResult svg = diagram::LayOutAsSvg(graph);
   if (!svg.error.empty()) throw RunFailure{"cannot draw the diagram: " + svg.error};
   return std::move(svg.svg);
 }

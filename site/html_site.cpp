@@ -118,9 +118,9 @@ struct UseCaseDraft {
   std::size_t endNew = 0;
   std::string id;
   std::string title;
-  std::string head;   // up to the diagram
-  std::string dot;    // the diagram to lay out
-  std::string table;  // from the participants to the loose ends' heading
+  std::string head;         // up to the diagram
+  diagram::DotGraph graph;  // the diagram to lay out
+  std::string table;        // from the participants to the loose ends' heading
 };
 
 UseCaseDraft DraftUseCasePage(const std::string& modelName, const UseCaseEntry& useCase,
@@ -135,7 +135,7 @@ UseCaseDraft DraftUseCasePage(const std::string& modelName, const UseCaseEntry& 
            std::to_string(index.OperationOf(participant, operation) + 1);
   };
   UseCaseDraft draft{
-      u, 0, 0, useCase.id, useCase.label, {}, diagram::UseCaseDot(useCase, order, links), {}};
+      u, 0, 0, useCase.id, useCase.label, {}, diagram::UseCaseGraph(useCase, order, links), {}};
   draft.head = "<nav><a href=\"../index.html\">" + HtmlText(modelName) +
                "</a> &rsaquo; use case</nav>\n<header>\n<h1>" + HtmlText(useCase.label) +
                "</h1>\n<p class=\"quiet\">" + HtmlText(useCase.qualifiedName) +
@@ -185,7 +185,7 @@ UseCaseDraft DraftUseCasePage(const std::string& modelName, const UseCaseEntry& 
 // Lays out the draft's diagram and adds its loose ends: the page whole.
 std::string FinishedUseCasePage(const UseCaseDraft& draft,
                                 const analysis::UseCaseLooseEnds* looseEnds) {
-  const diagram::SvgResult svg = diagram::LayOutAsSvg(draft.dot);
+  const diagram::SvgResult svg = diagram::LayOutAsSvg(draft.graph);
   std::string body = draft.head;
   if (svg.error.empty())
     body +=
@@ -196,42 +196,108 @@ std::string FinishedUseCasePage(const UseCaseDraft& draft,
   return Page(draft.title, "../", body);
 }
 
-// A draft as a message to a layout process: each text after its length.
-std::string Packed(const UseCaseDraft& draft) {
-  std::string message;
-  const auto put = [&message](std::uint64_t value) {
-    message.append(reinterpret_cast<const char*>(&value), sizeof value);
-  };
-  put(draft.u);
-  put(draft.firstNew);
-  put(draft.endNew);
-  for (const std::string* text : {&draft.id, &draft.title, &draft.head, &draft.dot, &draft.table}) {
-    put(text->size());
-    message += *text;
+// A draft as a message to a layout process: numbers in 8 bytes, each text after its length.
+class MessageWriter {
+ public:
+  void Number(std::uint64_t value) {
+    message_.append(reinterpret_cast<const char*>(&value), sizeof value);
   }
-  return message;
+  void Text(const std::string& text) {
+    Number(text.size());
+    message_ += text;
+  }
+  void Attributes(const std::vector<diagram::DotAttribute>& attributes) {
+    Number(attributes.size());
+    for (const diagram::DotAttribute& attribute : attributes) {
+      Number(static_cast<std::uint64_t>(attribute.form));
+      Text(attribute.name);
+      Text(attribute.value);
+    }
+  }
+  std::string& Message() { return message_; }
+
+ private:
+  std::string message_;
+};
+
+class MessageReader {
+ public:
+  explicit MessageReader(const std::string& message) : message_(message) {}
+  std::uint64_t Number() {
+    std::uint64_t value = 0;
+    Need(sizeof value);
+    std::memcpy(&value, message_.data() + at_, sizeof value);
+    at_ += sizeof value;
+    return value;
+  }
+  void Text(std::string& text) {
+    const std::uint64_t size = Number();
+    Need(size);
+    text.assign(message_, at_, size);
+    at_ += size;
+  }
+  void Attributes(std::vector<diagram::DotAttribute>& attributes) {
+    for (std::uint64_t a = Number(); a > 0; --a) {
+      diagram::DotAttribute& attribute = attributes.emplace_back();
+      const std::uint64_t form = Number();
+      if (form > static_cast<std::uint64_t>(diagram::DotAttribute::Form::Html)) Fail();
+      attribute.form = static_cast<diagram::DotAttribute::Form>(form);
+      Text(attribute.name);
+      Text(attribute.value);
+    }
+  }
+
+ private:
+  void Need(std::uint64_t size) const {
+    if (message_.size() - at_ < size) Fail();
+  }
+  [[noreturn]] static void Fail() {
+    throw std::runtime_error("a layout process was sent a page it cannot read");
+  }
+  const std::string& message_;
+  std::size_t at_ = 0;
+};
+
+std::string Packed(const UseCaseDraft& draft) {
+  MessageWriter writer;
+  writer.Number(draft.u);
+  writer.Number(draft.firstNew);
+  writer.Number(draft.endNew);
+  for (const std::string* text : {&draft.id, &draft.title, &draft.head, &draft.table})
+    writer.Text(*text);
+  const diagram::DotGraph& graph = draft.graph;
+  writer.Text(graph.name);
+  writer.Attributes(graph.graph);
+  writer.Attributes(graph.nodeDefaults);
+  writer.Attributes(graph.edgeDefaults);
+  writer.Number(graph.statements.size());
+  for (const diagram::DotStatement& statement : graph.statements) {
+    writer.Text(statement.node);
+    writer.Text(statement.head);
+    writer.Text(statement.headPort);
+    writer.Attributes(statement.attributes);
+  }
+  return std::move(writer.Message());
 }
 
 UseCaseDraft Unpacked(const std::string& message) {
-  std::size_t at = 0;
-  const auto get = [&]() {
-    std::uint64_t value = 0;
-    if (message.size() - at < sizeof value)
-      throw std::runtime_error("a layout process was sent a page it cannot read");
-    std::memcpy(&value, message.data() + at, sizeof value);
-    at += sizeof value;
-    return value;
-  };
+  MessageReader reader(message);
   UseCaseDraft draft;
-  draft.u = get();
-  draft.firstNew = get();
-  draft.endNew = get();
-  for (std::string* text : {&draft.id, &draft.title, &draft.head, &draft.dot, &draft.table}) {
-    const std::uint64_t size = get();
-    if (message.size() - at < size)
-      throw std::runtime_error("a layout process was sent a page it cannot read");
-    text->assign(message, at, size);
-    at += size;
+  draft.u = reader.Number();
+  draft.firstNew = reader.Number();
+  draft.endNew = reader.Number();
+  for (std::string* text : {&draft.id, &draft.title, &draft.head, &draft.table}) reader.Text(*text);
+  diagram::DotGraph& graph = draft.graph;
+  reader.Text(graph.name);
+  reader.Attributes(graph.graph);
+  reader.Attributes(graph.nodeDefaults);
+  reader.Attributes(graph.edgeDefaults);
+  for (std::uint64_t s = reader.Number(); s > 0; --s) {
+    diagram::DotStatement& statement = graph.statements.emplace_back();
+    reader.Text(statement.node);
+    reader.Text(statement.head);
+    reader.Text(statement.headPort);
+    reader.Attributes(statement.attributes);
   }
   return draft;
 }
