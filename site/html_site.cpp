@@ -15,6 +15,7 @@
 #include "site/site_assets.h"
 #include "site/site_index.h"
 #include "site/site_pages.h"
+#include "site/use_case_message.h"
 
 namespace site {
 
@@ -60,26 +61,29 @@ struct ParticipantIndex {
   std::vector<Participant> participants;
   std::unordered_map<std::string, std::size_t> index;
 
-  // The participants of use case u, numbered where they first come in the list.
-  void Add(const UseCaseEntry& useCase, std::size_t u) {
+  // The participants of use case u, numbered where they first come in the list; returns where
+  // the use case's links lead.
+  PageNumbers Add(const UseCaseEntry& useCase, std::size_t u) {
+    PageNumbers numbers;
     for (const ParticipantEntry& entry : useCase.participants) {
       const auto [at, added] = index.emplace(entry.id, participants.size());
       if (added) participants.push_back({&entry, {}, {}, {}});
+      numbers.participants.push_back(at->second);
+      std::vector<std::size_t>& operations = numbers.operations.emplace_back();
       Participant& participant = participants[at->second];
       participant.useCases.push_back(u);
       for (const OperationEntry& operation : entry.operations) {
         const auto [op, new_] =
             participant.operationIndex.emplace(operation.id, participant.operations.size());
         if (new_) participant.operations.push_back({&operation, {}});
+        operations.push_back(op->second);
         for (const analysis::CallSite& site : operation.calls)
           participant.operations[op->second].callers.push_back({u, &site});
       }
     }
+    return numbers;
   }
   std::size_t Of(const ParticipantEntry& entry) const { return index.at(entry.id); }
-  std::size_t OperationOf(const ParticipantEntry& entry, const OperationEntry& operation) const {
-    return participants[Of(entry)].operationIndex.at(operation.id);
-  }
 };
 
 // The index's line of figures: how many use cases, participants, operations and calls.
@@ -107,35 +111,34 @@ std::string LooseEndsSection(const analysis::UseCaseLooseEnds* looseEnds) {
   return html + "</ul>\n</details>\n";
 }
 
-// A use case's page as this process drafts it: all but the diagram's layout and the loose ends,
-// which a layout process adds.
+// A use case's page but for the diagram's layout and the loose ends.
 struct UseCaseDraft {
-  std::size_t u = 0;
-  // The participants first seen in this use case, [firstNew, endNew): with many processes, their
-  // pages are made, empty, with it, since a directory takes new names one at a time, so that at
-  // the end they are only filled.
-  std::size_t firstNew = 0;
-  std::size_t endNew = 0;
-  std::string id;
-  std::string title;
   std::string head;         // up to the diagram
   diagram::DotGraph graph;  // the diagram to lay out
   std::string table;        // from the participants to the loose ends' heading
 };
 
 UseCaseDraft DraftUseCasePage(const std::string& modelName, const UseCaseEntry& useCase,
-                              std::size_t u, const ParticipantIndex& index,
-                              const diagram::CallOrder& order) {
+                              const PageNumbers& numbers, const diagram::CallOrder& order) {
+  // The diagram hands back the entry's own participants and operations.
+  const auto pageOf = [&](const ParticipantEntry& participant) {
+    return numbers
+        .participants[static_cast<std::size_t>(&participant - useCase.participants.data())];
+  };
+  const auto anchorOf = [&](const ParticipantEntry& participant, const OperationEntry& operation) {
+    const std::size_t p = static_cast<std::size_t>(&participant - useCase.participants.data());
+    return numbers
+        .operations[p][static_cast<std::size_t>(&operation - participant.operations.data())];
+  };
   diagram::DiagramLinks links;
   links.participant = [&](const ParticipantEntry& participant) {
-    return "../" + ParticipantPath(index.Of(participant));
+    return "../" + ParticipantPath(pageOf(participant));
   };
   links.operation = [&](const ParticipantEntry& participant, const OperationEntry& operation) {
-    return "../" + ParticipantPath(index.Of(participant)) + "#o" +
-           std::to_string(index.OperationOf(participant, operation) + 1);
+    return "../" + ParticipantPath(pageOf(participant)) + "#o" +
+           std::to_string(anchorOf(participant, operation) + 1);
   };
-  UseCaseDraft draft{
-      u, 0, 0, useCase.id, useCase.label, {}, diagram::UseCaseGraph(useCase, order, links), {}};
+  UseCaseDraft draft{{}, diagram::UseCaseGraph(useCase, order, links), {}};
   draft.head = "<nav><a href=\"../index.html\">" + HtmlText(modelName) +
                "</a> &rsaquo; use case</nav>\n<header>\n<h1>" + HtmlText(useCase.label) +
                "</h1>\n<p class=\"quiet\">" + HtmlText(useCase.qualifiedName) +
@@ -150,7 +153,7 @@ UseCaseDraft DraftUseCasePage(const std::string& modelName, const UseCaseEntry& 
         "<table>\n<thead><tr><th>Participant</th><th>Metaclass</th><th>Brought in by</th>"
         "<th>Operation</th><th>Parameters</th><th>Called by</th></tr></thead>\n<tbody>\n";
     for (const ParticipantEntry& participant : useCase.participants) {
-      const std::string participantPath = "../" + ParticipantPath(index.Of(participant));
+      const std::string participantPath = "../" + ParticipantPath(pageOf(participant));
       const std::size_t rows = std::max<std::size_t>(1, participant.operations.size());
       const std::string span = rows > 1 ? " rowspan=\"" + std::to_string(rows) + "\"" : "";
       body += "<tr><td" + span + "><a href=\"" + participantPath + "\">" +
@@ -171,7 +174,7 @@ UseCaseDraft DraftUseCasePage(const std::string& modelName, const UseCaseEntry& 
           calls += "<div>" + HtmlText(NamedOr(site.through)) + " <span class=\"quiet\">in " +
                    HtmlText(NamedOr(site.behaviour)) + "</span></div>";
         body += "<td><a href=\"" + participantPath + "#o" +
-                std::to_string(index.OperationOf(participant, operation) + 1) + "\">" +
+                std::to_string(anchorOf(participant, operation) + 1) + "\">" +
                 HtmlText(operation.name) + "</a></td><td>" + parameters + "</td><td>" + calls +
                 "</td></tr>\n";
       }
@@ -183,7 +186,7 @@ UseCaseDraft DraftUseCasePage(const std::string& modelName, const UseCaseEntry& 
 }
 
 // Lays out the draft's diagram and adds its loose ends: the page whole.
-std::string FinishedUseCasePage(const UseCaseDraft& draft,
+std::string FinishedUseCasePage(const UseCaseEntry& useCase, const UseCaseDraft& draft,
                                 const analysis::UseCaseLooseEnds* looseEnds) {
   const diagram::SvgResult svg = diagram::LayOutAsSvg(draft.graph);
   std::string body = draft.head;
@@ -193,113 +196,7 @@ std::string FinishedUseCasePage(const UseCaseDraft& draft,
   else
     body += "<p class=\"error\">The diagram could not be drawn: " + HtmlText(svg.error) + "</p>\n";
   body += draft.table + LooseEndsSection(looseEnds) + "</main>\n";
-  return Page(draft.title, "../", body);
-}
-
-// A draft as a message to a layout process: numbers in 8 bytes, each text after its length.
-class MessageWriter {
- public:
-  void Number(std::uint64_t value) {
-    message_.append(reinterpret_cast<const char*>(&value), sizeof value);
-  }
-  void Text(const std::string& text) {
-    Number(text.size());
-    message_ += text;
-  }
-  void Attributes(const std::vector<diagram::DotAttribute>& attributes) {
-    Number(attributes.size());
-    for (const diagram::DotAttribute& attribute : attributes) {
-      Number(static_cast<std::uint64_t>(attribute.form));
-      Text(attribute.name);
-      Text(attribute.value);
-    }
-  }
-  std::string& Message() { return message_; }
-
- private:
-  std::string message_;
-};
-
-class MessageReader {
- public:
-  explicit MessageReader(const std::string& message) : message_(message) {}
-  std::uint64_t Number() {
-    std::uint64_t value = 0;
-    Need(sizeof value);
-    std::memcpy(&value, message_.data() + at_, sizeof value);
-    at_ += sizeof value;
-    return value;
-  }
-  void Text(std::string& text) {
-    const std::uint64_t size = Number();
-    Need(size);
-    text.assign(message_, at_, size);
-    at_ += size;
-  }
-  void Attributes(std::vector<diagram::DotAttribute>& attributes) {
-    for (std::uint64_t a = Number(); a > 0; --a) {
-      diagram::DotAttribute& attribute = attributes.emplace_back();
-      const std::uint64_t form = Number();
-      if (form > static_cast<std::uint64_t>(diagram::DotAttribute::Form::Html)) Fail();
-      attribute.form = static_cast<diagram::DotAttribute::Form>(form);
-      Text(attribute.name);
-      Text(attribute.value);
-    }
-  }
-
- private:
-  void Need(std::uint64_t size) const {
-    if (message_.size() - at_ < size) Fail();
-  }
-  [[noreturn]] static void Fail() {
-    throw std::runtime_error("a layout process was sent a page it cannot read");
-  }
-  const std::string& message_;
-  std::size_t at_ = 0;
-};
-
-std::string Packed(const UseCaseDraft& draft) {
-  MessageWriter writer;
-  writer.Number(draft.u);
-  writer.Number(draft.firstNew);
-  writer.Number(draft.endNew);
-  for (const std::string* text : {&draft.id, &draft.title, &draft.head, &draft.table})
-    writer.Text(*text);
-  const diagram::DotGraph& graph = draft.graph;
-  writer.Text(graph.name);
-  writer.Attributes(graph.graph);
-  writer.Attributes(graph.nodeDefaults);
-  writer.Attributes(graph.edgeDefaults);
-  writer.Number(graph.statements.size());
-  for (const diagram::DotStatement& statement : graph.statements) {
-    writer.Text(statement.node);
-    writer.Text(statement.head);
-    writer.Text(statement.headPort);
-    writer.Attributes(statement.attributes);
-  }
-  return std::move(writer.Message());
-}
-
-UseCaseDraft Unpacked(const std::string& message) {
-  MessageReader reader(message);
-  UseCaseDraft draft;
-  draft.u = reader.Number();
-  draft.firstNew = reader.Number();
-  draft.endNew = reader.Number();
-  for (std::string* text : {&draft.id, &draft.title, &draft.head, &draft.table}) reader.Text(*text);
-  diagram::DotGraph& graph = draft.graph;
-  reader.Text(graph.name);
-  reader.Attributes(graph.graph);
-  reader.Attributes(graph.nodeDefaults);
-  reader.Attributes(graph.edgeDefaults);
-  for (std::uint64_t s = reader.Number(); s > 0; --s) {
-    diagram::DotStatement& statement = graph.statements.emplace_back();
-    reader.Text(statement.node);
-    reader.Text(statement.head);
-    reader.Text(statement.headPort);
-    reader.Attributes(statement.attributes);
-  }
-  return draft;
+  return Page(useCase.label, "../", body);
 }
 
 // The loose ends of each use case by its Id; of a repeated Id, the first.
@@ -410,16 +307,22 @@ SiteBuilder::SiteBuilder(std::string modelName, const diagram::CallOrder& order,
     state_->looseEnds = std::make_unique<LooseEndsById>(looseEnds(0, 1));
     return;
   }
-  // Each process finds its share's loose ends while the first use cases are reported.
+  // Each process finds its share's loose ends while the first use cases are reported, then
+  // drafts the pages of the use cases it is sent, so that this process only reports.
+  const std::string& name = state_->modelName;
   state_->processes = std::make_unique<PageProcesses>(
-      processes,
-      [&looseEnds, &sink, processes](std::size_t process, const PageProcesses::NextMessage& next) {
+      processes, [&looseEnds, &sink, &name, processes](std::size_t process,
+                                                       const PageProcesses::NextMessage& next) {
         const LooseEndsById ends(looseEnds(process, processes));
         std::string message;
         while (next(message)) {
-          const UseCaseDraft draft = Unpacked(message);
-          sink(UseCasePath(draft.u), FinishedUseCasePage(draft, ends.Find(draft.id)));
-          for (std::size_t p = draft.firstNew; p < draft.endNew; ++p) sink(ParticipantPath(p), "");
+          const UseCaseMessage sent = UnpackedUseCase(message);
+          const UseCaseEntry& useCase = sent.useCase;
+          sink(UseCasePath(sent.u),
+               FinishedUseCasePage(useCase,
+                                   DraftUseCasePage(name, useCase, sent.numbers, sent.order),
+                                   ends.Find(useCase.id)));
+          for (std::size_t p = sent.firstNew; p < sent.endNew; ++p) sink(ParticipantPath(p), "");
         }
       });
 }
@@ -430,17 +333,18 @@ void SiteBuilder::Add(const UseCaseEntry& useCase, std::size_t label) {
   State& state = *state_;
   const std::size_t u = state.added++;
   const std::size_t known = state.index.participants.size();
-  state.index.Add(useCase, u);
-  UseCaseDraft draft = DraftUseCasePage(state.modelName, useCase, u, state.index, state.order);
-  if (state.processes && state.processes->Count() >= kProcessesWaitingOnADirectory) {
-    draft.firstNew = known;
-    draft.endNew = state.index.participants.size();
-  }
+  const PageNumbers numbers = state.index.Add(useCase, u);
   if (!state.processes) {
-    state.sink(UseCasePath(u), FinishedUseCasePage(draft, state.looseEnds->Find(draft.id)));
+    state.sink(UseCasePath(u),
+               FinishedUseCasePage(useCase,
+                                   DraftUseCasePage(state.modelName, useCase, numbers, state.order),
+                                   state.looseEnds->Find(useCase.id)));
     return;
   }
-  state.processes->Send(label % state.processes->Count(), Packed(draft));
+  const bool makesPages = state.processes->Count() >= kProcessesWaitingOnADirectory;
+  const std::size_t endNew = makesPages ? state.index.participants.size() : known;
+  state.processes->Send(label % state.processes->Count(),
+                        PackedUseCase(u, known, endNew, useCase, numbers, state.order));
 }
 
 void SiteBuilder::Finish(const analysis::StructuredReport& report) {

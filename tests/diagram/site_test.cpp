@@ -168,6 +168,54 @@ TEST(HtmlSite, IsTheSameFromSeveralProcessesAsFromOne) {
   EXPECT_EQ(Files(site), files);
 }
 
+// The layout processes draft the pages of what they are sent: a use case's operations, their
+// parameters and calls, and the places of the calls in their behaviours, which order a diagram.
+TEST(HtmlSite, IsTheSameFromSeveralProcessesAsFromOneForCallsInTheirOrder) {
+  const analysis::ElementSummary talk{"collab", "ordering", "Shop::ordering", "Collaboration"};
+  const analysis::ElementSummary lanes{"act", "paying", "Shop::paying", "Activity"};
+  analysis::ParticipantEntry front{"Front", "Class",       "front",
+                                   "Front", "Shop::Front", {talk, {"r1", "front", "", "Role"}, ""},
+                                   {}};
+  front.operations.push_back({"pay",
+                              "pay",
+                              "Shop::Front::pay",
+                              {{"amount", "Money", 1}, {"", "Boolean", 3}},
+                              {{talk, {"m1", "1: pay", "", "Message"}, ""},
+                               {lanes, {"s2", "pay again", "", "Step"}, "name"}}});
+  analysis::ParticipantEntry bank{
+      "Bank", "Class", "bank", "Bank", "Shop::Bank", {lanes, {"l1", "bank lane", "", "Lane"}, ""},
+      {}};
+  bank.operations.push_back(
+      {"charge", "charge", "Shop::Bank::charge", {}, {{lanes, {"s1", "charge", "", "Step"}, ""}}});
+  analysis::StructuredReport report{"Shop", {}};
+  for (int u = 1; u <= 3; ++u)
+    report.useCases.push_back({"Pay " + std::to_string(u),
+                               "uc" + std::to_string(u),
+                               "Shop::Pay " + std::to_string(u),
+                               {front, bank},
+                               {}});
+  // The steps are called in the other order than the report lists them.
+  diagram::CallOrder order;
+  order.Add("act", "s1", {1, "n1", "node", 1});
+  order.Add("act", "s2", {1, "n1", "node", 2});
+  order.Add("collab", "m1", {1, "i1", "talk", 1});
+  const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
+  std::map<std::string, std::string> single;
+  site::BuildSite(
+      {report, order, looseEnds},
+      [&](const std::string& path, const std::string& content) { single[path] = content; });
+  EXPECT_NE(single["uc/1.html"].find("1. charge"), std::string::npos);
+  TempDir temp("site-calls");
+  const std::string site = temp / "site";
+  ASSERT_EQ(site::WriteSiteDirectory(site, false,
+                                     [&](const site::SiteSink& sink) {
+                                       site::BuildSite({report, order, looseEnds}, sink, 3);
+                                     }),
+            "");
+  for (const auto& [path, content] : single)
+    EXPECT_EQ(ReadFile(site + "/" + path), content) << path;
+}
+
 // Each layout process finds the loose ends of its share of the labels; a label that reports no
 // use case shifts the pages against the labels, and every page still shows its own use case's.
 TEST(SiteBuilder, ShowsOnEachPageTheLooseEndsOfItsOwnUseCase) {
