@@ -376,11 +376,13 @@ void WriteSite(const CliRequest& request, Session& session, ReportCollector& col
   });
   const std::vector<UnsignedMessageNote> unsignedMessages = UnsignedMessages(session.Tool());
   // The site's pages show each use case's loose ends only, found by each layout process for its
-  // share of the labels.
+  // share of the labels; the model's own would be looked for in every process, and shown by none.
   const site::ShareLooseEnds looseEnds = [&](std::size_t first, std::size_t stride) {
     std::vector<std::string> share;
     for (std::size_t l = first; l < labels.size(); l += stride) share.push_back(labels[l]);
-    return FindLooseEnds(engine, session.Model(), share, {}, session.Links(), &unsignedMessages);
+    return LooseEndsReport{session.Model().Name(),
+                           {},
+                           FindUseCaseLooseEnds(engine, session.Model(), share, &unsignedMessages)};
   };
   // Laying out a diagram takes milliseconds: a large model's are shared among the cores, laid
   // out while the report goes on.
