@@ -385,6 +385,20 @@ TEST(HtmlSite, WritesALongIndexInPiecesThatListEveryUseCaseOnce) {
   EXPECT_EQ(files["index.html"].find("id=\"pending\""), std::string::npos);
 }
 
+// A page handed over again is written over, not cut first: it holds the last content whole.
+TEST(SiteDirectory, KeepsThePageLastHandedOver) {
+  TempDir temp("site-again");
+  const std::string site = temp / "site";
+  ASSERT_EQ(site::WriteSiteDirectory(site, false,
+                                     [](const site::SiteSink& sink) {
+                                       sink("p/1.html", "");
+                                       sink("p/1.html", "a longer page");
+                                       sink("p/1.html", "short");
+                                     }),
+            "");
+  EXPECT_EQ(ReadFile(site + "/p/1.html"), "short");
+}
+
 TEST(SiteDirectory, IsUntouchedAndLeavesNothingWhenWritingFails) {
   TempDir temp("site-fails");
   const std::string site = temp / "site";
