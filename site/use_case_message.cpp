@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace site {
 
@@ -143,6 +144,7 @@ UseCaseMessage UnpackedUseCase(const std::string& message) {
   unpacked.firstNew = reader.Number();
   unpacked.endNew = reader.Number();
   analysis::UseCaseEntry& useCase = unpacked.useCase;
+  std::unordered_map<std::string, std::vector<diagram::CallOrder::HolderPlace>> places;
   reader.Text(useCase.label);
   reader.Text(useCase.id);
   reader.Text(useCase.qualifiedName);
@@ -170,17 +172,19 @@ UseCaseMessage UnpackedUseCase(const std::string& message) {
       for (CallSite& site : operation.calls) {
         reader.Site(site);
         if (reader.Number() == 0) continue;
-        diagram::CallPlace place;
+        diagram::CallPlace& place =
+            places[site.behaviour.id].emplace_back(site.through.id, diagram::CallPlace{}).second;
         place.group = static_cast<int>(static_cast<std::uint32_t>(reader.Number()));
         reader.Text(place.groupId);
         reader.Text(place.groupName);
         place.position = static_cast<int>(static_cast<std::uint32_t>(reader.Number()));
-        unpacked.order.Add(site.behaviour.id, site.through.id, std::move(place));
       }
     }
   }
   useCase.linkedByName.resize(reader.Size());
   for (ElementSummary& linked : useCase.linkedByName) reader.Element(linked);
+  for (auto& [behaviourId, behaviourPlaces] : places)
+    unpacked.order.AddBehaviour(behaviourId, std::move(behaviourPlaces));
   return unpacked;
 }
 
