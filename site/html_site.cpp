@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "diagram/diagram_text.h"
@@ -29,10 +30,9 @@ using diagram::HtmlText;
 // A grid of more cells than this is no page a browser shows well; the matrix is then a list.
 constexpr std::size_t kMatrixCells = 200000;
 
-// The participants' pages are shared among a few processes, each taking some hundreds of them:
-// forking copies the whole report's page tables, and more processes would not write faster.
-constexpr std::size_t kParticipantWriters = 4;
-constexpr std::size_t kParticipantsPerProcess = 200;
+// The participants' pages are shared among a few threads, each taking some hundreds of them.
+constexpr std::size_t kParticipantWriters = 8;
+constexpr std::size_t kParticipantsPerWriter = 200;
 
 // From this many processes on, they wait on each other to add pages to a directory.
 constexpr std::size_t kProcessesWaitingOnADirectory = 4;
@@ -369,10 +369,12 @@ void SiteBuilder::Finish(const analysis::StructuredReport& report) {
   if (state.processes) state.processes->Finish();
   state.processes.reset();
   if (own) std::rethrow_exception(own);
-  // A participant's page needs the whole report: processes forked now have it.
+  // A participant's page needs the whole report. The pages are made of it alone, and no layout
+  // runs any more: threads share the work, where processes forked now would first copy the
+  // report's page tables.
   const std::size_t participants = index.participants.size();
   const std::size_t writers =
-      std::min({processes, kParticipantWriters, participants / kParticipantsPerProcess});
+      std::min({processes, kParticipantWriters, participants / kParticipantsPerWriter});
   const auto participantPages = [&](std::size_t first, std::size_t stride) {
     for (std::size_t p = first; p < participants; p += stride)
       sink(ParticipantPath(p), ParticipantPage(report, index.participants[p]));
@@ -381,9 +383,19 @@ void SiteBuilder::Finish(const analysis::StructuredReport& report) {
     participantPages(0, 1);
     return;
   }
-  PageProcesses(writers, [&](std::size_t process, const PageProcesses::NextMessage&) {
-    participantPages(process, writers);
-  }).Finish();
+  std::vector<std::exception_ptr> failures(writers);
+  std::vector<std::thread> threads;
+  for (std::size_t w = 0; w < writers; ++w)
+    threads.emplace_back([&, w] {
+      try {
+        participantPages(w, writers);
+      } catch (...) {
+        failures[w] = std::current_exception();
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 void BuildSite(const SiteInput& input, const SiteSink& sink, unsigned processes) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -101,14 +102,19 @@ std::string WriteSiteDirectory(const std::string& directory, bool replace,
   ::chmod(pattern.c_str(), 0777 & ~mask);
 
   try {
-    // Tens of thousands of pages go into a few directories: each is made once.
+    // Tens of thousands of pages go into a few directories: each is made once. Pages may come
+    // from several threads.
     std::unordered_set<std::string> made;
+    std::mutex making;
     build([&](const std::string& path, const std::string& content) {
       const fs::path file = fs::path(pattern) / path;
       std::error_code error;
-      if (made.insert(file.parent_path().string()).second) {
-        fs::create_directories(file.parent_path(), error);
-        if (error) made.erase(file.parent_path().string());
+      {
+        const std::lock_guard<std::mutex> hold(making);
+        if (made.insert(file.parent_path().string()).second) {
+          fs::create_directories(file.parent_path(), error);
+          if (error) made.erase(file.parent_path().string());
+        }
       }
       errno = 0;
       if (error || !WriteFile(file, content))

@@ -216,6 +216,52 @@ TEST(HtmlSite, IsTheSameFromSeveralProcessesAsFromOneForCallsInTheirOrder) {
     EXPECT_EQ(ReadFile(site + "/" + path), content) << path;
 }
 
+// Hundreds of participants' pages are written by threads once the layouts are done: the same
+// pages as one writer's, and a page that cannot be written fails the site with its message.
+TEST(HtmlSite, WritesManyParticipantsPagesFromThreadsAsOneWriterWould) {
+  analysis::StructuredReport report{"Shop", {}};
+  for (int u = 1; u <= 450; ++u) {
+    const std::string n = std::to_string(u);
+    report.useCases.push_back({"Case " + n, "uc" + n, "Shop::Case " + n, {}, {}});
+    for (const std::string& p : {n, std::to_string(u % 7)})
+      report.useCases.back().participants.push_back(
+          {"Part " + p, "Class", "part" + p, "Part " + p, "Shop::Part " + p, {}, {}});
+  }
+  const diagram::CallOrder order;
+  const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
+  std::map<std::string, std::string> single;
+  site::BuildSite(
+      {report, order, looseEnds},
+      [&](const std::string& path, const std::string& content) { single[path] = content; });
+  TempDir temp("site-writers");
+  const std::string site = temp / "site";
+  ASSERT_EQ(site::WriteSiteDirectory(site, false,
+                                     [&](const site::SiteSink& sink) {
+                                       site::BuildSite({report, order, looseEnds}, sink, 3);
+                                     }),
+            "");
+  for (const auto& [path, content] : single)
+    EXPECT_EQ(ReadFile(site + "/" + path), content) << path;
+  EXPECT_EQ(Files(site).size(), single.size());
+  const auto failing = [&](const site::SiteSink& sink) {
+    site::BuildSite(
+        {report, order, looseEnds},
+        [&](const std::string& path, const std::string& content) {
+          if (path == "p/300.html" && !content.empty())
+            throw std::runtime_error("cannot write p/300.html");
+          sink(path, content);
+        },
+        3);
+  };
+  try {
+    site::WriteSiteDirectory(temp / "failed", false, failing);
+    ADD_FAILURE() << "the site was written";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "cannot write p/300.html");
+  }
+  EXPECT_FALSE(fs::exists(temp / "failed"));
+}
+
 // Each layout process finds the loose ends of its share of the labels; a label that reports no
 // use case shifts the pages against the labels, and every page still shows its own use case's.
 TEST(SiteBuilder, ShowsOnEachPageTheLooseEndsOfItsOwnUseCase) {
