@@ -392,15 +392,18 @@ void WriteSite(const CliRequest& request, Session& session, ReportCollector& col
   // A site is whole or not written: a failure of the report leaves nothing behind.
   const std::string failure = site::WriteSiteDirectory(
       request.outputPath, request.replaceOutput, [&](const site::SiteSink& sink) {
-        site::SiteBuilder builder(report.modelName, order, sink, processes, looseEnds);
+        auto builder = std::make_unique<site::SiteBuilder>(report.modelName, order, sink, processes,
+                                                           looseEnds);
         for (std::size_t l = 0; l < labels.size(); ++l) {
           const std::size_t reported = report.useCases.size();
           engine.ReportUseCase(labels[l]);
           for (std::size_t u = reported; u < report.useCases.size(); ++u)
-            builder.Add(report.useCases[u], l);
+            builder->Add(report.useCases[u], l);
         }
         collector.SetUseCaseSink(nullptr);
-        builder.Finish(report);
+        builder->Finish(report);
+        // Finished, it holds the index of the report's participants, left with the report.
+        if (leaveReport) static_cast<void>(builder.release());
       });
   // Like the model, the report is left to the process's end: freeing it takes a while.
   if (leaveReport) static_cast<void>(reportHeld.release());
