@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -384,15 +385,21 @@ void SiteBuilder::Finish(const analysis::StructuredReport& report) {
     return;
   }
   std::vector<std::exception_ptr> failures(writers);
+  const auto share = [&](std::size_t w) {
+    try {
+      participantPages(w, writers);
+    } catch (...) {
+      failures[w] = std::current_exception();
+    }
+  };
   std::vector<std::thread> threads;
-  for (std::size_t w = 0; w < writers; ++w)
-    threads.emplace_back([&, w] {
-      try {
-        participantPages(w, writers);
-      } catch (...) {
-        failures[w] = std::current_exception();
-      }
-    });
+  threads.reserve(writers);
+  try {
+    for (std::size_t w = 0; w < writers; ++w) threads.emplace_back(share, w);
+  } catch (const std::system_error&) {
+    // A thread that cannot start leaves its share to this one.
+  }
+  for (std::size_t w = threads.size(); w < writers; ++w) share(w);
   for (std::thread& thread : threads) thread.join();
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
