@@ -289,16 +289,31 @@ std::string UnownedDetail(const UnownedBehaviour& unowned, const NameLinks* link
 
 }  // namespace
 
-LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
-                              const ModelDocument& document, const std::vector<std::string>& labels,
-                              const std::vector<ReaderNote>& notes, const NameLinks* links,
-                              const std::vector<UnsignedMessageNote>* unsignedMessages) {
+std::vector<UseCaseLooseEnds> FindUseCaseLooseEnds(
+    const report::PrintModelReportModule& engine, const ModelDocument& document,
+    const std::vector<std::string>& labels,
+    const std::vector<UnsignedMessageNote>* unsignedMessages) {
   UnsignedById unsignedById;
   if (unsignedMessages)
     for (const UnsignedMessageNote& message : *unsignedMessages) {
       unsignedById.emplace(message.messageId, &message);
       unsignedById.emplace(message.actionId, &message);
     }
+  std::vector<UseCaseLooseEnds> useCases;
+  for (const std::string& label : labels) {
+    const std::string id = engine.UseCaseIdOf(label);
+    ObjectPtr useCase = document.FindElementById(id);
+    UseCaseLooseEnds entry{label, id, As<Element>(useCase)->QualifiedName(true), {}};
+    UseCaseCheck(document, entry.looseEnds, unsignedById).Run(useCase);
+    useCases.push_back(std::move(entry));
+  }
+  return useCases;
+}
+
+LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
+                              const ModelDocument& document, const std::vector<std::string>& labels,
+                              const std::vector<ReaderNote>& notes, const NameLinks* links,
+                              const std::vector<UnsignedMessageNote>* unsignedMessages) {
   LooseEndsReport report;
   report.modelName = document.Name();
   ContainerCheck(engine, report.model).Run(document.Root());
@@ -314,13 +329,7 @@ LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
     }
     report.model.push_back(std::move(looseEnd));
   }
-  for (const std::string& label : labels) {
-    const std::string id = engine.UseCaseIdOf(label);
-    ObjectPtr useCase = document.FindElementById(id);
-    UseCaseLooseEnds entry{label, id, As<Element>(useCase)->QualifiedName(true), {}};
-    UseCaseCheck(document, entry.looseEnds, unsignedById).Run(useCase);
-    report.useCases.push_back(std::move(entry));
-  }
+  report.useCases = FindUseCaseLooseEnds(engine, document, labels, unsignedMessages);
   return report;
 }
 

@@ -64,6 +64,13 @@ LooseEndsReport FindLooseEnds(const report::PrintModelReportModule& engine,
                               const NameLinks* links = nullptr,
                               const std::vector<UnsignedMessageNote>* unsignedMessages = nullptr);
 
+// The loose ends of the listed use cases alone, as FindLooseEnds finds them, without the walks
+// of the whole model: for a caller that shows each use case's own.
+std::vector<UseCaseLooseEnds> FindUseCaseLooseEnds(
+    const report::PrintModelReportModule& engine, const model_access::ModelDocument& document,
+    const std::vector<std::string>& labels,
+    const std::vector<UnsignedMessageNote>* unsignedMessages = nullptr);
+
 // Why every report of the model would be a heading alone, in a few words for a person: "no use
 // case found" when none is listed, "14 use cases, none owns a behaviour" when no listed one has a
 // behaviour; "" otherwise. Asks each use case until one has a behaviour.

@@ -318,9 +318,9 @@ std::string DiagramOutput(Format format, const StructuredReport& report,
                           const diagram::CallOrder& order) {
   if (format == Format::Mermaid) return diagram::ReportMermaid(report, order);
   // The command line gives these formats exactly one use case.
-  const std::string dot = diagram::UseCaseDot(report.useCases.at(0), order);
-  if (format == Format::Dot) return dot;
-  diagram::SvgResult svg = diagram::LayOutAsSvg(dot);
+  const diagram::DotGraph graph = diagram::UseCaseGraph(report.useCases.at(0), order);
+  if (format == Format::Dot) return diagram::DotText(graph);
+  diagram::SvgResult svg = diagram::LayOutAsSvg(graph);
   if (!svg.error.empty()) throw RunFailure{"cannot draw the diagram: " + svg.error};
   return std::move(svg.svg);
 }
@@ -376,11 +376,13 @@ void WriteSite(const CliRequest& request, Session& session, ReportCollector& col
   });
   const std::vector<UnsignedMessageNote> unsignedMessages = UnsignedMessages(session.Tool());
   // The site's pages show each use case's loose ends only, found by each layout process for its
-  // share of the labels.
+  // share of the labels; the model's own would be looked for in every process, and shown by none.
   const site::ShareLooseEnds looseEnds = [&](std::size_t first, std::size_t stride) {
     std::vector<std::string> share;
     for (std::size_t l = first; l < labels.size(); l += stride) share.push_back(labels[l]);
-    return FindLooseEnds(engine, session.Model(), share, {}, session.Links(), &unsignedMessages);
+    return LooseEndsReport{session.Model().Name(),
+                           {},
+                           FindUseCaseLooseEnds(engine, session.Model(), share, &unsignedMessages)};
   };
   // Laying out a diagram takes milliseconds: a large model's are shared among the cores, laid
   // out while the report goes on.
@@ -390,15 +392,18 @@ void WriteSite(const CliRequest& request, Session& session, ReportCollector& col
   // A site is whole or not written: a failure of the report leaves nothing behind.
   const std::string failure = site::WriteSiteDirectory(
       request.outputPath, request.replaceOutput, [&](const site::SiteSink& sink) {
-        site::SiteBuilder builder(report.modelName, order, sink, processes, looseEnds);
+        auto builder = std::make_unique<site::SiteBuilder>(report.modelName, order, sink, processes,
+                                                           looseEnds);
         for (std::size_t l = 0; l < labels.size(); ++l) {
           const std::size_t reported = report.useCases.size();
           engine.ReportUseCase(labels[l]);
           for (std::size_t u = reported; u < report.useCases.size(); ++u)
-            builder.Add(report.useCases[u], l);
+            builder->Add(report.useCases[u], l);
         }
         collector.SetUseCaseSink(nullptr);
-        builder.Finish(report);
+        builder->Finish(report);
+        // Finished, it holds the index of the report's participants, left with the report.
+        if (leaveReport) static_cast<void>(builder.release());
       });
   // Like the model, the report is left to the process's end: freeing it takes a while.
   if (leaveReport) static_cast<void>(reportHeld.release());

@@ -1,4 +1,7 @@
+// The places of the calls in their behaviours, and the observer that records them.
 #include "diagram/call_order.h"
+
+#include <algorithm>
 
 #include "model_access/model_access.h"
 #include "report/behaviour_walk.h"
@@ -6,20 +9,41 @@
 namespace diagram {
 
 namespace {
-std::string Key(const std::string& behaviourId, const std::string& holderId) {
-  return behaviourId + '\n' + holderId;
+
+// A behaviour's places are sorted by Id, the first of equal Ids first.
+bool ByHolder(const CallOrder::HolderPlace& place, const std::string& holderId) {
+  return place.first < holderId;
 }
+
 }  // namespace
 
 const CallPlace* CallOrder::Find(const std::string& behaviourId,
                                  const std::string& holderId) const {
-  const auto found = places_.find(Key(behaviourId, holderId));
-  return found == places_.end() ? nullptr : &found->second;
+  const auto behaviour = behaviours_.find(behaviourId);
+  if (behaviour == behaviours_.end()) return nullptr;
+  const std::vector<HolderPlace>& places = behaviour->second;
+  const auto found = std::lower_bound(places.begin(), places.end(), holderId, ByHolder);
+  return found == places.end() || found->first != holderId ? nullptr : &found->second;
 }
 
 void CallOrder::Add(const std::string& behaviourId, const std::string& holderId, CallPlace place) {
-  // The first place of an Id stays: a model that repeats an Id keeps the earlier one.
-  places_.emplace(Key(behaviourId, holderId), std::move(place));
+  std::vector<HolderPlace>& places = behaviours_[behaviourId];
+  const auto after = std::upper_bound(
+      places.begin(), places.end(), holderId,
+      [](const std::string& id, const HolderPlace& other) { return id < other.first; });
+  places.insert(after, {holderId, std::move(place)});
+}
+
+void CallOrder::AddBehaviour(const std::string& behaviourId, std::vector<HolderPlace> places) {
+  const auto [behaviour, added] = behaviours_.try_emplace(behaviourId);
+  if (!added) return;
+  std::stable_sort(places.begin(), places.end(),
+                   [](const HolderPlace& a, const HolderPlace& b) { return a.first < b.first; });
+  behaviour->second = std::move(places);
+}
+
+bool CallOrder::HasBehaviour(const std::string& behaviourId) const {
+  return behaviours_.count(behaviourId) != 0;
 }
 
 void CallOrderRecorder::ModelOpened(const std::string& name) { next_.ModelOpened(name); }
@@ -56,10 +80,11 @@ void CallOrderRecorder::CallFound(const model_access::ObjectPtr& operation,
   using model_access::AsRef;
   using model_access::Element;
   const std::string behaviourId = AsRef<Element>(behaviour).Id();
-  if (!numbered_.insert(behaviourId).second) return;
+  if (order_.HasBehaviour(behaviourId)) return;
   const report::BehaviourShape shape = report::BehaviourShape::Of(behaviour);
   const model_access::ListPtr groups = shape.CallGroups(behaviour);
   const std::int32_t groupCount = groups->Count();
+  std::vector<CallOrder::HolderPlace> places;
   for (std::int32_t g = 1; g <= groupCount; ++g) {
     const model_access::ObjectPtr group = groups->Item(g);
     const Element& groupElement = AsRef<Element>(group);
@@ -68,9 +93,10 @@ void CallOrderRecorder::CallFound(const model_access::ObjectPtr& operation,
     const model_access::ListPtr holders = shape.CallHolders(group);
     const std::int32_t count = holders->Count();
     for (std::int32_t i = 1; i <= count; ++i)
-      order_.Add(behaviourId, AsRef<Element>(holders->Item(i)).Id(),
-                 CallPlace{g, groupId, groupName, i});
+      places.emplace_back(AsRef<Element>(holders->Item(i)).Id(),
+                          CallPlace{g, groupId, groupName, i});
   }
+  order_.AddBehaviour(behaviourId, std::move(places));
 }
 
 void CallOrderRecorder::UseCaseFinished() { next_.UseCaseFinished(); }

@@ -5,7 +5,8 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "report/report_observer.h"
 
@@ -20,13 +21,21 @@ struct CallPlace {
 
 class CallOrder {
  public:
+  // A message's or step's Id and its place.
+  using HolderPlace = std::pair<std::string, CallPlace>;
+
   // The place of the message or step with that Id in the behaviour with that Id, or nullptr
-  // when it was not recorded.
+  // when it was not recorded. Of an Id given twice, the first place stays.
   const CallPlace* Find(const std::string& behaviourId, const std::string& holderId) const;
   void Add(const std::string& behaviourId, const std::string& holderId, CallPlace place);
+  // The places of every message or step of a behaviour not recorded yet, given at once.
+  void AddBehaviour(const std::string& behaviourId, std::vector<HolderPlace> places);
+  bool HasBehaviour(const std::string& behaviourId) const;
 
  private:
-  std::unordered_map<std::string, CallPlace> places_;
+  // Each behaviour's places, by the Ids of its messages or steps: a few hundred thousand of them
+  // in one table cost a large model's report more than the walk that finds them.
+  std::unordered_map<std::string, std::vector<HolderPlace>> behaviours_;
 };
 
 // Passes everything the engine says on to another observer and, the first time a behaviour
@@ -56,7 +65,6 @@ class CallOrderRecorder final : public report::ReportObserver {
  private:
   report::ReportObserver& next_;
   CallOrder order_;
-  std::unordered_set<std::string> numbered_;  // behaviours whose calls are numbered
 };
 
 }  // namespace diagram

@@ -32,7 +32,7 @@ std::string ValidUtf8(std::string_view text) {
   return valid;
 }
 
-std::string DotLabel(std::string_view text) {
+std::string GraphvizLabel(std::string_view text) {
   std::string label;
   ForEachCharacter(text, [&](std::string_view c) {
     if (c.size() > 1) {
@@ -41,7 +41,6 @@ std::string DotLabel(std::string_view text) {
     }
     switch (c[0]) {
       case '\\': label += "\\\\"; break;
-      case '"': label += "\\\""; break;
       case '&': label += "&amp;"; break;
       case '\n': label += "\\n"; break;
       case '\r': break;

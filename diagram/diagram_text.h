@@ -10,9 +10,9 @@ namespace diagram {
 // The text with every byte that does not start a well-formed UTF-8 sequence replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);
 
-// The body of a DOT quoted string for a label: backslash and quote escaped, a line break as
-// \n, other control characters as blanks, and & as &amp; (Graphviz reads entities in labels).
-std::string DotLabel(std::string_view text);
+// A label as Graphviz holds it: backslash escaped, a line break as \n, other control characters
+// as blanks, and & as &amp; (Graphviz reads entities in labels).
+std::string GraphvizLabel(std::string_view text);
 
 // Text for a Mermaid label or message: everything but letters, digits, blanks and plain
 // punctuation written as a numeric entity (#35;), so no text reads as Mermaid syntax.

@@ -1,3 +1,4 @@
+// The graph of a use case's diagram, and its DOT text.
 #include "diagram/dot_diagram.h"
 
 #include <map>
@@ -11,7 +12,13 @@ namespace diagram {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + DotLabel(text) + "\""; }
+using Form = DotAttribute::Form;
+
+DotAttribute Bare(const char* name, std::string value) {
+  return {name, std::move(value), Form::Bare};
+}
+
+DotAttribute Label(std::string_view text) { return {"label", GraphvizLabel(text), Form::Quoted}; }
 
 std::string NamedOr(const analysis::ElementSummary& element) {
   if (!element.name.empty()) return element.name;
@@ -39,46 +46,57 @@ std::string Href(const std::string& url, const std::string& id, std::string_view
 
 }  // namespace
 
-std::string UseCaseDot(const analysis::UseCaseEntry& useCase, const CallOrder& order,
-                       const DiagramLinks& links) {
+DotGraph UseCaseGraph(const analysis::UseCaseEntry& useCase, const CallOrder& order,
+                      const DiagramLinks& links) {
   // Arial, which Graphviz measures by Helvetica's widths, is one family name in the SVG: the
   // window's SVG renderer takes "Helvetica,sans-Serif" for a single name it lacks.
-  std::string dot =
-      "digraph use_case {\n"
-      "  graph [rankdir=LR, charset=\"UTF-8\", fontname=\"Arial\", nodesep=0.15, "
-      "ranksep=0.5];\n"
-      "  node [fontname=\"Arial\", fontsize=10, shape=box];\n"
-      "  edge [fontname=\"Arial\", fontsize=9];\n";
-  dot += "  uc [shape=ellipse, label=" + Quoted(useCase.label) + "];\n";
+  DotGraph graph;
+  graph.name = "use_case";
+  graph.graph = {Bare("rankdir", "LR"),
+                 {"charset", "UTF-8", Form::Quoted},
+                 {"fontname", "Arial", Form::Quoted},
+                 Bare("nodesep", "0.15"),
+                 Bare("ranksep", "0.5")};
+  graph.nodeDefaults = {
+      {"fontname", "Arial", Form::Quoted}, Bare("fontsize", "10"), Bare("shape", "box")};
+  graph.edgeDefaults = {{"fontname", "Arial", Form::Quoted}, Bare("fontsize", "9")};
+  std::vector<DotStatement>& statements = graph.statements;
+  statements.push_back({"uc", {}, {}, {Bare("shape", "ellipse"), Label(useCase.label)}});
   const std::vector<DrawnBehaviour> behaviours = ArrangeUseCase(useCase, order);
   for (std::size_t b = 0; b < behaviours.size(); ++b) {
     const analysis::ElementSummary& behaviour = *behaviours[b].behaviour;
     const std::string node = "b" + std::to_string(b + 1);
-    dot += "  " + node +
-           " [style=rounded, label=" + Quoted(NamedOr(behaviour) + "\n" + behaviour.metaclass) +
-           "];\n";
-    dot += "  uc -> " + node + ";\n";
+    statements.push_back(
+        {node,
+         {},
+         {},
+         {Bare("style", "rounded"), Label(NamedOr(behaviour) + "\n" + behaviour.metaclass)}});
+    statements.push_back({"uc", node, {}, {}});
   }
   // A participant is one node, its called operations rows of it: the layout's work grows with
   // nodes and edges, and a class box with its operations is what a reader expects.
   for (std::size_t p = 0; p < useCase.participants.size(); ++p) {
     const analysis::ParticipantEntry& participant = useCase.participants[p];
     const std::string url = links.participant ? links.participant(participant) : "";
-    dot += "  p" + std::to_string(p + 1) +
-           " [shape=plain, label=<<TABLE BORDER=\"0\" CELLBORDER=\"1\" CELLSPACING=\"0\" "
-           "CELLPADDING=\"4\"><TR><TD BGCOLOR=\"#eef3fb\"" +
-           Href(url, "p" + std::to_string(p + 1), participant.text) + ">" +
-           HtmlLabel(participant.text + "\n(" + participant.metaclass + ")") + "</TD></TR>";
+    std::string table =
+        "<TABLE BORDER=\"0\" CELLBORDER=\"1\" CELLSPACING=\"0\" CELLPADDING=\"4\"><TR><TD "
+        "BGCOLOR=\"#eef3fb\"" +
+        Href(url, "p" + std::to_string(p + 1), participant.text) + ">" +
+        HtmlLabel(participant.text + "\n(" + participant.metaclass + ")") + "</TD></TR>";
     for (std::size_t o = 0; o < participant.operations.size(); ++o) {
       const analysis::OperationEntry& operation = participant.operations[o];
       const std::string opUrl = links.operation ? links.operation(participant, operation) : "";
       const std::string port = "o" + std::to_string(o + 1);
       const std::string signature = OperationSignature(operation);
-      dot += "<TR><TD PORT=\"" + port + "\" ALIGN=\"LEFT\"" +
-             Href(opUrl, "p" + std::to_string(p + 1) + port, signature) + ">" +
-             HtmlLabel(signature) + "</TD></TR>";
+      table += "<TR><TD PORT=\"" + port + "\" ALIGN=\"LEFT\"" +
+               Href(opUrl, "p" + std::to_string(p + 1) + port, signature) + ">" +
+               HtmlLabel(signature) + "</TD></TR>";
     }
-    dot += "</TABLE>>];\n";
+    table += "</TABLE>";
+    statements.push_back({"p" + std::to_string(p + 1),
+                          {},
+                          {},
+                          {Bare("shape", "plain"), {"label", std::move(table), Form::Html}}});
   }
   for (std::size_t b = 0; b < behaviours.size(); ++b) {
     const std::string node = "b" + std::to_string(b + 1);
@@ -87,8 +105,12 @@ std::string UseCaseDot(const analysis::UseCaseEntry& useCase, const CallOrder& o
     for (const std::size_t p : behaviours[b].participants) {
       const analysis::ParticipantEntry& participant = useCase.participants[p];
       const std::string through = NamedOr(participant.broughtInBy.through);
-      dot += "  " + node + " -> p" + std::to_string(p + 1) + " [style=dashed, color=gray40" +
-             (through == participant.text ? std::string() : ", label=" + Quoted(through)) + "];\n";
+      DotStatement edge{node,
+                        "p" + std::to_string(p + 1),
+                        {},
+                        {Bare("style", "dashed"), Bare("color", "gray40")}};
+      if (through != participant.text) edge.attributes.push_back(Label(through));
+      statements.push_back(std::move(edge));
     }
     // A message's name tells its place in its interaction; a step is numbered in its behaviour.
     // The calls of one operation share an edge, a line of its label each, in the order called.
@@ -107,12 +129,18 @@ std::string UseCaseDot(const analysis::UseCaseEntry& useCase, const CallOrder& o
                NamedOr(call.site->through);
     }
     for (const auto& [participant, operation] : targets)
-      dot += "  " + node + " -> p" + std::to_string(participant + 1) + ":o" +
-             std::to_string(operation + 1) +
-             ":w [color=\"#2a5db0\", label=" + Quoted(labels[{participant, operation}]) + "];\n";
+      statements.push_back(
+          {node,
+           "p" + std::to_string(participant + 1),
+           "o" + std::to_string(operation + 1) + ":w",
+           {{"color", "#2a5db0", Form::Quoted}, Label(labels[{participant, operation}])}});
   }
-  dot += "}\n";
-  return dot;
+  return graph;
+}
+
+std::string UseCaseDot(const analysis::UseCaseEntry& useCase, const CallOrder& order,
+                       const DiagramLinks& links) {
+  return DotText(UseCaseGraph(useCase, order, links));
 }
 
 }  // namespace diagram

@@ -7,6 +7,7 @@
 
 #include "analysis/structured_report.h"
 #include "diagram/call_order.h"
+#include "diagram/dot_graph.h"
 
 namespace diagram {
 
@@ -18,7 +19,11 @@ struct DiagramLinks {
       operation;
 };
 
-// The DOT text of one use case. Node names are made from indexes, never from model texts.
+// The graph of one use case. Node names are made from indexes, never from model texts.
+DotGraph UseCaseGraph(const analysis::UseCaseEntry& useCase, const CallOrder& order,
+                      const DiagramLinks& links = {});
+
+// Its DOT text.
 std::string UseCaseDot(const analysis::UseCaseEntry& useCase, const CallOrder& order,
                        const DiagramLinks& links = {});
 

@@ -4,7 +4,10 @@
 #include <graphviz/gvc.h>
 #include <graphviz/gvplugin.h>
 
+#include <functional>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 // The two plugins a layout needs, linked in: loading the installed ones would also bring the
 // text layout plugin, whose font shaping costs a quarter of each layout and whose widths change
@@ -32,9 +35,94 @@ int KeepError(char* message) {
   return 0;
 }
 
-}  // namespace
+// This Graphviz takes texts as char*; it copies them and never writes to them.
+char* Text(const std::string& text) { return const_cast<char*>(text.c_str()); }
 
-SvgResult LayOutAsSvg(std::string_view dot) {
+// The attributes' symbols, each declared with an empty default where the graph has none, as
+// Graphviz's DOT reader declares them; looked up in Graphviz's dictionaries once per graph.
+class Symbols {
+ public:
+  explicit Symbols(Agraph_t* graph) : graph_(graph) {}
+  Agsym_t* Of(int kind, const std::string& name) {
+    for (const Known& known : known_)
+      if (known.kind == kind && known.name == name) return known.symbol;
+    Agsym_t* symbol = agattr(graph_, kind, Text(name), nullptr);
+    if (symbol == nullptr) symbol = agattr(graph_, kind, Text(name), Text(std::string()));
+    known_.push_back({kind, name, symbol});
+    return symbol;
+  }
+
+ private:
+  struct Known {
+    int kind;
+    std::string_view name;
+    Agsym_t* symbol;
+  };
+  Agraph_t* graph_;
+  std::vector<Known> known_;
+};
+
+// Calls set with Graphviz's string of the attribute's value: an HTML-like label is marked so.
+template <class Set>
+void WithValue(Agraph_t* graph, const DotAttribute& attribute, const Set& set) {
+  if (attribute.form != DotAttribute::Form::Html) {
+    set(Text(attribute.value));
+    return;
+  }
+  char* html = agstrdup_html(graph, Text(attribute.value));
+  set(html);
+  agstrfree(graph, html);
+}
+
+// The graph as Graphviz's DOT reader would make it of its DotText: the same objects, attributes
+// and values, made in the same order, so that its layout is the same to the byte.
+Agraph_t* Build(const DotGraph& dot) {
+  Agraph_t* graph = agopen(Text(dot.name), Agdirected, nullptr);
+  if (graph == nullptr) return nullptr;
+  for (const auto& [kind, defaults] :
+       {std::pair{AGRAPH, &dot.graph}, std::pair{AGNODE, &dot.nodeDefaults},
+        std::pair{AGEDGE, &dot.edgeDefaults}})
+    for (const DotAttribute& attribute : *defaults)
+      WithValue(graph, attribute,
+                [&](char* value) { agattr(graph, kind, Text(attribute.name), value); });
+  std::unordered_map<std::string_view, Agnode_t*> nodes;
+  const auto node = [&](const std::string& name) {
+    const auto [at, added] = nodes.try_emplace(name, nullptr);
+    if (added) at->second = agnode(graph, Text(name), 1);
+    return at->second;
+  };
+  Symbols known(graph);
+  const std::string headPort = "headport";
+  std::vector<Agsym_t*> symbols;
+  for (const DotStatement& statement : dot.statements) {
+    const bool isEdge = !statement.head.empty();
+    const int kind = isEdge ? AGEDGE : AGNODE;
+    Agnode_t* const first = node(statement.node);
+    Agnode_t* const head = isEdge ? node(statement.head) : nullptr;
+    symbols.clear();
+    for (const DotAttribute& attribute : statement.attributes)
+      symbols.push_back(known.Of(kind, attribute.name));
+    void* object = first;
+    if (isEdge) {
+      Agedge_t* const edge = agedge(graph, first, head, nullptr, 1);
+      if (edge != nullptr && !statement.headPort.empty())
+        agxset(edge, known.Of(AGEDGE, headPort), Text(statement.headPort));
+      object = edge;
+    }
+    if (object == nullptr) {
+      agclose(graph);
+      return nullptr;
+    }
+    for (std::size_t a = 0; a < symbols.size(); ++a)
+      WithValue(graph, statement.attributes[a],
+                [&](char* value) { agxset(object, symbols[a], value); });
+  }
+  return graph;
+}
+
+// Makes the graph with make, lays it out and renders it, all under the lock and with Graphviz's
+// messages kept.
+SvgResult Draw(const std::function<Agraph_t*()>& make) {
   const std::lock_guard<std::mutex> hold(graphvizLock);
   // Made once and kept to the process's end (see the header).
   static GVC_t* const context = gvContextPlugins(kPlugins, 0);
@@ -42,8 +130,7 @@ SvgResult LayOutAsSvg(std::string_view dot) {
   graphvizErrors = &result.error;
   agseterrf(KeepError);
   agseterr(AGERR);
-  const std::string text(dot);
-  Agraph_t* graph = agmemread(text.c_str());
+  Agraph_t* graph = make();
   if (graph == nullptr) {
     if (result.error.empty()) result.error = "Graphviz could not read the graph";
   } else {
@@ -65,6 +152,17 @@ SvgResult LayOutAsSvg(std::string_view dot) {
   graphvizErrors = nullptr;
   if (!result.svg.empty()) result.error.clear();
   return result;
+}
+
+}  // namespace
+
+SvgResult LayOutAsSvg(const DotGraph& graph) {
+  return Draw([&graph] { return Build(graph); });
+}
+
+SvgResult LayOutAsSvg(std::string_view dot) {
+  const std::string text(dot);
+  return Draw([&text] { return agmemread(text.c_str()); });
 }
 
 std::string_view InlineSvg(std::string_view svgDocument) {

@@ -1,8 +1,10 @@
-// Laying out a DOT graph with Graphviz's library, in this process, into SVG.
+// Laying out a Graphviz graph with Graphviz's library, in this process, into SVG.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "diagram/dot_graph.h"
 
 namespace diagram {
 
@@ -11,10 +13,13 @@ struct SvgResult {
   std::string error;  // what Graphviz said, empty on success
 };
 
-// Lays out dot with the "dot" engine and renders it as SVG. One Graphviz context serves the
-// whole process: Graphviz keeps pointers into the context it last used, which must therefore stay.
-// Texts are measured by Graphviz's own font metrics (Helvetica's, Arial's), the same on every
-// machine.
+// Lays out the graph with the "dot" engine and renders it as SVG: the same document as for its
+// DotText, without the text. One Graphviz context serves the whole process: Graphviz keeps
+// pointers into the context it last used, which must therefore stay. Texts are measured by
+// Graphviz's own font metrics (Helvetica's, Arial's), the same on every machine.
+SvgResult LayOutAsSvg(const DotGraph& graph);
+
+// The same for a graph given as DOT text, which Graphviz parses.
 SvgResult LayOutAsSvg(std::string_view dot);
 
 // The <svg> element alone, without the XML declaration and doctype, for a page to hold inline.

@@ -18,9 +18,8 @@ UseCaseDrawing DrawUseCase(report::PrintModelReportModule& engine, const std::st
     diagram::CallOrderRecorder recorder(collector);
     if (!engine.ReportUseCaseTo(label, aside, &recorder) || collector.Report().useCases.empty())
       return {{}, "no listed use case has the label " + label};
-    const std::string dot =
-        diagram::UseCaseDot(collector.Report().useCases.front(), recorder.Order());
-    diagram::SvgResult drawn = diagram::LayOutAsSvg(dot);
+    diagram::SvgResult drawn = diagram::LayOutAsSvg(
+        diagram::UseCaseGraph(collector.Report().useCases.front(), recorder.Order()));
     if (!drawn.error.empty()) return {{}, "cannot draw the diagram: " + drawn.error};
     return {std::move(drawn.svg), {}};
   } catch (const std::exception& error) {

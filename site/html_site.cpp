@@ -5,6 +5,8 @@
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "diagram/diagram_text.h"
@@ -15,6 +17,7 @@
 #include "site/site_assets.h"
 #include "site/site_index.h"
 #include "site/site_pages.h"
+#include "site/use_case_message.h"
 
 namespace site {
 
@@ -28,10 +31,9 @@ using diagram::HtmlText;
 // A grid of more cells than this is no page a browser shows well; the matrix is then a list.
 constexpr std::size_t kMatrixCells = 200000;
 
-// The participants' pages are shared among a few processes, each taking some hundreds of them:
-// forking copies the whole report's page tables, and more processes would not write faster.
-constexpr std::size_t kParticipantWriters = 4;
-constexpr std::size_t kParticipantsPerProcess = 200;
+// The participants' pages are shared among a few threads, each taking some hundreds of them.
+constexpr std::size_t kParticipantWriters = 8;
+constexpr std::size_t kParticipantsPerWriter = 200;
 
 // From this many processes on, they wait on each other to add pages to a directory.
 constexpr std::size_t kProcessesWaitingOnADirectory = 4;
@@ -60,26 +62,29 @@ struct ParticipantIndex {
   std::vector<Participant> participants;
   std::unordered_map<std::string, std::size_t> index;
 
-  // The participants of use case u, numbered where they first come in the list.
-  void Add(const UseCaseEntry& useCase, std::size_t u) {
+  // The participants of use case u, numbered where they first come in the list; returns where
+  // the use case's links lead.
+  PageNumbers Add(const UseCaseEntry& useCase, std::size_t u) {
+    PageNumbers numbers;
     for (const ParticipantEntry& entry : useCase.participants) {
       const auto [at, added] = index.emplace(entry.id, participants.size());
       if (added) participants.push_back({&entry, {}, {}, {}});
+      numbers.participants.push_back(at->second);
+      std::vector<std::size_t>& operations = numbers.operations.emplace_back();
       Participant& participant = participants[at->second];
       participant.useCases.push_back(u);
       for (const OperationEntry& operation : entry.operations) {
         const auto [op, new_] =
             participant.operationIndex.emplace(operation.id, participant.operations.size());
         if (new_) participant.operations.push_back({&operation, {}});
+        operations.push_back(op->second);
         for (const analysis::CallSite& site : operation.calls)
           participant.operations[op->second].callers.push_back({u, &site});
       }
     }
+    return numbers;
   }
   std::size_t Of(const ParticipantEntry& entry) const { return index.at(entry.id); }
-  std::size_t OperationOf(const ParticipantEntry& entry, const OperationEntry& operation) const {
-    return participants[Of(entry)].operationIndex.at(operation.id);
-  }
 };
 
 // The index's line of figures: how many use cases, participants, operations and calls.
@@ -107,35 +112,34 @@ std::string LooseEndsSection(const analysis::UseCaseLooseEnds* looseEnds) {
   return html + "</ul>\n</details>\n";
 }
 
-// A use case's page as this process drafts it: all but the diagram's layout and the loose ends,
-// which a layout process adds.
+// A use case's page but for the diagram's layout and the loose ends.
 struct UseCaseDraft {
-  std::size_t u = 0;
-  // The participants first seen in this use case, [firstNew, endNew): with many processes, their
-  // pages are made, empty, with it, since a directory takes new names one at a time, so that at
-  // the end they are only filled.
-  std::size_t firstNew = 0;
-  std::size_t endNew = 0;
-  std::string id;
-  std::string title;
-  std::string head;   // up to the diagram
-  std::string dot;    // the diagram to lay out
-  std::string table;  // from the participants to the loose ends' heading
+  std::string head;         // up to the diagram
+  diagram::DotGraph graph;  // the diagram to lay out
+  std::string table;        // from the participants to the loose ends' heading
 };
 
 UseCaseDraft DraftUseCasePage(const std::string& modelName, const UseCaseEntry& useCase,
-                              std::size_t u, const ParticipantIndex& index,
-                              const diagram::CallOrder& order) {
+                              const PageNumbers& numbers, const diagram::CallOrder& order) {
+  // The diagram hands back the entry's own participants and operations.
+  const auto pageOf = [&](const ParticipantEntry& participant) {
+    return numbers
+        .participants[static_cast<std::size_t>(&participant - useCase.participants.data())];
+  };
+  const auto anchorOf = [&](const ParticipantEntry& participant, const OperationEntry& operation) {
+    const std::size_t p = static_cast<std::size_t>(&participant - useCase.participants.data());
+    return numbers
+        .operations[p][static_cast<std::size_t>(&operation - participant.operations.data())];
+  };
   diagram::DiagramLinks links;
   links.participant = [&](const ParticipantEntry& participant) {
-    return "../" + ParticipantPath(index.Of(participant));
+    return "../" + ParticipantPath(pageOf(participant));
   };
   links.operation = [&](const ParticipantEntry& participant, const OperationEntry& operation) {
-    return "../" + ParticipantPath(index.Of(participant)) + "#o" +
-           std::to_string(index.OperationOf(participant, operation) + 1);
+    return "../" + ParticipantPath(pageOf(participant)) + "#o" +
+           std::to_string(anchorOf(participant, operation) + 1);
   };
-  UseCaseDraft draft{
-      u, 0, 0, useCase.id, useCase.label, {}, diagram::UseCaseDot(useCase, order, links), {}};
+  UseCaseDraft draft{{}, diagram::UseCaseGraph(useCase, order, links), {}};
   draft.head = "<nav><a href=\"../index.html\">" + HtmlText(modelName) +
                "</a> &rsaquo; use case</nav>\n<header>\n<h1>" + HtmlText(useCase.label) +
                "</h1>\n<p class=\"quiet\">" + HtmlText(useCase.qualifiedName) +
@@ -150,7 +154,7 @@ UseCaseDraft DraftUseCasePage(const std::string& modelName, const UseCaseEntry& 
         "<table>\n<thead><tr><th>Participant</th><th>Metaclass</th><th>Brought in by</th>"
         "<th>Operation</th><th>Parameters</th><th>Called by</th></tr></thead>\n<tbody>\n";
     for (const ParticipantEntry& participant : useCase.participants) {
-      const std::string participantPath = "../" + ParticipantPath(index.Of(participant));
+      const std::string participantPath = "../" + ParticipantPath(pageOf(participant));
       const std::size_t rows = std::max<std::size_t>(1, participant.operations.size());
       const std::string span = rows > 1 ? " rowspan=\"" + std::to_string(rows) + "\"" : "";
       body += "<tr><td" + span + "><a href=\"" + participantPath + "\">" +
@@ -171,7 +175,7 @@ UseCaseDraft DraftUseCasePage(const std::string& modelName, const UseCaseEntry& 
           calls += "<div>" + HtmlText(NamedOr(site.through)) + " <span class=\"quiet\">in " +
                    HtmlText(NamedOr(site.behaviour)) + "</span></div>";
         body += "<td><a href=\"" + participantPath + "#o" +
-                std::to_string(index.OperationOf(participant, operation) + 1) + "\">" +
+                std::to_string(anchorOf(participant, operation) + 1) + "\">" +
                 HtmlText(operation.name) + "</a></td><td>" + parameters + "</td><td>" + calls +
                 "</td></tr>\n";
       }
@@ -183,9 +187,9 @@ UseCaseDraft DraftUseCasePage(const std::string& modelName, const UseCaseEntry& 
 }
 
 // Lays out the draft's diagram and adds its loose ends: the page whole.
-std::string FinishedUseCasePage(const UseCaseDraft& draft,
+std::string FinishedUseCasePage(const UseCaseEntry& useCase, const UseCaseDraft& draft,
                                 const analysis::UseCaseLooseEnds* looseEnds) {
-  const diagram::SvgResult svg = diagram::LayOutAsSvg(draft.dot);
+  const diagram::SvgResult svg = diagram::LayOutAsSvg(draft.graph);
   std::string body = draft.head;
   if (svg.error.empty())
     body +=
@@ -193,47 +197,7 @@ std::string FinishedUseCasePage(const UseCaseDraft& draft,
   else
     body += "<p class=\"error\">The diagram could not be drawn: " + HtmlText(svg.error) + "</p>\n";
   body += draft.table + LooseEndsSection(looseEnds) + "</main>\n";
-  return Page(draft.title, "../", body);
-}
-
-// A draft as a message to a layout process: each text after its length.
-std::string Packed(const UseCaseDraft& draft) {
-  std::string message;
-  const auto put = [&message](std::uint64_t value) {
-    message.append(reinterpret_cast<const char*>(&value), sizeof value);
-  };
-  put(draft.u);
-  put(draft.firstNew);
-  put(draft.endNew);
-  for (const std::string* text : {&draft.id, &draft.title, &draft.head, &draft.dot, &draft.table}) {
-    put(text->size());
-    message += *text;
-  }
-  return message;
-}
-
-UseCaseDraft Unpacked(const std::string& message) {
-  std::size_t at = 0;
-  const auto get = [&]() {
-    std::uint64_t value = 0;
-    if (message.size() - at < sizeof value)
-      throw std::runtime_error("a layout process was sent a page it cannot read");
-    std::memcpy(&value, message.data() + at, sizeof value);
-    at += sizeof value;
-    return value;
-  };
-  UseCaseDraft draft;
-  draft.u = get();
-  draft.firstNew = get();
-  draft.endNew = get();
-  for (std::string* text : {&draft.id, &draft.title, &draft.head, &draft.dot, &draft.table}) {
-    const std::uint64_t size = get();
-    if (message.size() - at < size)
-      throw std::runtime_error("a layout process was sent a page it cannot read");
-    text->assign(message, at, size);
-    at += size;
-  }
-  return draft;
+  return Page(useCase.label, "../", body);
 }
 
 // The loose ends of each use case by its Id; of a repeated Id, the first.
@@ -344,16 +308,22 @@ SiteBuilder::SiteBuilder(std::string modelName, const diagram::CallOrder& order,
     state_->looseEnds = std::make_unique<LooseEndsById>(looseEnds(0, 1));
     return;
   }
-  // Each process finds its share's loose ends while the first use cases are reported.
+  // Each process finds its share's loose ends while the first use cases are reported, then
+  // drafts the pages of the use cases it is sent, so that this process only reports.
+  const std::string& name = state_->modelName;
   state_->processes = std::make_unique<PageProcesses>(
-      processes,
-      [&looseEnds, &sink, processes](std::size_t process, const PageProcesses::NextMessage& next) {
+      processes, [&looseEnds, &sink, &name, processes](std::size_t process,
+                                                       const PageProcesses::NextMessage& next) {
         const LooseEndsById ends(looseEnds(process, processes));
         std::string message;
         while (next(message)) {
-          const UseCaseDraft draft = Unpacked(message);
-          sink(UseCasePath(draft.u), FinishedUseCasePage(draft, ends.Find(draft.id)));
-          for (std::size_t p = draft.firstNew; p < draft.endNew; ++p) sink(ParticipantPath(p), "");
+          const UseCaseMessage sent = UnpackedUseCase(message);
+          const UseCaseEntry& useCase = sent.useCase;
+          sink(UseCasePath(sent.u),
+               FinishedUseCasePage(useCase,
+                                   DraftUseCasePage(name, useCase, sent.numbers, sent.order),
+                                   ends.Find(useCase.id)));
+          for (std::size_t p = sent.firstNew; p < sent.endNew; ++p) sink(ParticipantPath(p), "");
         }
       });
 }
@@ -364,17 +334,18 @@ void SiteBuilder::Add(const UseCaseEntry& useCase, std::size_t label) {
   State& state = *state_;
   const std::size_t u = state.added++;
   const std::size_t known = state.index.participants.size();
-  state.index.Add(useCase, u);
-  UseCaseDraft draft = DraftUseCasePage(state.modelName, useCase, u, state.index, state.order);
-  if (state.processes && state.processes->Count() >= kProcessesWaitingOnADirectory) {
-    draft.firstNew = known;
-    draft.endNew = state.index.participants.size();
-  }
+  const PageNumbers numbers = state.index.Add(useCase, u);
   if (!state.processes) {
-    state.sink(UseCasePath(u), FinishedUseCasePage(draft, state.looseEnds->Find(draft.id)));
+    state.sink(UseCasePath(u),
+               FinishedUseCasePage(useCase,
+                                   DraftUseCasePage(state.modelName, useCase, numbers, state.order),
+                                   state.looseEnds->Find(useCase.id)));
     return;
   }
-  state.processes->Send(label % state.processes->Count(), Packed(draft));
+  const bool makesPages = state.processes->Count() >= kProcessesWaitingOnADirectory;
+  const std::size_t endNew = makesPages ? state.index.participants.size() : known;
+  state.processes->Send(label % state.processes->Count(),
+                        PackedUseCase(u, known, endNew, useCase, numbers, state.order));
 }
 
 void SiteBuilder::Finish(const analysis::StructuredReport& report) {
@@ -399,10 +370,12 @@ void SiteBuilder::Finish(const analysis::StructuredReport& report) {
   if (state.processes) state.processes->Finish();
   state.processes.reset();
   if (own) std::rethrow_exception(own);
-  // A participant's page needs the whole report: processes forked now have it.
+  // A participant's page needs the whole report. The pages are made of it alone, and no layout
+  // runs any more: threads share the work, where processes forked now would first copy the
+  // report's page tables.
   const std::size_t participants = index.participants.size();
   const std::size_t writers =
-      std::min({processes, kParticipantWriters, participants / kParticipantsPerProcess});
+      std::min({processes, kParticipantWriters, participants / kParticipantsPerWriter});
   const auto participantPages = [&](std::size_t first, std::size_t stride) {
     for (std::size_t p = first; p < participants; p += stride)
       sink(ParticipantPath(p), ParticipantPage(report, index.participants[p]));
@@ -411,9 +384,25 @@ void SiteBuilder::Finish(const analysis::StructuredReport& report) {
     participantPages(0, 1);
     return;
   }
-  PageProcesses(writers, [&](std::size_t process, const PageProcesses::NextMessage&) {
-    participantPages(process, writers);
-  }).Finish();
+  std::vector<std::exception_ptr> failures(writers);
+  const auto share = [&](std::size_t w) {
+    try {
+      participantPages(w, writers);
+    } catch (...) {
+      failures[w] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(writers);
+  try {
+    for (std::size_t w = 0; w < writers; ++w) threads.emplace_back(share, w);
+  } catch (const std::system_error&) {
+    // A thread that cannot start leaves its share to this one.
+  }
+  for (std::size_t w = threads.size(); w < writers; ++w) share(w);
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 void BuildSite(const SiteInput& input, const SiteSink& sink, unsigned processes) {

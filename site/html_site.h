@@ -34,9 +34,10 @@ using ShareLooseEnds =
 // Builds the site while its report is made. With processes above 1, the use cases' pages, whose
 // diagrams take nearly all the time, are laid out in that many processes forked from this one
 // (Graphviz is not made for threads) as each use case is reported, each handing its pages to
-// sink in the child while this one goes on, and the participants' pages by a few forked once the
-// report is whole: only for a sink that writes files, such as WriteSiteDirectory's. A diagram
-// that cannot be laid out leaves a message on its page instead.
+// sink in the child while this one goes on, and the participants' pages by a few threads once
+// the report is whole: only for a sink that writes files and may be called from several threads
+// at once, such as WriteSiteDirectory's. A diagram that cannot be laid out leaves a message on
+// its page instead.
 class SiteBuilder {
  public:
   // Forks the processes now, before the report: each asks looseEnds for its share.

@@ -20,6 +20,10 @@ namespace {
 // Room for a few dozen diagrams per process, so that the sender seldom waits on a busy one.
 constexpr int kInputBytes = 1 << 20;
 
+// Messages go out in pieces of about this size: a write and a wake-up of the process for each
+// message would cost the sender more than making the message does.
+constexpr std::size_t kSendBytes = 1 << 16;
+
 using Length = std::uint64_t;
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -133,7 +137,7 @@ PageProcesses::PageProcesses(std::size_t count, const Work& work) {
       ::close(messages[0]);
       break;
     }
-    children_.push_back({pid, input[0], messages[0]});
+    children_.push_back({pid, input[0], messages[0], {}});
   }
   if (children_.size() < count) {
     Stop();
@@ -147,17 +151,24 @@ void PageProcesses::Send(std::size_t process, std::string_view message) {
   Child& child = children_.at(process);
   if (child.input < 0) return;
   const Length length = message.size();
-  if (!WriteAll(child.input, reinterpret_cast<const char*>(&length), sizeof length) ||
-      !WriteAll(child.input, message.data(), message.size())) {
+  child.unsent.append(reinterpret_cast<const char*>(&length), sizeof length);
+  child.unsent.append(message);
+  if (child.unsent.size() >= kSendBytes) Flush(child);
+}
+
+void PageProcesses::Flush(Child& child) {
+  if (child.input >= 0 && !WriteAll(child.input, child.unsent.data(), child.unsent.size())) {
     ::close(child.input);
     child.input = -1;
   }
+  child.unsent.clear();
 }
 
 void PageProcesses::EndInput() {
   for (Child& child : children_)
     if (child.input >= 0) {
-      ::close(child.input);
+      Flush(child);
+      if (child.input >= 0) ::close(child.input);
       child.input = -1;
     }
 }

@@ -28,10 +28,10 @@ class PageProcesses {
   PageProcesses& operator=(const PageProcesses&) = delete;
 
   std::size_t Count() const { return children_.size(); }
-  // Blocks while the process's input is full. A process that has ended takes nothing more: its
-  // failure comes out of Finish.
+  // Messages are kept and sent a few together; this blocks while the process's input is full.
+  // A process that has ended takes nothing more: its failure comes out of Finish.
   void Send(std::size_t process, std::string_view message);
-  // Tells every process that nothing more comes.
+  // Sends what is kept and tells every process that nothing more comes.
   void EndInput();
   // Ends every input and waits for the processes. Throws std::runtime_error with the first
   // failed process's message.
@@ -40,9 +40,11 @@ class PageProcesses {
  private:
   struct Child {
     pid_t pid = -1;
-    int input = -1;     // this end of the socket the process reads its messages from
-    int messages = -1;  // the pipe its failure comes back through
+    int input = -1;      // this end of the socket the process reads its messages from
+    int messages = -1;   // the pipe its failure comes back through
+    std::string unsent;  // messages kept to be sent together
   };
+  void Flush(Child& child);
   void Stop();
   std::vector<Child> children_;
 };

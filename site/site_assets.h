@@ -16,8 +16,11 @@ nav { margin-top: .8rem; font-size: .9rem; }
 .error { color: #a12a2a; }
 #filter { font-size: 1rem; padding: .35rem .5rem; width: 24rem; max-width: 100%; }
 /* Sections off the screen are neither laid out nor painted: an index of 20,000 use cases opens and
-   filters at the speed of the few on the screen. */
+   filters at the speed of the few on the screen. The script puts them in blocks of a few dozen,
+   skipped whole in the same way: a list shown again costs the browser a hundred blocks, not
+   thousands of sections. */
 .package { content-visibility: auto; contain-intrinsic-size: auto 20rem; }
+.block { content-visibility: auto; }
 .package ul { margin: .2rem 0; }
 table { border-collapse: collapse; margin: .4rem 0; }
 th, td { border: 1px solid #dde3ec; padding: .25rem .5rem; text-align: left; vertical-align: top; }
@@ -38,6 +41,9 @@ inline constexpr const char* kFilterScript =
   var box = document.getElementById('filter');
   var shown = document.getElementById('shown');
   var list = document.getElementById('use-cases');
+  // Sections in blocks of this many (see site.css).
+  var sectionsPerBlock = 32;
+  var blocks = [];
   var sections = [];
   var sectionOf = {};
   var items = [];
@@ -46,8 +52,14 @@ inline constexpr const char* kFilterScript =
     var s = sectionOf[key];
     if (s === undefined) {
       s = sectionOf[key] = sections.length;
+      if (s % sectionsPerBlock === 0) {
+        var block = document.createElement('div');
+        block.className = 'block';
+        list.appendChild(block);
+        blocks.push(block);
+      }
       sections.push(section);
-      if (section.parentNode !== list) list.appendChild(section);
+      blocks[blocks.length - 1].appendChild(section);
     }
     var into = sections[s].querySelector('ul');
     section.querySelectorAll('li').forEach(function (li) {
@@ -71,9 +83,18 @@ inline constexpr const char* kFilterScript =
       if (item.li.hidden === matches[i]) item.li.hidden = !matches[i];
       if (matches[i]) count++;
     });
+    var inBlock = blocks.map(function () { return 0; });
     sections.forEach(function (section, s) {
       var hide = inSection[s] === 0;
       if (section.hidden !== hide) section.hidden = hide;
+      if (!hide) inBlock[Math.floor(s / sectionsPerBlock)]++;
+    });
+    // A block off the screen is as high as its sections shown would be off the screen (20rem).
+    blocks.forEach(function (block, b) {
+      var hide = inBlock[b] === 0;
+      if (block.hidden !== hide) block.hidden = hide;
+      var size = inBlock[b] * 20 + 'rem';
+      if (!hide && block.style.containIntrinsicSize !== size) block.style.containIntrinsicSize = size;
     });
     shown.textContent = count + ' of ' + items.length + ' shown';
   }

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -36,6 +36,30 @@ struct TemporaryDirectory {
 struct WriteFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// Writes content into the file, made if it is missing. A file that is there is written over,
+// and cut only where it was longer: ext4 flushes a file cut to nothing as it is closed, and the
+// participants' pages, made empty before they are filled, would each wait on the disk. False
+// with errno set when something failed.
+bool WriteFile(const fs::path& file, const std::string& content) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool written = true;
+  for (std::size_t at = 0; written && at < content.size();) {
+    const ssize_t put = ::write(fd, content.data() + at, content.size() - at);
+    if (put < 0 && errno == EINTR) continue;
+    written = put > 0;
+    if (written) at += static_cast<std::size_t>(put);
+  }
+  struct stat status {};
+  if (written && ::fstat(fd, &status) == 0 &&
+      static_cast<std::size_t>(status.st_size) > content.size())
+    written = ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
+  const int saved = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written) errno = saved;
+  return written && closed;
+}
 
 // The directory as it stands: "" when it may be replaced, else why not.
 std::string Refusal(const std::string& directory, bool replace, bool& exists) {
@@ -78,19 +102,22 @@ std::string WriteSiteDirectory(const std::string& directory, bool replace,
   ::chmod(pattern.c_str(), 0777 & ~mask);
 
   try {
-    // Tens of thousands of pages go into a few directories: each is made once.
+    // Tens of thousands of pages go into a few directories: each is made once. Pages may come
+    // from several threads.
     std::unordered_set<std::string> made;
+    std::mutex making;
     build([&](const std::string& path, const std::string& content) {
       const fs::path file = fs::path(pattern) / path;
       std::error_code error;
-      if (made.insert(file.parent_path().string()).second) {
-        fs::create_directories(file.parent_path(), error);
-        if (error) made.erase(file.parent_path().string());
+      {
+        const std::lock_guard<std::mutex> hold(making);
+        if (made.insert(file.parent_path().string()).second) {
+          fs::create_directories(file.parent_path(), error);
+          if (error) made.erase(file.parent_path().string());
+        }
       }
-      std::ofstream out(file, std::ios::binary);
-      out << content;
-      out.close();
-      if (error || !out)
+      errno = 0;
+      if (error || !WriteFile(file, content))
         throw WriteFailure{"cannot write the site into " + Quote(directory) + ": writing " +
                            Quote(path) + " failed" +
                            (errno != 0 ? std::string(": ") + std::strerror(errno) : "")};

@@ -9,7 +9,8 @@
 
 namespace site {
 
-// Writes the files that build hands to its sink into directory. A missing or empty directory,
+// Writes the files that build hands to its sink, which may be called from several threads at
+// once, into directory. A missing or empty directory,
 // or one holding a site this program wrote, is replaced; any other directory only with replace.
 // On failure (a write fails, or build throws, whose exception goes on) directory is untouched and
 // no temporary directory is left. Returns "" on success, else a message naming the directory, the

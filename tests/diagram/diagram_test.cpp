@@ -141,6 +141,43 @@ TEST(SvgLayout, SaysWhatGraphvizFoundInABrokenGraph) {
   EXPECT_NE(diagram::LayOutAsSvg("digraph { a -> b }").svg.find("<svg"), std::string::npos);
 }
 
+// Graphviz is handed a use case's graph as data, not as its DOT text: the drawing must be the
+// same to the byte as that of the text, names that are syntax and links included.
+TEST(SvgLayout, DrawsAGraphAsDataExactlyAsItsDotText) {
+  for (const auto& [model, label] :
+       {std::pair{kDiagramFixtures + "/hostile.cvm", "uc-1"},
+        std::pair{std::string(UCP_CLI_FIXTURES) + "/formats.cvm", "uc-place"}}) {
+    const CliRun svg = Draw(model, Format::Svg, label);
+    const CliRun dot = Draw(model, Format::Dot, label);
+    ASSERT_EQ(svg.status, cli::kExitOk) << svg.err;
+    EXPECT_EQ(svg.out, diagram::LayOutAsSvg(dot.out).svg) << model;
+  }
+  analysis::UseCaseEntry useCase{"Pay \"now\" & <later>", "uc", "Shop::Pay", {}, {}};
+  const analysis::ElementSummary lanes{"act", "pay\\ing", "Shop::paying", "Activity"};
+  analysis::ParticipantEntry bank{"Bank \"B\"",
+                                  "Class",
+                                  "bank",
+                                  "Bank",
+                                  "Shop::Bank",
+                                  {lanes, {"l1", "bank\nlane", "", "ActivityPartition"}, ""},
+                                  {}};
+  bank.operations.push_back({"charge",
+                             "charge",
+                             "Shop::Bank::charge",
+                             {{"amount", "Money", 1}, {"", "Boolean", 3}},
+                             {{lanes, {"s1", "charge \"it\"", "", "CallOperationAction"}, ""}}});
+  useCase.participants.push_back(bank);
+  diagram::DiagramLinks links;
+  links.participant = [](const analysis::ParticipantEntry&) { return "../p/1.html?a=\"b\"&c"; };
+  links.operation = [](const analysis::ParticipantEntry&, const analysis::OperationEntry&) {
+    return "../p/1.html#o1";
+  };
+  const diagram::DotGraph graph = diagram::UseCaseGraph(useCase, diagram::CallOrder(), links);
+  const diagram::SvgResult asData = diagram::LayOutAsSvg(graph);
+  ASSERT_EQ(asData.error, "");
+  EXPECT_EQ(asData.svg, diagram::LayOutAsSvg(diagram::DotText(graph)).svg);
+}
+
 struct TextCase {
   const char* name;
   std::string (*escape)(std::string_view);
@@ -158,9 +195,9 @@ const TextCase kTextCases[] = {
      "a\xEF\xBF\xBD"
      "b\xEF\xBF\xBD\xEF\xBF\xBD"
      "c\xEF\xBF\xBD\xEF\xBF\xBD"},
-    {"DotQuotesBackslashesBreaksAndEntities", diagram::DotLabel, "a\"b\\c\nd\re\tf&amp;",
-     "a\\\"b\\\\c\\nde f&amp;amp;"},
-    {"DotInvalidUtf8", diagram::DotLabel, "x\xFE", "x\xEF\xBF\xBD"},
+    {"GraphvizEscapesBackslashesBreaksAndEntities", diagram::GraphvizLabel, "a\"b\\c\nd\re\tf&amp;",
+     "a\"b\\\\c\\nde f&amp;amp;"},
+    {"GraphvizInvalidUtf8", diagram::GraphvizLabel, "x\xFE", "x\xEF\xBF\xBD"},
     {"MermaidSyntaxCharacters", diagram::MermaidText, "a;b:c\"d[e]f{g}h|i<j>k#l%m\nn",
      "a#59;b#58;c#34;d#91;e#93;f#123;g#125;h#124;i#60;j#62;k#35;l#37;m n"},
     {"MermaidKeepsPlainTextAndUtf8", diagram::MermaidText, "Pay (2), Inc. \xC3\xA9",

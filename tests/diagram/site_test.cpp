@@ -168,6 +168,100 @@ TEST(HtmlSite, IsTheSameFromSeveralProcessesAsFromOne) {
   EXPECT_EQ(Files(site), files);
 }
 
+// The layout processes draft the pages of what they are sent: a use case's operations, their
+// parameters and calls, and the places of the calls in their behaviours, which order a diagram.
+TEST(HtmlSite, IsTheSameFromSeveralProcessesAsFromOneForCallsInTheirOrder) {
+  const analysis::ElementSummary talk{"collab", "ordering", "Shop::ordering", "Collaboration"};
+  const analysis::ElementSummary lanes{"act", "paying", "Shop::paying", "Activity"};
+  analysis::ParticipantEntry front{"Front", "Class",       "front",
+                                   "Front", "Shop::Front", {talk, {"r1", "front", "", "Role"}, ""},
+                                   {}};
+  front.operations.push_back({"pay",
+                              "pay",
+                              "Shop::Front::pay",
+                              {{"amount", "Money", 1}, {"", "Boolean", 3}},
+                              {{talk, {"m1", "1: pay", "", "Message"}, ""},
+                               {lanes, {"s2", "pay again", "", "Step"}, "name"}}});
+  analysis::ParticipantEntry bank{
+      "Bank", "Class", "bank", "Bank", "Shop::Bank", {lanes, {"l1", "bank lane", "", "Lane"}, ""},
+      {}};
+  bank.operations.push_back(
+      {"charge", "charge", "Shop::Bank::charge", {}, {{lanes, {"s1", "charge", "", "Step"}, ""}}});
+  analysis::StructuredReport report{"Shop", {}};
+  for (int u = 1; u <= 3; ++u)
+    report.useCases.push_back({"Pay " + std::to_string(u),
+                               "uc" + std::to_string(u),
+                               "Shop::Pay " + std::to_string(u),
+                               {front, bank},
+                               {}});
+  // The steps are called in the other order than the report lists them.
+  diagram::CallOrder order;
+  order.Add("act", "s1", {1, "n1", "node", 1});
+  order.Add("act", "s2", {1, "n1", "node", 2});
+  order.Add("collab", "m1", {1, "i1", "talk", 1});
+  const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
+  std::map<std::string, std::string> single;
+  site::BuildSite(
+      {report, order, looseEnds},
+      [&](const std::string& path, const std::string& content) { single[path] = content; });
+  EXPECT_NE(single["uc/1.html"].find("1. charge"), std::string::npos);
+  TempDir temp("site-calls");
+  const std::string site = temp / "site";
+  ASSERT_EQ(site::WriteSiteDirectory(site, false,
+                                     [&](const site::SiteSink& sink) {
+                                       site::BuildSite({report, order, looseEnds}, sink, 3);
+                                     }),
+            "");
+  for (const auto& [path, content] : single)
+    EXPECT_EQ(ReadFile(site + "/" + path), content) << path;
+}
+
+// Hundreds of participants' pages are written by threads once the layouts are done: the same
+// pages as one writer's, and a page that cannot be written fails the site with its message.
+TEST(HtmlSite, WritesManyParticipantsPagesFromThreadsAsOneWriterWould) {
+  analysis::StructuredReport report{"Shop", {}};
+  for (int u = 1; u <= 450; ++u) {
+    const std::string n = std::to_string(u);
+    report.useCases.push_back({"Case " + n, "uc" + n, "Shop::Case " + n, {}, {}});
+    for (const std::string& p : {n, std::to_string(u % 7)})
+      report.useCases.back().participants.push_back(
+          {"Part " + p, "Class", "part" + p, "Part " + p, "Shop::Part " + p, {}, {}});
+  }
+  const diagram::CallOrder order;
+  const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
+  std::map<std::string, std::string> single;
+  site::BuildSite(
+      {report, order, looseEnds},
+      [&](const std::string& path, const std::string& content) { single[path] = content; });
+  TempDir temp("site-writers");
+  const std::string site = temp / "site";
+  ASSERT_EQ(site::WriteSiteDirectory(site, false,
+                                     [&](const site::SiteSink& sink) {
+                                       site::BuildSite({report, order, looseEnds}, sink, 3);
+                                     }),
+            "");
+  for (const auto& [path, content] : single)
+    EXPECT_EQ(ReadFile(site + "/" + path), content) << path;
+  EXPECT_EQ(Files(site).size(), single.size());
+  const auto failing = [&](const site::SiteSink& sink) {
+    site::BuildSite(
+        {report, order, looseEnds},
+        [&](const std::string& path, const std::string& content) {
+          if (path == "p/300.html" && !content.empty())
+            throw std::runtime_error("cannot write p/300.html");
+          sink(path, content);
+        },
+        3);
+  };
+  try {
+    site::WriteSiteDirectory(temp / "failed", false, failing);
+    ADD_FAILURE() << "the site was written";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "cannot write p/300.html");
+  }
+  EXPECT_FALSE(fs::exists(temp / "failed"));
+}
+
 // Each layout process finds the loose ends of its share of the labels; a label that reports no
 // use case shifts the pages against the labels, and every page still shows its own use case's.
 TEST(SiteBuilder, ShowsOnEachPageTheLooseEndsOfItsOwnUseCase) {
@@ -335,6 +429,20 @@ TEST(HtmlSite, WritesALongIndexInPiecesThatListEveryUseCaseOnce) {
   EXPECT_EQ(files.size(), 1u);
   EXPECT_NE(files["index.html"].find("data-pieces=\"0\""), std::string::npos);
   EXPECT_EQ(files["index.html"].find("id=\"pending\""), std::string::npos);
+}
+
+// A page handed over again is written over, not cut first: it holds the last content whole.
+TEST(SiteDirectory, KeepsThePageLastHandedOver) {
+  TempDir temp("site-again");
+  const std::string site = temp / "site";
+  ASSERT_EQ(site::WriteSiteDirectory(site, false,
+                                     [](const site::SiteSink& sink) {
+                                       sink("p/1.html", "");
+                                       sink("p/1.html", "a longer page");
+                                       sink("p/1.html", "short");
+                                     }),
+            "");
+  EXPECT_EQ(ReadFile(site + "/p/1.html"), "short");
 }
 
 TEST(SiteDirectory, IsUntouchedAndLeavesNothingWhenWritingFails) {
