@@ -143,28 +143,38 @@ analysis::StructuredReport SevenCaseShop() {
   return report;
 }
 
+// The site of input as one process builds it, page by page.
+std::map<std::string, std::string> PagesOfOneProcess(const site::SiteInput& input) {
+  std::map<std::string, std::string> pages;
+  site::BuildSite(
+      input, [&](const std::string& path, const std::string& content) { pages[path] = content; });
+  return pages;
+}
+
+// Writes the site of input into directory with three layout processes, and expects each of pages
+// there as it is.
+void ExpectWrittenByProcessesAs(const site::SiteInput& input, const std::string& directory,
+                                const std::map<std::string, std::string>& pages) {
+  ASSERT_EQ(
+      site::WriteSiteDirectory(
+          directory, false, [&](const site::SiteSink& sink) { site::BuildSite(input, sink, 3); }),
+      "");
+  for (const auto& [path, content] : pages)
+    EXPECT_EQ(ReadFile(directory + "/" + path), content) << path;
+}
+
 // Forked processes lay out the use cases' pages while this one writes the participants': the
 // site is the one a single process writes, every page in its place.
 TEST(HtmlSite, IsTheSameFromSeveralProcessesAsFromOne) {
   const analysis::StructuredReport report = SevenCaseShop();
   const diagram::CallOrder order;
   const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
-  std::map<std::string, std::string> single;
-  site::BuildSite(
-      {report, order, looseEnds},
-      [&](const std::string& path, const std::string& content) { single[path] = content; });
+  const std::map<std::string, std::string> single = PagesOfOneProcess({report, order, looseEnds});
   TempDir temp("site-processes");
   const std::string site = temp / "site";
-  ASSERT_EQ(site::WriteSiteDirectory(site, false,
-                                     [&](const site::SiteSink& sink) {
-                                       site::BuildSite({report, order, looseEnds}, sink, 3);
-                                     }),
-            "");
+  ASSERT_NO_FATAL_FAILURE(ExpectWrittenByProcessesAs({report, order, looseEnds}, site, single));
   std::vector<std::string> files;
-  for (const auto& [path, content] : single) {
-    files.push_back(path);
-    EXPECT_EQ(ReadFile(site + "/" + path), content) << path;
-  }
+  for (const auto& [path, content] : single) files.push_back(path);
   EXPECT_EQ(Files(site), files);
 }
 
@@ -200,20 +210,11 @@ TEST(HtmlSite, IsTheSameFromSeveralProcessesAsFromOneForCallsInTheirOrder) {
   order.Add("act", "s2", {1, "n1", "node", 2});
   order.Add("collab", "m1", {1, "i1", "talk", 1});
   const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
-  std::map<std::string, std::string> single;
-  site::BuildSite(
-      {report, order, looseEnds},
-      [&](const std::string& path, const std::string& content) { single[path] = content; });
-  EXPECT_NE(single["uc/1.html"].find("1. charge"), std::string::npos);
+  const std::map<std::string, std::string> single = PagesOfOneProcess({report, order, looseEnds});
+  EXPECT_NE(single.at("uc/1.html").find("1. charge"), std::string::npos);
   TempDir temp("site-calls");
-  const std::string site = temp / "site";
-  ASSERT_EQ(site::WriteSiteDirectory(site, false,
-                                     [&](const site::SiteSink& sink) {
-                                       site::BuildSite({report, order, looseEnds}, sink, 3);
-                                     }),
-            "");
-  for (const auto& [path, content] : single)
-    EXPECT_EQ(ReadFile(site + "/" + path), content) << path;
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectWrittenByProcessesAs({report, order, looseEnds}, temp / "site", single));
 }
 
 // Hundreds of participants' pages are written by threads once the layouts are done: the same
@@ -229,19 +230,10 @@ TEST(HtmlSite, WritesManyParticipantsPagesFromThreadsAsOneWriterWould) {
   }
   const diagram::CallOrder order;
   const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
-  std::map<std::string, std::string> single;
-  site::BuildSite(
-      {report, order, looseEnds},
-      [&](const std::string& path, const std::string& content) { single[path] = content; });
+  const std::map<std::string, std::string> single = PagesOfOneProcess({report, order, looseEnds});
   TempDir temp("site-writers");
   const std::string site = temp / "site";
-  ASSERT_EQ(site::WriteSiteDirectory(site, false,
-                                     [&](const site::SiteSink& sink) {
-                                       site::BuildSite({report, order, looseEnds}, sink, 3);
-                                     }),
-            "");
-  for (const auto& [path, content] : single)
-    EXPECT_EQ(ReadFile(site + "/" + path), content) << path;
+  ASSERT_NO_FATAL_FAILURE(ExpectWrittenByProcessesAs({report, order, looseEnds}, site, single));
   EXPECT_EQ(Files(site).size(), single.size());
   const auto failing = [&](const site::SiteSink& sink) {
     site::BuildSite(

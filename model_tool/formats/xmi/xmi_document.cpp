@@ -313,7 +313,7 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path,
   main.name = RelativeName(main.path);
   main.main = true;
   const DecodedXml decoded = Parse(main, text, true);
-  fileByRoot_[main.tree.Document().internal_object()] = 0;
+  AddToFileRows(0);
   fileByPath_[main.path] = 0;
   fileByName_[main.name] = 0;
   // A member of an archive has no identity of its own; a file on disk does, so that an href
@@ -361,12 +361,25 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path,
   allLoaded_ = true;
 }
 
+void XmiDocument::AddToFileRows(std::size_t index) {
+  const std::pair<const XmlRow*, std::size_t> entry(files_[index].tree.Document().Row(), index);
+  fileRows_.insert(std::upper_bound(fileRows_.begin(), fileRows_.end(), entry), entry);
+}
+
+const std::pair<const XmlRow*, std::size_t>& XmiDocument::FileRowsOf(const XmlRow* row) const {
+  const auto after =
+      std::upper_bound(fileRows_.begin(), fileRows_.end(), row,
+                       [](const XmlRow* at, const std::pair<const XmlRow*, std::size_t>& file) {
+                         return std::less<const XmlRow*>()(at, file.first);
+                       });
+  return after == fileRows_.begin() ? fileRows_.front() : *(after - 1);
+}
+
 void XmiDocument::NumberNodes() {
   for (const File& file : files_) {
-    fileRows_.emplace_back(file.tree.Document().Row(), nodeCount_);
+    firstNodes_.push_back(nodeCount_);
     nodeCount_ += file.tree.RowCount();
   }
-  std::sort(fileRows_.begin(), fileRows_.end());
 }
 
 std::string_view XmiDocument::RememberLocalName(XmlNode node) {
@@ -379,16 +392,6 @@ std::string_view XmiDocument::RememberLocalName(XmlNode node) {
     row->localNameLength = static_cast<std::uint16_t>(local.size());
   }
   return local;
-}
-
-std::size_t XmiDocument::OtherNodeNumber(XmlNode node) const {
-  const auto after =
-      std::upper_bound(fileRows_.begin(), fileRows_.end(), node.Row(),
-                       [](const XmlRow* row, const std::pair<const XmlRow*, std::size_t>& file) {
-                         return std::less<const XmlRow*>()(row, file.first);
-                       });
-  const auto& [first, number] = *(after - 1);
-  return number + static_cast<std::size_t>(node.Row() - first);
 }
 
 XmiDocument::~XmiDocument() = default;
@@ -620,7 +623,7 @@ XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, XmlNo
     return refuse(std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": " + e.Message());
   }
   const std::size_t index = files_.size() - 1;
-  fileByRoot_[file.tree.Document().internal_object()] = index;
+  AddToFileRows(index);
   fileByPath_[file.path] = index;
   fileByName_[file.name] = index;
   if (status) fileByIdentity_.emplace(status->identity, index);
@@ -838,9 +841,8 @@ const XmiDocument::File* XmiDocument::FileOf(XmlNode node) const {
   if (!node) return nullptr;
   if (files_.size() == 1)  // the usual model of one file, asked of nearly every reference
     return files_.front().tree.Holds(node) ? &files_.front() : nullptr;
-  const void* root = node.root().internal_object();
-  auto it = fileByRoot_.find(root);
-  return it == fileByRoot_.end() ? nullptr : &files_[it->second];
+  const File& file = files_[FileRowsOf(node.Row()).second];
+  return file.tree.Holds(node) ? &file : nullptr;
 }
 
 bool XmiDocument::IdCarriedOnce(std::string_view id) const {

@@ -140,7 +140,8 @@ class XmiDocument {
   // can keep what it learns of nodes in vectors instead of maps.
   std::size_t NodeNumber(XmlNode node) const {
     if (fileRows_.size() == 1) return static_cast<std::size_t>(node.Row() - fileRows_[0].first);
-    return OtherNodeNumber(node);
+    const auto& [first, file] = FileRowsOf(node.Row());
+    return firstNodes_[file] + static_cast<std::size_t>(node.Row() - first);
   }
   std::size_t NodeCount() const { return nodeCount_; }
   // The node's file as its Ids name it: its path relative to the main file's directory
@@ -233,7 +234,11 @@ class XmiDocument {
   // A loaded file's path relative to the main file's directory.
   std::string RelativeName(const std::string& canonicalPath) const;
   const File* FileOf(XmlNode node) const;
-  std::size_t OtherNodeNumber(XmlNode node) const;
+  // Enters a parsed file, the index-th, among those FileOf finds.
+  void AddToFileRows(std::size_t index);
+  // The loaded file that row may lie in, the last whose rows begin at or before it: its first row
+  // and its index.
+  const std::pair<const XmlRow*, std::size_t>& FileRowsOf(const XmlRow* row) const;
   // Numbers the nodes of every loaded file, file after file.
   void NumberNodes();
   // What an element is, kept with it when first told: the local name, whether it is a reference
@@ -282,7 +287,6 @@ class XmiDocument {
   std::uint64_t maxModelBytes_;  // the bound of bytesLoaded_
   std::uint64_t bytesLoaded_ = 0;
   std::deque<File> files_;
-  absl::flat_hash_map<const void*, std::size_t> fileByRoot_;
   // Every path a loaded file was reached by, and every loaded file by its identity.
   std::unordered_map<std::string, std::size_t> fileByPath_;
   std::map<FileIdentity, std::size_t> fileByIdentity_;
@@ -291,8 +295,9 @@ class XmiDocument {
   std::vector<std::string> xmiPrefixes_;  // prefixes bound to an XMI namespace ("xmi"): a few
   // Those an element's name may start with, each with its colon ("xmi:").
   std::vector<std::string> structurePrefixes_;
-  // Each loaded file's first row and the number of its document node, by the rows' address.
+  // Each loaded file's first row and the file's index, by the rows' address.
   std::vector<std::pair<const XmlRow*, std::size_t>> fileRows_;
+  std::vector<std::size_t> firstNodes_;  // by file index: the number of its document node
   std::size_t nodeCount_ = 0;
   bool allLoaded_ = false;
   std::vector<LoadNote> notes_;

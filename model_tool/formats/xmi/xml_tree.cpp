@@ -14,13 +14,6 @@ XmlNode XmlNode::last_child() const {
   return child;
 }
 
-XmlNode XmlNode::root() const {
-  const XmlRow* row = row_;
-  if (!row) return XmlNode();
-  while (row->parentBack) row -= row->parentBack;
-  return XmlNode(row);
-}
-
 XmlNode XmlNode::child(const char* name) const {
   for (XmlNode node : children(name)) return node;
   return XmlNode();

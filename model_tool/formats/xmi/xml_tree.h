@@ -104,8 +104,6 @@ class XmlNode {
   XmlNode previous_sibling() const {
     return row_ && row_->previousBack ? XmlNode(row_ - row_->previousBack) : XmlNode();
   }
-  // The document the node is in.
-  XmlNode root() const;
   // The first child element named name; empty when none.
   XmlNode child(const char* name) const;
   // The first text among the children; "" when none.
@@ -124,6 +122,15 @@ class XmlNode {
       if (std::strcmp(a->name, name) == 0) return XmlAttribute(a, end);
     return {};
   }
+
+  // What a range-for walks: the children, or the attributes.
+  template <typename Iterator>
+  struct Range {
+    Iterator first;
+    Iterator last;
+    Iterator begin() const { return first; }
+    Iterator end() const { return last; }
+  };
 
   // The children, in order; with a name, the child elements of that name.
   class ChildIterator {
@@ -149,14 +156,8 @@ class XmlNode {
     const XmlRow* end_;
     const char* name_;
   };
-  struct Children {
-    ChildIterator first;
-    ChildIterator last;
-    ChildIterator begin() const { return first; }
-    ChildIterator end() const { return last; }
-  };
-  Children children() const { return children(nullptr); }
-  Children children(const char* name) const {
+  Range<ChildIterator> children() const { return children(nullptr); }
+  Range<ChildIterator> children(const char* name) const {
     const XmlRow* begin = row_ ? row_ + 1 : nullptr;
     const XmlRow* end = row_ ? row_ + row_->size : nullptr;
     return {ChildIterator(begin, end, name), ChildIterator(end, end, nullptr)};
@@ -177,13 +178,7 @@ class XmlNode {
     const XmlAttributeData* at_;
     const XmlAttributeData* end_;
   };
-  struct Attributes {
-    AttributeIterator first;
-    AttributeIterator last;
-    AttributeIterator begin() const { return first; }
-    AttributeIterator end() const { return last; }
-  };
-  Attributes attributes() const {
+  Range<AttributeIterator> attributes() const {
     const XmlAttributeData* begin = row_ && row_->name ? row_->attributes : nullptr;
     const XmlAttributeData* end = begin ? begin + row_->attributeCount : nullptr;
     return {AttributeIterator(begin, end), AttributeIterator(end, end)};
