@@ -56,13 +56,20 @@ ElementIndex ModelGraph::AddElementNamedUnder(std::string_view metaclass, std::s
   return index;
 }
 
-std::vector<ElementIndex>& ModelGraph::OpenList(ElementIndex owner, ListKind list) {
-  if (owner >= openLists_.size())
-    openLists_.resize(std::max<std::size_t>(owner + 1, openLists_.size() * 2));
-  OpenLists& lists = openLists_[owner];
-  for (auto& [kind, items] : lists)
-    if (kind == list) return items;
-  return lists.emplace_back(list, std::vector<ElementIndex>{}).second;
+absl::InlinedVector<ElementIndex, 4>& ModelGraph::OpenList(ElementIndex owner, ListKind list) {
+  if (owner >= firstOpenList_.size())
+    firstOpenList_.resize(std::max<std::size_t>(owner + 1, firstOpenList_.size() * 2),
+                          kNoOpenList);
+  std::uint32_t* link = &firstOpenList_[owner];
+  while (*link != kNoOpenList) {
+    OpenListRecord& record = openLists_[*link];
+    if (record.kind == list) return record.items;
+    link = &record.nextOfOwner;
+  }
+  *link = static_cast<std::uint32_t>(openLists_.size());
+  OpenListRecord& record = openLists_.emplace_back();
+  record.kind = list;
+  return record.items;
 }
 
 void ModelGraph::AppendItem(ElementIndex owner, ListKind list, ElementIndex item) {
@@ -73,7 +80,7 @@ void ModelGraph::TouchList(ElementIndex owner, ListKind list) { OpenList(owner, 
 
 void ModelGraph::SetListItem(ElementIndex owner, ListKind list, std::uint32_t position,
                              ElementIndex item) {
-  if (OpenListsOf(owner)) {
+  if (FirstOpenList(owner) != kNoOpenList) {
     OpenList(owner, list)[position] = item;
     return;
   }
@@ -162,18 +169,20 @@ void ModelGraph::SetAction(ElementIndex owner, ElementIndex action) {
 void ModelGraph::Finish() {
   std::vector<ListShape> shapes;  // one element's at a time, reusing their room
   std::vector<ElementIndex> items;
-  for (ElementIndex owner = 0; owner < openLists_.size(); ++owner) {
-    const OpenLists& lists = openLists_[owner];
-    if (lists.empty()) continue;
+  for (ElementIndex owner = 0; owner < firstOpenList_.size(); ++owner) {
+    if (firstOpenList_[owner] == kNoOpenList) continue;
     shapes.clear();
     items.clear();
-    for (const auto& [kind, listItems] : lists) {
-      shapes.push_back({kind, static_cast<std::uint32_t>(listItems.size())});
-      items.insert(items.end(), listItems.begin(), listItems.end());
+    for (std::uint32_t at = firstOpenList_[owner]; at != kNoOpenList;
+         at = openLists_[at].nextOfOwner) {
+      const OpenListRecord& record = openLists_[at];
+      shapes.push_back({record.kind, static_cast<std::uint32_t>(record.items.size())});
+      items.insert(items.end(), record.items.begin(), record.items.end());
     }
     SetLists(owner, shapes, items);
   }
   openLists_ = {};
+  firstOpenList_ = {};
   std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // list -> the list it goes on in
   for (const auto& [owner, list, from] : pendingTails_) {
     const ListRecord* record = RecordOf(owner, list);
@@ -199,9 +208,10 @@ std::optional<ElementIndex> ModelGraph::FindById(std::string_view id) const {
 }
 
 std::span<const ElementIndex> ModelGraph::List(ElementIndex owner, ListKind list) const {
-  if (const OpenLists* open = OpenListsOf(owner)) {
-    for (const auto& [kind, items] : *open)
-      if (kind == list) return items;
+  if (FirstOpenList(owner) != kNoOpenList) {
+    for (std::uint32_t at = FirstOpenList(owner); at != kNoOpenList;
+         at = openLists_[at].nextOfOwner)
+      if (openLists_[at].kind == list) return openLists_[at].items;
     return {};
   }
   const ListRecord* record = RecordOf(owner, list);
@@ -209,9 +219,10 @@ std::span<const ElementIndex> ModelGraph::List(ElementIndex owner, ListKind list
 }
 
 bool ModelGraph::HasList(ElementIndex owner, ListKind list) const {
-  if (const OpenLists* open = OpenListsOf(owner)) {
-    for (const auto& entry : *open)
-      if (entry.first == list) return true;
+  if (FirstOpenList(owner) != kNoOpenList) {
+    for (std::uint32_t at = FirstOpenList(owner); at != kNoOpenList;
+         at = openLists_[at].nextOfOwner)
+      if (openLists_[at].kind == list) return true;
     return false;
   }
   for (const ListRecord& record : ListsOf(owner))

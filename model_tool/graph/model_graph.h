@@ -3,6 +3,8 @@
 // Readers only build; the tool's object kinds (stored_objects.h) read it.
 #pragma once
 
+#include <absl/container/inlined_vector.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -249,10 +251,18 @@ class ModelGraph {
   std::vector<StoredText> typeNames_;
   TextArena texts_;
   StoredText Keep(std::string_view text) { return StoredText::Of(text, texts_); }
-  using OpenLists = std::vector<std::pair<ListKind, std::vector<ElementIndex>>>;
-  std::vector<ElementIndex>& OpenList(ElementIndex owner, ListKind list);
-  const OpenLists* OpenListsOf(ElementIndex owner) const {
-    return owner < openLists_.size() && !openLists_[owner].empty() ? &openLists_[owner] : nullptr;
+  // A list written item by item. Most hold a few items, kept in the record itself; the lists of
+  // an owner are chained in the order first written.
+  struct OpenListRecord {
+    ListKind kind{};
+    std::uint32_t nextOfOwner = kNoOpenList;
+    absl::InlinedVector<ElementIndex, 4> items;
+  };
+  static constexpr std::uint32_t kNoOpenList = UINT32_MAX;
+  absl::InlinedVector<ElementIndex, 4>& OpenList(ElementIndex owner, ListKind list);
+  // The first of owner's open lists; kNoOpenList when it has none.
+  std::uint32_t FirstOpenList(ElementIndex owner) const {
+    return owner < firstOpenList_.size() ? firstOpenList_[owner] : kNoOpenList;
   }
 
   // Lists of all elements in two flat arrays: a large model's lists then cost their items and
@@ -260,8 +270,10 @@ class ModelGraph {
   std::vector<ListRecord> listRecords_;
   std::vector<ElementIndex> listItems_;
   std::vector<RefRecord> refRecords_;
-  // Lists written item by item, by owner; Finish moves them into the flat arrays.
-  std::vector<OpenLists> openLists_;
+  // Lists written item by item, and the first of each owner's; Finish moves them into the flat
+  // arrays. In chunks, so that growing moves no list.
+  ChunkedVector<OpenListRecord> openLists_;
+  std::vector<std::uint32_t> firstOpenList_;
   // Lists that go on in other elements' lists: by owner and kind while building, then by the
   // list's place among listRecords_; each is joined on first ask and kept.
   std::vector<std::tuple<ElementIndex, ListKind, ElementIndex>> pendingTails_;
