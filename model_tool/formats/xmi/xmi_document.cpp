@@ -14,6 +14,7 @@
 #include "model_tool/formats/model_loader.h"
 #include "model_tool/formats/xmi/nul_reference.h"
 #include "model_tool/formats/xmi/text_hash.h"
+#include "model_tool/formats/xmi/xmi_id_table.h"
 #include "model_tool/formats/xmi/xmi_encoding.h"
 #include "model_tool/formats/xmi/xmi_exporter.h"
 
@@ -28,20 +29,16 @@ struct XmiDocument::File {
   bool main = false;
   bool javaEscapes = false;  // its exporter writes non-ASCII characters as "\u00e9"
   XmlTree tree;
-  // Keyed by views of the ids in the parsed document, which stays as parsed while it lives.
-  TextMap<XmlNode> ids;
-  TextMap<XmlNode> uuids;
+  // Keyed by the ids in the parsed document, which stays as parsed while it lives.
+  XmiIdTable ids;
+  XmiIdTable uuids;
   // The ids carried by more than one element, or by a reference: a few, or none.
   TextSet sharedIds;
   // Elements without an id, in document order; an element's place here is its synthetic id.
   std::vector<XmlNode> idless;
-  absl::flat_hash_map<const void*, std::size_t> idlessIndex;
   // The elements with an href, in document order: the passes that follow hrefs read these
   // instead of walking the whole file again.
   std::vector<XmlNode> withHref;
-  // About how many elements the file holds, counted on its text: the id index is sized for them
-  // at once instead of growing, and hashing every id again, a score of times.
-  std::size_t expectedElements = 0;
 };
 
 namespace {
@@ -266,21 +263,6 @@ std::size_t FirstContentAfter(std::string_view text, std::size_t at, std::string
   return std::string_view::npos;
 }
 
-// Every element begins with '<' and a name; end tags, comments, CDATA and instructions go on
-// with '/', '!' or '?'. A '<' inside a comment or a CDATA section is counted too, so the count is
-// held to one element in 64 bytes: more than the tools write, and a text made of nothing but
-// "<a" cannot make the index take more memory than a fraction of the text.
-std::size_t ExpectedElements(std::string_view text) {
-  std::size_t count = 0;
-  const char* const end = text.data() + text.size();
-  for (const char* at = text.data();
-       const void* found = std::memchr(at, '<', static_cast<std::size_t>(end - at));) {
-    at = static_cast<const char*>(found) + 1;
-    if (at < end && *at != '/' && *at != '!' && *at != '?') ++count;
-  }
-  return std::min(count, text.size() / 64);
-}
-
 // The usual end, told from the last bytes: the root's end tag, then white space. In text that
 // parsed with nothing but the root at the top, that end tag can only be the root's own, since an
 // end tag after it would be a second element's or a parse error.
@@ -423,7 +405,6 @@ DecodedXml XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
          "not well-formed XML: a NUL character (U+0000), which XML does not allow");
   const XmlLoadResult result = file.tree.Load(text);
   if (result) {
-    file.expectedElements = ExpectedElements(text);
     if (const std::optional<NulReference> nul = FindNulReference(text))
       Fail(file, main, text, nul->offset, NulReferenceMessage(*nul));
     CheckNothingAfterRoot(file, main, text);
@@ -461,7 +442,11 @@ void XmiDocument::CheckNothingAfterRoot(const File& file, bool main, std::string
 }
 
 void XmiDocument::Index(File& file) {
-  file.ids.reserve(file.expectedElements);
+  file.ids = XmiIdTable(file.tree.Document().Row());
+  file.uuids = XmiIdTable(file.tree.Document().Row());
+  // A row for each element, and the few texts: the index is sized for them at once instead of
+  // growing, and hashing every id again, a score of times.
+  file.ids.Reserve(file.tree.RowCount());
   // The rows are the document's nodes in document order: every element in turn.
   const XmlRow* const first = file.tree.Document().Row();
   for (std::size_t row = 1; row < file.tree.RowCount(); ++row) {
@@ -504,24 +489,22 @@ void XmiDocument::Index(File& file) {
 
 void XmiDocument::Keep(File& file, const IndexedElement& read) {
   const auto& [node, id, uuidAttribute, reference] = read;
-  if (id.empty()) {
-    file.idlessIndex.emplace(node.internal_object(), file.idless.size());
-    file.idless.push_back(node);
-  }
+  if (id.empty()) file.idless.push_back(node);
   if (reference) {
     if (!id.empty()) file.sharedIds.insert(id);
     return;
   }
   if (!id.empty()) {
-    auto [it, inserted] = file.ids.try_emplace(id, node);
-    if (!inserted) {
+    // The id is an attribute's value, and so ends in a NUL.
+    const XmiIdTable::Entered entered = file.ids.Enter(id.data(), node);
+    if (!entered.inserted) {
       file.sharedIds.insert(id);
       // A definition outside the extensions outranks one inside them (VP and EA repeat
       // elements there); between two real definitions the first wins.
-      const bool oldExt = InExtension(it->second);
+      const bool oldExt = InExtension(entered.node);
       const bool newExt = InExtension(node);
       if (oldExt && !newExt) {
-        it->second = node;
+        file.ids.Replace(id, node);
       } else if (oldExt == newExt && !newExt) {
         Note("id duplicated", file.main ? std::string(id) : file.name + "#" + std::string(id),
              "the id " + Quote(std::string(id)) +
@@ -529,7 +512,7 @@ void XmiDocument::Keep(File& file, const IndexedElement& read) {
       }
     }
   }
-  if (uuidAttribute) file.uuids.try_emplace(std::string_view(uuidAttribute.value()), node);
+  if (uuidAttribute) file.uuids.Enter(uuidAttribute.value(), node);
 }
 
 void XmiDocument::LoadReferencedFiles() {
@@ -885,8 +868,12 @@ std::string_view XmiDocument::GraphIdIn(XmlNode node, std::string_view raw,
     // "~<n>": the element is the n-th without an id in its file, in document order.
     local = "~";
     if (file) {
-      auto it = file->idlessIndex.find(node.internal_object());
-      if (it != file->idlessIndex.end()) local += std::to_string(it->second);
+      // In document order, and so in the order of the rows.
+      const auto at = std::lower_bound(
+          file->idless.begin(), file->idless.end(), node,
+          [](XmlNode a, XmlNode b) { return a.Row() < b.Row(); });
+      if (at != file->idless.end() && *at == node)
+        local += std::to_string(at - file->idless.begin());
     }
   }
   storage = !file || file->main ? std::move(local) : file->name + "#" + local;
@@ -911,16 +898,16 @@ XmlNode FindSynthetic(const std::vector<XmlNode>& idless, std::string_view id) {
 
 XmlNode XmiDocument::FindById(std::string_view id) const {
   const File& main = files_.front();
-  if (auto it = main.ids.find(id); it != main.ids.end()) return it->second;
-  if (auto it = main.uuids.find(id); it != main.uuids.end()) return it->second;
+  if (XmlNode node = main.ids.Find(id)) return node;
+  if (XmlNode node = main.uuids.Find(id)) return node;
   if (XmlNode node = FindSynthetic(main.idless, id)) return node;
   for (std::size_t at = id.find('#'); at != std::string_view::npos; at = id.find('#', at + 1)) {
     auto file = fileByName_.find(std::string(id.substr(0, at)));
     if (file == fileByName_.end()) continue;
     const File& other = files_[file->second];
     const std::string local(id.substr(at + 1));
-    if (auto it = other.ids.find(local); it != other.ids.end()) return it->second;
-    if (auto it = other.uuids.find(local); it != other.uuids.end()) return it->second;
+    if (XmlNode node = other.ids.Find(local)) return node;
+    if (XmlNode node = other.uuids.Find(local)) return node;
     return FindSynthetic(other.idless, local);
   }
   return {};
@@ -935,10 +922,8 @@ XmlNode XmiDocument::FindInFileOf(XmlNode context, std::string_view id) const {
 XmiRef XmiDocument::ResolveId(const File& file, std::string_view id) const {
   XmiRef ref;
   ref.raw = id;
-  if (auto it = file.ids.find(ref.raw); it != file.ids.end())
-    ref.target = it->second;
-  else if (auto uuid = file.uuids.find(ref.raw); uuid != file.uuids.end())
-    ref.target = uuid->second;
+  ref.target = file.ids.Find(ref.raw);
+  if (!ref.target) ref.target = file.uuids.Find(ref.raw);
   return ref;
 }
 
@@ -1028,10 +1013,10 @@ XmiRef XmiDocument::ResolveHref(const File& file, std::string_view href) const {
     target = &files_[it->second];
   }
   const std::string local(fragment);
-  if (auto it = target->ids.find(local); it != target->ids.end()) {
-    ref.target = it->second;
-  } else if (auto uuid = target->uuids.find(local); uuid != target->uuids.end()) {
-    ref.target = uuid->second;
+  if (XmlNode node = target->ids.Find(local)) {
+    ref.target = node;
+  } else if (XmlNode uuid = target->uuids.Find(local)) {
+    ref.target = uuid;
   } else {
     const XmlNode top = target->tree.DocumentElement();
     ref.target = FollowEmfPath(top, IsXmiStructure(top), fragment);

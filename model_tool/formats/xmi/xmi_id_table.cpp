@@ -1,0 +1,66 @@
+#include "model_tool/formats/xmi/xmi_id_table.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "model_tool/formats/xmi/text_hash.h"
+
+namespace model_tool {
+
+std::uint64_t XmiIdTable::Hash(std::string_view id) { return TextHash{}(id); }
+
+bool XmiIdTable::SameId(const char* entered, std::string_view id) {
+  // strncmp stops at the entered id's end, so a shorter one is never read past.
+  return std::strncmp(entered, id.data(), id.size()) == 0 && entered[id.size()] == '\0';
+}
+
+void XmiIdTable::Reserve(std::size_t count) {
+  const std::size_t wanted = std::bit_ceil(std::max<std::size_t>(16, count + count / 3));
+  if (wanted <= slots_.size()) return;
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(wanted, Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (!slot.id) continue;
+    std::size_t at = Place(Hash(slot.id)) & mask;
+    while (slots_[at].id) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+}
+
+void XmiIdTable::Grow() { Reserve(slots_.size() * 3 / 2); }
+
+std::size_t XmiIdTable::SlotOf(std::string_view id, std::uint64_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  const auto hash32 = static_cast<std::uint32_t>(hash);
+  for (std::size_t at = Place(hash) & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (!slot.id || (slot.hash == hash32 && SameId(slot.id, id))) return at;
+  }
+}
+
+XmiIdTable::Entered XmiIdTable::Enter(const char* id, XmlNode node) {
+  if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+  const std::string_view text(id);
+  const std::uint64_t hash = Hash(text);
+  Slot& slot = slots_[SlotOf(text, hash)];
+  if (slot.id) return {XmlNode(first_ + slot.row), false};
+  slot = Slot{id, static_cast<std::uint32_t>(hash),
+              static_cast<std::uint32_t>(node.Row() - first_)};
+  ++count_;
+  return {node, true};
+}
+
+void XmiIdTable::Replace(std::string_view id, XmlNode node) {
+  Slot& slot = slots_[SlotOf(id, Hash(id))];
+  if (slot.id) slot.row = static_cast<std::uint32_t>(node.Row() - first_);
+}
+
+XmlNode XmiIdTable::Find(std::string_view id) const {
+  if (slots_.empty()) return {};
+  const Slot& slot = slots_[SlotOf(id, Hash(id))];
+  return slot.id ? XmlNode(first_ + slot.row) : XmlNode();
+}
+
+}  // namespace model_tool

@@ -1,0 +1,55 @@
+// The elements of one parsed file by their ids. A look-up in a table of a million ids lands in a
+// random place, so each costs a miss of the caches: a slot here is 16 bytes and holds what a
+// probe needs (the id's text and its hash), where a general hash map of views reads a control
+// byte, then a slot of 24, then the text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "model_tool/formats/xmi/xml_tree.h"
+
+namespace model_tool {
+
+class XmiIdTable {
+ public:
+  // The table keeps elements of the tree whose document row is first; the ids entered must live
+  // as long as the table, each NUL-terminated (attribute values of that tree are).
+  explicit XmiIdTable(const XmlRow* first = nullptr) : first_(first) {}
+  // Room for count ids without growing.
+  void Reserve(std::size_t count);
+  // The element entered under id, or, when there is none, node, which is entered. The answer
+  // says which; the element entered may be replaced through Replace.
+  struct Entered {
+    XmlNode node;
+    bool inserted;
+  };
+  Entered Enter(const char* id, XmlNode node);
+  // Replaces the element entered under id; id must have been entered.
+  void Replace(std::string_view id, XmlNode node);
+  XmlNode Find(std::string_view id) const;
+  std::size_t size() const { return count_; }
+
+ private:
+  struct Slot {
+    const char* id = nullptr;  // nullptr: free
+    std::uint32_t hash = 0;
+    std::uint32_t row = 0;  // the element, as rows after first_
+  };
+  static std::uint64_t Hash(std::string_view id);
+  // A slot holds the hash's low half, and is placed by its high half: the probes along a run of
+  // slots then compare bits that did not place them.
+  static std::size_t Place(std::uint64_t hash) { return static_cast<std::size_t>(hash >> 32); }
+  static bool SameId(const char* entered, std::string_view id);
+  // The slot of id, or the free slot where it would go.
+  std::size_t SlotOf(std::string_view id, std::uint64_t hash) const;
+  void Grow();
+
+  const XmlRow* first_;
+  std::vector<Slot> slots_;  // a power of two in size, at most three quarters full
+  std::size_t count_ = 0;
+};
+
+}  // namespace model_tool
