@@ -177,6 +177,29 @@ TEST(XmiDocumentTest, ReadsXmiUnderAnyPrefixBoundToIt) {
   EXPECT_STREQ(facts.nameAttribute.value(), "Act");
 }
 
+// The index keeps each element as it stood when read: an id repeated inside an extension whose
+// prefix is bound to XMI only further on is a duplicate like any other; after the binding, a
+// definition outside the extensions outranks an earlier one inside them.
+TEST(XmiDocumentTest, IndexesEachElementWithThePrefixesBoundWhenItIsRead) {
+  const char text[] =
+      R"(<xmi:XMI xmlns:xmi="http://www.omg.org/spec/XMI/20131001" xmlns:uml="http://www.eclipse.org/uml2/5.0.0/UML">
+  <uml:Model xmi:id="m" name="M">
+    <packagedElement xmi:type="uml:Class" xmi:id="a" name="A"/>
+    <e:Extension><packagedElement xmi:type="uml:Class" xmi:id="a" name="A again"/></e:Extension>
+    <packagedElement xmi:type="uml:Package" xmi:id="p" xmlns:e="http://schema.omg.org/spec/XMI/2.1"/>
+    <e:Extension><packagedElement xmi:type="uml:Class" xmi:id="b" name="B in extension"/></e:Extension>
+    <packagedElement xmi:type="uml:Class" xmi:id="b" name="B"/>
+  </uml:Model>
+</xmi:XMI>)";
+  XmiDocument doc(text, "late-prefix.uml");
+  EXPECT_EQ(doc.Name(doc.FindById("a")), "A");
+  EXPECT_EQ(doc.Name(doc.FindById("b")), "B");
+  std::vector<std::string> duplicated;
+  for (const model_tool::LoadNote& note : doc.Notes())
+    if (note.category == "id duplicated") duplicated.push_back(note.id);
+  EXPECT_EQ(duplicated, std::vector<std::string>{"a"});
+}
+
 struct EncodingCase {
   const char* name;
   std::string bytes;

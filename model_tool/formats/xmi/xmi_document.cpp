@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -447,6 +448,17 @@ void XmiDocument::Index(File& file) {
   // A row for each element, and the few texts: the index is sized for them at once instead of
   // growing, and hashing every id again, a score of times.
   file.ids.Reserve(file.tree.RowCount());
+  // Each id lands in a random slot of a table far larger than the caches. So the elements are
+  // kept a few behind their reading, and the slot of each is fetched as it is read: the wait for
+  // memory overlaps the reading of the next ones. A prefix newly bound to XMI changes what an
+  // element is, so the elements read before it are kept first.
+  constexpr std::size_t kBehind = 16;
+  std::array<IndexedElement, kBehind> pending;
+  std::size_t read = 0;
+  std::size_t kept = 0;
+  auto keepPending = [&] {
+    for (; kept < read; ++kept) Keep(file, pending[kept % kBehind]);
+  };
   // The rows are the document's nodes in document order: every element in turn.
   const XmlRow* const first = file.tree.Document().Row();
   for (std::size_t row = 1; row < file.tree.RowCount(); ++row) {
@@ -476,19 +488,27 @@ void XmiDocument::Index(File& file) {
         } else if (name[0] == 'h' && Is(name, "href")) {
           hasHref = true;
         } else if (name[0] == 'x' && std::strncmp(name, "xmlns:", 6) == 0 && IsXmiUri(a.value())) {
+          keepPending();
           again = AddXmiPrefix(name + 6) || again;
         }
       }
     }
     if (hasHref) file.withHref.push_back(node);
     reference = reference || hasHref;
-    const std::string_view id = idAttribute ? idAttribute.value() : std::string_view{};
-    Keep(file, {node, id, uuidAttribute, reference});
+    IndexedElement element{node, idAttribute ? idAttribute.value() : std::string_view{},
+                           uuidAttribute, reference};
+    if (!element.id.empty() && !reference) {
+      element.idHash = XmiIdTable::Hash(element.id);
+      file.ids.Prefetch(element.idHash);
+    }
+    if (read - kept == kBehind) Keep(file, pending[kept++ % kBehind]);
+    pending[read++ % kBehind] = element;
   }
+  keepPending();
 }
 
 void XmiDocument::Keep(File& file, const IndexedElement& read) {
-  const auto& [node, id, uuidAttribute, reference] = read;
+  const auto& [node, id, uuidAttribute, reference, idHash] = read;
   if (id.empty()) file.idless.push_back(node);
   if (reference) {
     if (!id.empty()) file.sharedIds.insert(id);
@@ -496,7 +516,7 @@ void XmiDocument::Keep(File& file, const IndexedElement& read) {
   }
   if (!id.empty()) {
     // The id is an attribute's value, and so ends in a NUL.
-    const XmiIdTable::Entered entered = file.ids.Enter(id.data(), node);
+    const XmiIdTable::Entered entered = file.ids.Enter(id.data(), node, idHash);
     if (!entered.inserted) {
       file.sharedIds.insert(id);
       // A definition outside the extensions outranks one inside them (VP and EA repeat

@@ -220,6 +220,7 @@ class XmiDocument {
     std::string_view id;  // "" when it has none
     XmlAttribute uuid;
     bool reference = false;
+    std::uint64_t idHash = 0;  // XmiIdTable::Hash(id), for a definition with an id
   };
   void Keep(File& file, const IndexedElement& element);
   // True inside XMI.header, which names the metamodel and never a part of the model.

@@ -20,11 +20,11 @@ void XmiIdTable::Reserve(std::size_t count) {
   if (wanted <= slots_.size()) return;
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(wanted, Slot{});
-  const std::size_t mask = slots_.size() - 1;
+  mask_ = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (!slot.id) continue;
-    std::size_t at = Place(Hash(slot.id)) & mask;
-    while (slots_[at].id) at = (at + 1) & mask;
+    std::size_t at = Place(Hash(slot.id)) & mask_;
+    while (slots_[at].id) at = (at + 1) & mask_;
     slots_[at] = slot;
   }
 }
@@ -32,18 +32,16 @@ void XmiIdTable::Reserve(std::size_t count) {
 void XmiIdTable::Grow() { Reserve(slots_.size() * 3 / 2); }
 
 std::size_t XmiIdTable::SlotOf(std::string_view id, std::uint64_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
   const auto hash32 = static_cast<std::uint32_t>(hash);
-  for (std::size_t at = Place(hash) & mask;; at = (at + 1) & mask) {
+  for (std::size_t at = Place(hash) & mask_;; at = (at + 1) & mask_) {
     const Slot& slot = slots_[at];
     if (!slot.id || (slot.hash == hash32 && SameId(slot.id, id))) return at;
   }
 }
 
-XmiIdTable::Entered XmiIdTable::Enter(const char* id, XmlNode node) {
+XmiIdTable::Entered XmiIdTable::Enter(const char* id, XmlNode node, std::uint64_t hash) {
   if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
   const std::string_view text(id);
-  const std::uint64_t hash = Hash(text);
   Slot& slot = slots_[SlotOf(text, hash)];
   if (slot.id) return {XmlNode(first_ + slot.row), false};
   slot = Slot{id, static_cast<std::uint32_t>(hash),

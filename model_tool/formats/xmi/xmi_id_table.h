@@ -26,7 +26,15 @@ class XmiIdTable {
     XmlNode node;
     bool inserted;
   };
-  Entered Enter(const char* id, XmlNode node);
+  Entered Enter(const char* id, XmlNode node) { return Enter(id, node, Hash(id)); }
+  // The same with id's Hash, computed before.
+  Entered Enter(const char* id, XmlNode node, std::uint64_t hash);
+  static std::uint64_t Hash(std::string_view id);
+  // Starts fetching the slot where the id of hash goes, for a look-up or entry to come.
+  void Prefetch(std::uint64_t hash) const {
+    // No test for an empty table (its mask is 0): GCC drops a prefetch under a condition.
+    __builtin_prefetch(slots_.data() + (Place(hash) & mask_));
+  }
   // Replaces the element entered under id; id must have been entered.
   void Replace(std::string_view id, XmlNode node);
   XmlNode Find(std::string_view id) const;
@@ -38,7 +46,6 @@ class XmiIdTable {
     std::uint32_t hash = 0;
     std::uint32_t row = 0;  // the element, as rows after first_
   };
-  static std::uint64_t Hash(std::string_view id);
   // A slot holds the hash's low half, and is placed by its high half: the probes along a run of
   // slots then compare bits that did not place them.
   static std::size_t Place(std::uint64_t hash) { return static_cast<std::size_t>(hash >> 32); }
@@ -49,6 +56,7 @@ class XmiIdTable {
 
   const XmlRow* first_;
   std::vector<Slot> slots_;  // a power of two in size, at most three quarters full
+  std::size_t mask_ = 0;     // its size less one; 0 while empty
   std::size_t count_ = 0;
 };
 
