@@ -118,8 +118,9 @@ class XmlNode {
   XmlAttribute attribute(const char* name) const {
     if (!row_ || !row_->name) return {};
     const XmlAttributeData* end = row_->attributes + row_->attributeCount;
+    // Most names differ in their first letter, which is told without a call.
     for (const XmlAttributeData* a = row_->attributes; a < end; ++a)
-      if (std::strcmp(a->name, name) == 0) return XmlAttribute(a, end);
+      if (a->name[0] == name[0] && std::strcmp(a->name, name) == 0) return XmlAttribute(a, end);
     return {};
   }
 
