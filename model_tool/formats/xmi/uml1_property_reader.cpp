@@ -41,10 +41,12 @@ bool IsPlainXmi(std::string_view name, std::string_view local) {
 // What follows the prefix, or of an XMI 1.0 long name ("Behavioral_Elements.Use_Cases.UseCase")
 // the last part when it begins with a capital.
 std::optional<std::string_view> PropertyReader::DefinitionLocalName(std::string_view name) {
-  const std::string_view local = name.substr(name.rfind(':') + 1);
-  const std::size_t dot = local.rfind('.');
-  if (dot == std::string_view::npos) return local;
-  const std::string_view last = local.substr(dot + 1);
+  // One walk back from the end, to the last dot or colon: asked of every element.
+  std::size_t at = name.size();
+  while (at > 0 && name[at - 1] != '.' && name[at - 1] != ':') --at;
+  const std::string_view last = name.substr(at);
+  if (at == 0 || name[at - 1] == ':') return last;
+  // After a dot, in the local name: a metaclass when it begins with a capital.
   if (last.empty() || !std::isupper(static_cast<unsigned char>(last.front()))) return std::nullopt;
   return last;
 }
