@@ -1,8 +1,8 @@
 #include "model_tool/formats/xmi/uml2_metaclasses.h"
 
-#include <iterator>
-
-#include "model_tool/formats/xmi/text_hash.h"
+#include <array>
+#include <string_view>
+#include <vector>
 
 namespace model_tool {
 
@@ -135,16 +135,30 @@ constexpr std::string_view kAbstractMetaclasses[] = {"Action",
                                                      "WriteStructuralFeatureAction",
                                                      "WriteVariableAction"};
 
-// Asked for nearly every element of a model: a set, built once, answers at once.
+// Asked for nearly every element of a model: a set, built once, answers at once. The names are
+// fixed, so they are spread over buckets by their length and ends, which costs less to compute
+// than a hash of the whole name; a bucket holds one name or a few.
 template <std::size_t N>
 class NameSet {
  public:
-  explicit NameSet(const std::string_view (&names)[N])
-      : names_(std::begin(names), std::end(names)) {}
-  bool Contains(std::string_view name) const { return names_.contains(name); }
+  explicit NameSet(const std::string_view (&names)[N]) {
+    for (std::string_view name : names) buckets_[Bucket(name)].push_back(name);
+  }
+  bool Contains(std::string_view name) const {
+    for (std::string_view known : buckets_[Bucket(name)])
+      if (known == name) return true;
+    return false;
+  }
 
  private:
-  TextSet names_;
+  static constexpr std::size_t kBuckets = 1024;
+  static std::size_t Bucket(std::string_view name) {
+    if (name.empty()) return 0;
+    return (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
+            static_cast<unsigned char>(name.back())) %
+           kBuckets;
+  }
+  std::array<std::vector<std::string_view>, kBuckets> buckets_;
 };
 
 const auto& Metaclasses() {
