@@ -44,6 +44,7 @@ TEST(XmiIdTable, FindsEveryIdEnteredAndNothingElseAsItGrows) {
   }
   for (const char* absent : {"", "_", "_5000", "_12 ", "_0_", "0", "_-1", "_01"})
     EXPECT_FALSE(table.Find(absent)) << absent;
+  EXPECT_FALSE(table.Find(std::string_view("_7\0x", 4)));  // a NUL where the id entered ends
   EXPECT_FALSE(table.Find("_49999"));  // longer than an id entered, with the same start
 }
 

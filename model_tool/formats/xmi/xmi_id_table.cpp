@@ -11,8 +11,10 @@ namespace model_tool {
 std::uint64_t XmiIdTable::Hash(std::string_view id) { return TextHash{}(id); }
 
 bool XmiIdTable::SameId(const char* entered, std::string_view id) {
-  // strncmp stops at the entered id's end, so a shorter one is never read past.
-  return std::strncmp(entered, id.data(), id.size()) == 0 && entered[id.size()] == '\0';
+  // strnlen stops at the entered id's end, so a shorter one is never read past, even against a
+  // view that holds a NUL.
+  return strnlen(entered, id.size() + 1) == id.size() &&
+         std::memcmp(entered, id.data(), id.size()) == 0;
 }
 
 void XmiIdTable::Reserve(std::size_t count) {
