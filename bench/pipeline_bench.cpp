@@ -95,9 +95,7 @@ Figures Floor(const std::string& path) {
   return {Seconds(start), PeakMegabytes()};
 }
 
-// As the command line runs: each measurement is a process of its own, which reads one model.
 Figures Pipeline(const std::string& path) {
-  model_tool::KeepFreedMemoryForThisRun();
   report::PrintModelReportModule engine(model_tool::StandInLauncherFactory());
   report::BufferReportWindow window;
   auto start = std::chrono::steady_clock::now();
@@ -117,7 +115,6 @@ Figures Pipeline(const std::string& path) {
 
 // One use case's report with an empty report area, then with a million lines already in it.
 Figures ReportArea(const std::string& path) {
-  model_tool::KeepFreedMemoryForThisRun();
   report::PrintModelReportModule engine(model_tool::StandInLauncherFactory());
   report::BufferReportWindow window;
   engine.OpenModelFile(path, window);

@@ -13,7 +13,6 @@
 #include "cli/command_line.h"
 #include "cli/man_page.h"
 #include "cli/temporary_file.h"
-#include "model_tool/stand_in_tool.h"
 
 int main(int argc, char** argv) {
   cli::CommandLine commandLine(UCP_VERSION, UCP_REVISION);
@@ -33,7 +32,6 @@ int main(int argc, char** argv) {
   request.toTerminal = request.outputPath.empty() && ::isatty(STDOUT_FILENO) == 1;
   // A run stopped by a signal while it writes --output or convert's file leaves no temporary.
   cli::RemoveTemporaryFilesOnSignals();
-  model_tool::KeepFreedMemoryForThisRun();
   const int status = cli::RunCliLeavingModel(request, std::cout, std::cerr);
   std::cout.flush();
   std::cerr.flush();

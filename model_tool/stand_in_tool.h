@@ -27,13 +27,6 @@ struct ToolOptions {
 // A factory of new launchers of the stand-in tool, for the engine.
 model_access::LauncherFactory StandInLauncherFactory(ToolOptions options = {});
 
-// For a process that opens a model, answers and exits (the command line, the benchmarks): the
-// memory a reading frees (a file's bytes once parsed, the parsed document once mapped) stays with
-// the process for what follows, instead of going back to the system to be asked for again page
-// by page. Large blocks are then taken from the heap too. Not for a process that keeps a model
-// open while others come and go, such as the window: what it frees would not go back.
-void KeepFreedMemoryForThisRun();
-
 // A message that calls without naming its operation, as a driver reports it.
 struct UnsignedMessage {
   std::string messageId;

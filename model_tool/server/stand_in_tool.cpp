@@ -1,8 +1,6 @@
 // The drivers' view of the stand-in tool, answered from the model its application opened last.
 #include "model_tool/stand_in_tool.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 
 #include "model_tool/formats/calls_by_name.h"
@@ -15,12 +13,6 @@ namespace model_tool {
 
 model_access::LauncherFactory StandInLauncherFactory(ToolOptions options) {
   return [options] { return std::make_shared<ToolLauncher>(options); };
-}
-
-void KeepFreedMemoryForThisRun() {
-  // glibc maps each block of 128 kB or more on its own (the threshold grows to 32 MB at most)
-  // and unmaps it when freed; with none mapped apart, freed blocks are reused.
-  mallopt(M_MMAP_MAX, 0);
 }
 
 model_access::LauncherFactory StandInTool::LauncherFactory() {
