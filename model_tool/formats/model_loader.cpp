@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -114,6 +115,24 @@ std::string ReadModelFileBytes(const std::string& path, std::uint64_t limit) {
   return content;
 }
 
+namespace {
+
+// The text's format by its content; an XMI text that is owned is handed on, to be freed once
+// parsed, or read where it lies when it can be read again.
+ModelGraph LoadText(std::string_view text, std::string* owned, const std::string& fileName,
+                    const std::function<std::string()>* readAgain = nullptr) {
+  if (LooksZipped(text)) return ReadZippedModel(text, fileName);
+  const RootName root = SniffRootElement(text);
+  if (root.name == "cvm") return ReadCvm(text, fileName);
+  if (root.name.empty())
+    throw LoadError(fileName, root.line, root.column, "no root element: this is not a model file");
+  if (owned && readAgain) return ReadXmi(std::move(*owned), fileName, *readAgain);
+  if (owned) return ReadXmi(std::move(*owned), fileName);
+  return ReadXmi(text, fileName);
+}
+
+}  // namespace
+
 ModelGraph LoadModelFile(const std::string& path) {
   std::size_t size = 0;
   const std::unique_ptr<FileDescriptor> file = OpenModelFile(path, size);
@@ -125,7 +144,8 @@ ModelGraph LoadModelFile(const std::string& path) {
   if (LooksZipped(text) || SniffRootElement(text).name != "cvm" || nameMayGoOn) {
     // Anything but a .cvm file is read whole and told by its content.
     ReadOn(*file, path, size, text);
-    return LoadModelText(std::move(text), path);
+    const std::function<std::string()> readAgain = [&path] { return ReadModelFileBytes(path); };
+    return LoadText(text, &text, path, &readAgain);
   }
   // A .cvm file, the common case for large models, is read as it comes in, its start first, and
   // its text never held whole. One the one-pass reader declines, or that fails to read on, is
@@ -150,21 +170,6 @@ ModelGraph LoadModelFile(const std::string& path) {
       pieces, window, [&path] { return ReadModelFileBytes(path); }, path);
 }
 
-namespace {
-
-// The text's format by its content; an XMI text that is owned is handed on, to be freed once
-// parsed.
-ModelGraph LoadText(std::string_view text, std::string* owned, const std::string& fileName) {
-  if (LooksZipped(text)) return ReadZippedModel(text, fileName);
-  const RootName root = SniffRootElement(text);
-  if (root.name == "cvm") return ReadCvm(text, fileName);
-  if (root.name.empty())
-    throw LoadError(fileName, root.line, root.column, "no root element: this is not a model file");
-  if (owned) return ReadXmi(std::move(*owned), fileName);
-  return ReadXmi(text, fileName);
-}
-
-}  // namespace
 
 ModelGraph LoadModelText(std::string_view text, const std::string& fileName) {
   return LoadText(text, nullptr, fileName);

@@ -73,6 +73,12 @@ std::string Utf32(const std::string& utf8, bool bigEndian) {
   return out;
 }
 
+// text with what after the first occurrence of word.
+std::string WithAfter(std::string text, const std::string& word, const std::string& what) {
+  text.insert(text.find(word) + word.size(), what);
+  return text;
+}
+
 // text with a NUL after the first letter of word.
 std::string WithNulIn(std::string text, const std::string& word) {
   text.insert(text.find(word) + 1, 1, '\0');
@@ -119,6 +125,16 @@ const BytesCase kCases[] = {
      "8:1: not well-formed XML: a NUL character (U+0000), which XML does not allow"},
     {"NulInAName", WithNulIn(Model("UTF-8"), "Pay"),
      "4:63: not well-formed XML: a NUL character (U+0000), which XML does not allow"},
+    // A file is read where its bytes lie, which writes over them: a value's line break becomes a
+    // space, and a text's end is written over the '<' after it. Places are still told in the
+    // file as it is, and a text right before the root's end tag is no content after the root;
+    // a reference to U+0000 has the file read again, and reported.
+    {"NulReferenceAfterALineBreakInAValue",
+     WithAfter(WithAfter(Model("UTF-8"), "xmi:id=\"m\"", " note=\"two\nlines\""), "Smile ",
+               "&#0;"),
+     "6:68: not well-formed XML: the character reference '&#0;' stands for U+0000, which XML "
+     "does not allow; remove it"},
+    {"TextRightBeforeTheRootsEndTag", WithAfter(Model("UTF-8"), "</uml:Model>", "text"), ""},
 };
 
 class XmiFileBytesTest : public ::testing::TestWithParam<BytesCase> {

@@ -29,8 +29,28 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-// Whether text was read in one pass, after checking that it gave pugixml's tree then.
+// The text read where its bytes lie is taken or left as its copy is, into the same tree. A short
+// text may lie in the string object itself, and is lengthened with white space at its end.
+void ExpectReadInPlaceAsCopied(std::string text, const std::string& what) {
+  if (text.size() < 64) text.append(64, ' ');
+  XmlTree copied;
+  const bool took = copied.Load(text).ok && copied.ReadInOnePass();
+  std::string own;
+  own.reserve(text.size() + 64);
+  own.assign(text);
+  ASSERT_TRUE(XmlTree::CanReadInPlace(own)) << what;
+  XmlTree inPlace;
+  EXPECT_EQ(inPlace.ReadInPlace(own), took) << what;
+  if (took) {
+    EXPECT_EQ(test_support::XmlTreeDifference(inPlace, copied), "") << what;
+    EXPECT_EQ(inPlace.DocumentElementOffset(), copied.DocumentElementOffset()) << what;
+  }
+}
+
+// Whether text was read in one pass, after checking that it gave pugixml's tree then, and the
+// same where its bytes lie.
 bool ReadsAsPugixml(const std::string& text, const std::string& what) {
+  ExpectReadInPlaceAsCopied(text, what);
   XmlTree onePass;
   const bool took = onePass.Load(text).ok && onePass.ReadInOnePass();
   XmlTree pugixml;

@@ -286,6 +286,16 @@ bool EndsWithRootEndTag(const XmlTree& tree, std::string_view text) {
 
 XmiDocument::XmiDocument(std::string_view text, const std::string& path,
                          std::uint64_t maxModelBytes)
+    : XmiDocument(text, nullptr, nullptr, path, maxModelBytes) {}
+
+XmiDocument::XmiDocument(std::string&& text, const std::string& path,
+                         const std::function<std::string()>& readAgain,
+                         std::uint64_t maxModelBytes)
+    : XmiDocument(text, &text, &readAgain, path, maxModelBytes) {}
+
+XmiDocument::XmiDocument(std::string_view text, std::string* owned,
+                         const std::function<std::string()>* readAgain, const std::string& path,
+                         std::uint64_t maxModelBytes)
     : path_(path), maxModelBytes_(maxModelBytes), bytesLoaded_(text.size()) {
   std::error_code error;
   fs::path canonical = fs::weakly_canonical(fs::absolute(path, error), error);
@@ -295,7 +305,7 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path,
   main.path = canonical.string();
   main.name = RelativeName(main.path);
   main.main = true;
-  const DecodedXml decoded = Parse(main, text, true);
+  const TextPlace rootPlace = Parse(main, text, true, {owned, readAgain});
   AddToFileRows(0);
   fileByPath_[main.path] = 0;
   fileByName_[main.name] = 0;
@@ -305,9 +315,7 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path,
     fileByIdentity_.emplace(status->identity, 0);
 
   const XmlNode root = main.tree.DocumentElement();
-  int line = 0;
-  int column = 0;
-  LineAndColumn(decoded.Text(text), main.tree.DocumentElementOffset(), line, column);
+  const auto [line, column] = rootPlace;
   if (!root) throw LoadError(path_, 0, 0, "the file holds no XML element");
   const std::string_view qname = root.name();
   const std::string_view local = AfterColon(qname);
@@ -387,7 +395,8 @@ std::optional<XmiDocument::FileStatus> XmiDocument::Examine(const std::string& p
       static_cast<std::uint64_t>(status.st_size)};
 }
 
-DecodedXml XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
+XmiDocument::TextPlace XmiDocument::Parse(File& file, std::string_view bytes, bool main,
+                                          OwnedBytes owned) {
   DecodedXml decoded = DecodeXmlBytes(bytes);
   if (!decoded.known) {
     const std::string detail = "the declared encoding " + Quote(decoded.encoding) +
@@ -404,14 +413,34 @@ DecodedXml XmiDocument::Parse(File& file, std::string_view bytes, bool main) {
   if (nul != std::string::npos)
     Fail(file, main, text, nul,
          "not well-formed XML: a NUL character (U+0000), which XML does not allow");
-  const XmlLoadResult result = file.tree.Load(text);
-  if (result) {
-    if (const std::optional<NulReference> nul = FindNulReference(text))
-      Fail(file, main, text, nul->offset, NulReferenceMessage(*nul));
-    CheckNothingAfterRoot(file, main, text);
+  auto finish = [&] {
     file.javaEscapes = WritesJavaEscapes(ExporterName(file.tree.DocumentElement()));
     anyJavaEscapes_ = anyJavaEscapes_ || file.javaEscapes;
-    return decoded;
+    // Only what comes before the document element is read here, where no reading writes.
+    TextPlace root;
+    LineAndColumn(text, file.tree.DocumentElementOffset(), root.line, root.column);
+    return root;
+  };
+  // UTF-8 bytes read in one pass where they lie, which writes over them. The one pass refuses
+  // every reference to U+0000 or past U+10FFFF, and reads nothing after the document element but
+  // white space and comments: a text it reads holds neither a NUL reference nor content after the
+  // root, and is not searched for them.
+  if (owned.bytes && decoded.known && !decoded.isConverted && decoded.markBytes == 0 &&
+      XmlTree::CanReadInPlace(*owned.bytes)) {
+    if (file.tree.ReadInPlace(*owned.bytes)) return finish();
+    // Left to pugixml, and written over: read as any text, from the file again.
+    const std::string again = (*owned.readAgain)();
+    if (main) bytesLoaded_ = again.size();
+    return Parse(file, again, main, {});
+  }
+  const XmlLoadResult result = file.tree.Load(text);
+  if (result) {
+    if (!file.tree.ReadInOnePass()) {
+      if (const std::optional<NulReference> nul = FindNulReference(text))
+        Fail(file, main, text, nul->offset, NulReferenceMessage(*nul));
+      CheckNothingAfterRoot(file, main, text);
+    }
+    return finish();
   }
   int line = 0;
   int column = 0;
@@ -620,7 +649,7 @@ XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, XmlNo
   file.path = canonicalPath;
   file.name = RelativeName(canonicalPath);
   try {
-    Parse(file, content, false);
+    Parse(file, content, false, {});
   } catch (const LoadError& e) {
     files_.pop_back();
     return refuse(std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": " + e.Message());

@@ -64,6 +64,12 @@ class XmiDocument {
   // not XML, not XMI or not UML.
   XmiDocument(std::string_view text, const std::string& path,
               std::uint64_t maxModelBytes = kMaxModelBytes);
+  // The same for the bytes of the file at path, which the document takes, and which it may read
+  // where they lie instead of copying them; readAgain gives them anew, should that reading leave
+  // them to pugixml after writing over them.
+  XmiDocument(std::string&& text, const std::string& path,
+              const std::function<std::string()>& readAgain,
+              std::uint64_t maxModelBytes = kMaxModelBytes);
   XmiDocument(const XmiDocument&) = delete;
   XmiDocument& operator=(const XmiDocument&) = delete;
   ~XmiDocument();
@@ -207,8 +213,21 @@ class XmiDocument {
   // The file at path after its symbolic links; none when it cannot be examined (reading it then
   // says why).
   static std::optional<FileStatus> Examine(const std::string& path);
-  // Parses bytes into file.doc; returns how they were decoded (the text it read is Text(bytes)).
-  DecodedXml Parse(File& file, std::string_view bytes, bool main);
+  XmiDocument(std::string_view text, std::string* owned,
+              const std::function<std::string()>* readAgain, const std::string& path,
+              std::uint64_t maxModelBytes);
+  // The main file's bytes, given up by the caller: the one pass may read them where they lie.
+  struct OwnedBytes {
+    std::string* bytes = nullptr;
+    const std::function<std::string()>* readAgain = nullptr;
+  };
+  // Where the document element begins, as a person counts.
+  struct TextPlace {
+    int line = 0;
+    int column = 0;
+  };
+  // Parses bytes into file.tree, and tells where its document element begins.
+  TextPlace Parse(File& file, std::string_view bytes, bool main, OwnedBytes owned);
   // Throws LoadError for the file at offset of its decoded text.
   [[noreturn]] void Fail(const File& file, bool main, std::string_view text, std::size_t offset,
                          const std::string& message) const;

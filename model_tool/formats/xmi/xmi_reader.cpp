@@ -45,6 +45,16 @@ ModelGraph ReadXmi(std::string&& text, const std::string& path) {
   }());
 }
 
+ModelGraph ReadXmi(std::string&& text, const std::string& path,
+                   const std::function<std::string()>& readAgain) {
+  return Finished([&] {
+    XmiDocument doc(std::move(text), path, readAgain);
+    // Bytes the document did not read where they lie were copied: they go before the mapping.
+    std::string().swap(text);
+    return MapDocument(doc);
+  }());
+}
+
 std::string DocumentNameOf(const std::string& path) {
   const std::size_t bang = path.find('!');
   return std::filesystem::path(bang == std::string::npos ? path : path.substr(0, bang))

@@ -2,6 +2,7 @@
 // graph as the tool's own files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace model_tool {
 ModelGraph ReadXmi(std::string_view text, const std::string& path);
 // The same for a text the caller gives up, freed once parsed.
 ModelGraph ReadXmi(std::string&& text, const std::string& path);
+// The same for the bytes of the file at path, which may be read where they lie; readAgain reads
+// the file anew, should that reading leave them to pugixml after writing over them.
+ModelGraph ReadXmi(std::string&& text, const std::string& path,
+                   const std::function<std::string()>& readAgain);
 
 // The name a model document gets: its file's name without directory and last extension; for
 // a member of an archive ("dir/a.zargo!m.xmi", "dir/a.mdzip!m.model") the archive's.

@@ -458,27 +458,48 @@ bool XmlTree::ReadInOnePass(std::string_view text) {
   buffer_ = std::make_unique_for_overwrite<char[]>(text.size() + kLookAhead);
   std::memcpy(buffer_.get(), text.data(), text.size());
   std::memset(buffer_.get() + text.size(), 0, kLookAhead);
+  if (ReadInOnePassAt(buffer_.get(), text.size())) return true;
+  buffer_.reset();
+  return false;
+}
+
+bool XmlTree::CanReadInPlace(const std::string& text) {
+  // A short text may lie in the string object itself, and move with it.
+  return text.size() >= 64 && text.capacity() >= text.size() + kLookAhead;
+}
+
+bool XmlTree::ReadInPlace(std::string& text) {
+  const std::size_t size = text.size();
+  text.append(kLookAhead, '\0');  // within its room: the bytes stay where they lie
+  if (!ReadInOnePassAt(text.data(), size)) return false;
+  buffer_.reset();
+  ownText_ = std::move(text);
+  return true;
+}
+
+bool XmlTree::ReadInOnePassAt(char* text, std::size_t size) {
   std::vector<std::uint32_t> firstAttributes;
   // Room for more rows and attributes than the tools' files hold for their size, so that the
   // arrays are not copied as they grow; room never used costs address space, not memory.
-  rows_.reserve(text.size() / 48);
-  firstAttributes.reserve(text.size() / 48);
-  attributes_.reserve(text.size() / 24);
+  rows_.reserve(size / 48);
+  firstAttributes.reserve(size / 48);
+  attributes_.reserve(size / 24);
   const char* documentElement = nullptr;
-  if (!OnePass(buffer_.get(), rows_, attributes_, firstAttributes).Read(documentElement)) {
-    buffer_.reset();
+  if (!OnePass(text, rows_, attributes_, firstAttributes).Read(documentElement)) {
     rows_.clear();
     attributes_.clear();
     return false;
   }
   pugixml_.reset();
-  documentElementOffset_ = documentElement - buffer_.get();
+  ownText_ = std::string();
+  documentElementOffset_ = documentElement - text;
   LinkAttributes(firstAttributes);
   return true;
 }
 
 XmlLoadResult XmlTree::LoadWithPugixml(std::string_view text) {
   buffer_.reset();
+  ownText_ = std::string();
   pugixml_ = std::make_unique<pugi::xml_document>();
   const pugi::xml_parse_result result =
       pugixml_->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);

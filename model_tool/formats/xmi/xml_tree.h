@@ -215,6 +215,13 @@ class XmlTree {
   XmlLoadResult LoadWithPugixml(std::string_view text);
   // Whether the last Load read the text in one pass.
   bool ReadInOnePass() const { return !pugixml_; }
+  // Whether ReadInPlace may be given text: it has room after its bytes for the NULs the one pass
+  // looks ahead to, so that they are added where the bytes lie.
+  static bool CanReadInPlace(const std::string& text);
+  // Reads text in one pass where its bytes lie, with no copy of them, and keeps it: true, and
+  // text is moved into the tree. False when the one pass leaves text to pugixml: text is then
+  // spoiled, and must be read again to be loaded. Only for text that CanReadInPlace.
+  bool ReadInPlace(std::string& text);
 
   XmlNode Document() const { return rows_.empty() ? XmlNode() : XmlNode(rows_.data()); }
   // The first element at the top; empty when none.
@@ -233,11 +240,15 @@ class XmlTree {
 
  private:
   bool ReadInOnePass(std::string_view text);
+  // The one pass over text of size bytes, followed by the NULs it looks ahead to.
+  bool ReadInOnePassAt(char* text, std::size_t size);
   void CopyFromPugixml();
   // Turns the attributes' indexes, kept while rows were added, into pointers.
   void LinkAttributes(std::vector<std::uint32_t>& firstAttributes);
 
-  std::unique_ptr<char[]> buffer_;  // the text read in place, its names and values ended by NULs
+  // The text read in one pass, its names and values ended by NULs: a copy, or the text itself.
+  std::unique_ptr<char[]> buffer_;
+  std::string ownText_;
   std::unique_ptr<pugi::xml_document> pugixml_;  // what the texts point into, when pugixml read
   std::vector<XmlRow> rows_;
   std::vector<XmlAttributeData> attributes_;
