@@ -128,6 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"model.data", ModelXmi("Sniffed")},
                     {"later.data", ModelXmi("Later")}},
                    "Sniffed"},
+        // A member is read in one pass where it was inflated, which writes over it; one that the
+        // one pass leaves to pugixml (here for an instruction after the root) is inflated again.
+        MemberCase{"MemberLeftToPugixmlAfterItsRoot",
+                   {{"model.xmi", ModelXmi("Instructed") + "<?pi after the root?>\n"}},
+                   "Instructed"},
         MemberCase{"MdzipModelMemberOnlyByItsFullName",
                    {{"x/" + std::string(kMdzipModel), "<x/>"},
                     {"uml_model.model", "<x/>"},
@@ -249,6 +254,21 @@ TEST(ZippedModelErrors, BrokenArchivesAreRefusedWithTheReason) {
     const std::string message = LoadErrorOf(c.bytes);
     EXPECT_EQ(message.substr(0, c.expectedStart.size()), c.expectedStart) << message;
   }
+}
+
+// A member that is no well-formed XML, read where it was inflated and then inflated again for
+// pugixml to tell what is wrong: the message of the same text read on its own.
+TEST(ZippedModelErrors, AMalformedMemberIsRefusedAsTheSameTextOnItsOwn) {
+  std::string member = ModelXmi("Cut");
+  member.resize(member.size() - 8);  // into the root's end tag
+  std::string alone;
+  try {
+    model_tool::LoadModelText(std::string_view(member), "dir/shop.zargo!model.xmi");
+  } catch (const model_tool::LoadError& error) {
+    alone = error.what();
+  }
+  EXPECT_NE(alone.find("not well-formed XML"), std::string::npos) << alone;
+  EXPECT_EQ(LoadErrorOf(MakeZip({{"model.xmi", member}})), alone);
 }
 
 // --- Looking for the model among many members ---------------------------------------------

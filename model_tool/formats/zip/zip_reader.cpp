@@ -168,7 +168,8 @@ class ZippedModel {
     if (!file) Fail(MemberText(entry) + " cannot be opened: " + zip_strerror(archive_.get()));
 
     std::string content;
-    if (stat.valid & ZIP_STAT_SIZE) content.reserve(static_cast<std::size_t>(stat.size));
+    // With room past its end, where a reader may end the text with NULs without moving it.
+    if (stat.valid & ZIP_STAT_SIZE) content.reserve(static_cast<std::size_t>(stat.size) + 64);
     char buffer[64 * 1024];
     for (;;) {
       const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
@@ -257,7 +258,8 @@ ModelGraph ReadZippedModel(std::string_view bytes, const std::string& path) {
   const std::size_t slash = member.name.find_last_of('/');
   const std::string memberName =
       slash == std::string::npos ? member.name : member.name.substr(slash + 1);
-  return ReadXmi(std::move(text), path + "!" + memberName);
+  return ReadXmi(std::move(text), path + "!" + memberName,
+                 [&archive, &member] { return archive.Read(member); });
 }
 
 }  // namespace model_tool
