@@ -187,6 +187,21 @@ TEST(FileReachedByManyNamesLoaded, IsOneSourceFileOfTheGraph) {
   EXPECT_TRUE(graph.Notes().empty()) << graph.Notes().front().detail;
 }
 
+// A referenced file is read in one pass where its bytes lie, which writes over them: one the one
+// pass leaves to pugixml (here for an instruction after its root) is read again, and counted once.
+TEST(ReferencedFileLeftToPugixml, IsReadAgainAndCountedOnce) {
+  TempDir dir("again");
+  const std::string unit = Unit() + "<?pi after the root?>\n";
+  WriteFile(dir.Path() / "unit.uml", unit);
+  const fs::path main = dir.Path() / "main.uml";
+  const std::string text = MainReferring({"unit.uml#base"});
+  WriteFile(main, text);
+  const XmiDocument doc(ReadFile(main), main.string());
+  EXPECT_EQ(Generals(doc, 1), std::vector<std::string>{"M::Base"});
+  EXPECT_EQ(doc.BytesLoaded() - text.size(), unit.size());
+  EXPECT_TRUE(doc.Notes().empty()) << doc.Notes().front().detail;
+}
+
 std::string NotesOf(const XmiDocument& doc) {
   std::string notes;
   for (const model_tool::LoadNote& note : doc.Notes()) notes += note.detail + "\n";

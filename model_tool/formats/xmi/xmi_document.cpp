@@ -430,7 +430,7 @@ XmiDocument::TextPlace XmiDocument::Parse(File& file, std::string_view bytes, bo
     if (file.tree.ReadInPlace(*owned.bytes)) return finish();
     // Left to pugixml, and written over: read as any text, from the file again.
     const std::string again = (*owned.readAgain)();
-    if (main) bytesLoaded_ = again.size();
+    bytesLoaded_ = bytesLoaded_ - bytes.size() + again.size();
     return Parse(file, again, main, {});
   }
   const XmlLoadResult result = file.tree.Load(text);
@@ -637,9 +637,10 @@ XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, XmlNo
                   "file as a model of its own, or make the model refer to fewer or smaller files");
   // Read like the model file itself: bounded in size, never blocking on a FIFO. The bound of what
   // is left holds a file that grows after it was examined to the model's limit too.
+  const std::uint64_t limit = tooLargeForAny ? kMaxModelFileBytes : room;
   std::string content;
   try {
-    content = ReadModelFileBytes(canonicalPath, tooLargeForAny ? kMaxModelFileBytes : room);
+    content = ReadModelFileBytes(canonicalPath, limit);
   } catch (const LoadError& e) {
     return refuse(e.Message());
   }
@@ -649,7 +650,10 @@ XmiDocument::File* XmiDocument::LoadFile(const std::string& canonicalPath, XmlNo
   file.path = canonicalPath;
   file.name = RelativeName(canonicalPath);
   try {
-    Parse(file, content, false, {});
+    const std::function<std::string()> readAgain = [&] {
+      return ReadModelFileBytes(canonicalPath, limit);
+    };
+    Parse(file, content, false, {&content, &readAgain});
   } catch (const LoadError& e) {
     files_.pop_back();
     return refuse(std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": " + e.Message());
