@@ -170,7 +170,6 @@ ModelGraph LoadModelFile(const std::string& path) {
       pieces, window, [&path] { return ReadModelFileBytes(path); }, path);
 }
 
-
 ModelGraph LoadModelText(std::string_view text, const std::string& fileName) {
   return LoadText(text, nullptr, fileName);
 }

@@ -425,8 +425,8 @@ XmiDocument::TextPlace XmiDocument::Parse(File& file, std::string_view bytes, bo
   // every reference to U+0000 or past U+10FFFF, and reads nothing after the document element but
   // white space and comments: a text it reads holds neither a NUL reference nor content after the
   // root, and is not searched for them.
-  if (owned.bytes && decoded.known && !decoded.isConverted && decoded.markBytes == 0 &&
-      XmlTree::CanReadInPlace(*owned.bytes)) {
+  if (owned.bytes && owned.readAgain && decoded.known && !decoded.isConverted &&
+      decoded.markBytes == 0 && XmlTree::CanReadInPlace(*owned.bytes)) {
     if (file.tree.ReadInPlace(*owned.bytes)) return finish();
     // Left to pugixml, and written over: read as any text, from the file again.
     const std::string again = (*owned.readAgain)();

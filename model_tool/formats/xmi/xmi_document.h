@@ -216,7 +216,8 @@ class XmiDocument {
   XmiDocument(std::string_view text, std::string* owned,
               const std::function<std::string()>* readAgain, const std::string& path,
               std::uint64_t maxModelBytes);
-  // The main file's bytes, given up by the caller: the one pass may read them where they lie.
+  // A file's bytes, given up by the caller: the one pass may read them where they lie, and
+  // readAgain gives them anew.
   struct OwnedBytes {
     std::string* bytes = nullptr;
     const std::function<std::string()>* readAgain = nullptr;

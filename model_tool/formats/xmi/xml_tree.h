@@ -207,9 +207,9 @@ class XmlTree {
 
   // Reads text, UTF-8 and free of NUL characters. Text of the plain shape the modelling tools
   // write (elements, attributes, texts, references to characters and the predefined entities,
-  // comments, an XML declaration, a document type naming a DTD) is read in place in one pass;
-  // anything else is read by pugixml, which also tells what is wrong and where. Both read a text
-  // into the same tree.
+  // comments, an XML declaration, a document type naming a DTD) is read in one pass, over a copy
+  // of it; anything else is read by pugixml, which also tells what is wrong and where. Both read a
+  // text into the same tree.
   XmlLoadResult Load(std::string_view text);
   // The same, by pugixml alone (what the one pass is held to in tests).
   XmlLoadResult LoadWithPugixml(std::string_view text);
