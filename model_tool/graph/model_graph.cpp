@@ -58,8 +58,7 @@ ElementIndex ModelGraph::AddElementNamedUnder(std::string_view metaclass, std::s
 
 absl::InlinedVector<ElementIndex, 4>& ModelGraph::OpenList(ElementIndex owner, ListKind list) {
   if (owner >= firstOpenList_.size())
-    firstOpenList_.resize(std::max<std::size_t>(owner + 1, firstOpenList_.size() * 2),
-                          kNoOpenList);
+    firstOpenList_.resize(std::max<std::size_t>(owner + 1, firstOpenList_.size() * 2), kNoOpenList);
   std::uint32_t* link = &firstOpenList_[owner];
   while (*link != kNoOpenList) {
     OpenListRecord& record = openLists_[*link];

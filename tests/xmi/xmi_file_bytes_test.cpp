@@ -130,8 +130,7 @@ const BytesCase kCases[] = {
     // file as it is, and a text right before the root's end tag is no content after the root;
     // a reference to U+0000 has the file read again, and reported.
     {"NulReferenceAfterALineBreakInAValue",
-     WithAfter(WithAfter(Model("UTF-8"), "xmi:id=\"m\"", " note=\"two\nlines\""), "Smile ",
-               "&#0;"),
+     WithAfter(WithAfter(Model("UTF-8"), "xmi:id=\"m\"", " note=\"two\nlines\""), "Smile ", "&#0;"),
      "6:68: not well-formed XML: the character reference '&#0;' stands for U+0000, which XML "
      "does not allow; remove it"},
     {"TextRightBeforeTheRootsEndTag", WithAfter(Model("UTF-8"), "</uml:Model>", "text"), ""},

@@ -15,9 +15,9 @@
 #include "model_tool/formats/model_loader.h"
 #include "model_tool/formats/xmi/nul_reference.h"
 #include "model_tool/formats/xmi/text_hash.h"
-#include "model_tool/formats/xmi/xmi_id_table.h"
 #include "model_tool/formats/xmi/xmi_encoding.h"
 #include "model_tool/formats/xmi/xmi_exporter.h"
+#include "model_tool/formats/xmi/xmi_id_table.h"
 
 namespace model_tool {
 
@@ -289,8 +289,7 @@ XmiDocument::XmiDocument(std::string_view text, const std::string& path,
     : XmiDocument(text, nullptr, nullptr, path, maxModelBytes) {}
 
 XmiDocument::XmiDocument(std::string&& text, const std::string& path,
-                         const std::function<std::string()>& readAgain,
-                         std::uint64_t maxModelBytes)
+                         const std::function<std::string()>& readAgain, std::uint64_t maxModelBytes)
     : XmiDocument(text, &text, &readAgain, path, maxModelBytes) {}
 
 XmiDocument::XmiDocument(std::string_view text, std::string* owned,
@@ -922,9 +921,8 @@ std::string_view XmiDocument::GraphIdIn(XmlNode node, std::string_view raw,
     local = "~";
     if (file) {
       // In document order, and so in the order of the rows.
-      const auto at = std::lower_bound(
-          file->idless.begin(), file->idless.end(), node,
-          [](XmlNode a, XmlNode b) { return a.Row() < b.Row(); });
+      const auto at = std::lower_bound(file->idless.begin(), file->idless.end(), node,
+                                       [](XmlNode a, XmlNode b) { return a.Row() < b.Row(); });
       if (at != file->idless.end() && *at == node)
         local += std::to_string(at - file->idless.begin());
     }

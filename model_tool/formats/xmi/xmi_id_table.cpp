@@ -46,8 +46,8 @@ XmiIdTable::Entered XmiIdTable::Enter(const char* id, XmlNode node, std::uint64_
   const std::string_view text(id);
   Slot& slot = slots_[SlotOf(text, hash)];
   if (slot.id) return {XmlNode(first_ + slot.row), false};
-  slot = Slot{id, static_cast<std::uint32_t>(hash),
-              static_cast<std::uint32_t>(node.Row() - first_)};
+  slot =
+      Slot{id, static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(node.Row() - first_)};
   ++count_;
   return {node, true};
 }
