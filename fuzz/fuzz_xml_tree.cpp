@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (model_tool::XmlTree::CanReadInPlace(own)) {
     model_tool::XmlTree inPlace;
     if (inPlace.ReadInPlace(own) != took) {
-      std::fprintf(stderr, "read in place %s what its copy was not\n", took ? "not" : "");
+      std::fprintf(stderr, took ? "left to pugixml in place, read in one pass as a copy\n"
+                                : "read in one pass in place, left to pugixml as a copy\n");
       std::abort();
     }
     const std::string difference = took ? test_support::XmlTreeDifference(inPlace, onePass) : "";
