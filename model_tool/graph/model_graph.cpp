@@ -206,27 +206,25 @@ std::optional<ElementIndex> ModelGraph::FindById(std::string_view id) const {
   return idIndex_.Find(id, [this](std::uint32_t i) { return std::string_view(elements_[i].id); });
 }
 
+const ModelGraph::OpenListRecord* ModelGraph::FindOpenList(ElementIndex owner,
+                                                           ListKind list) const {
+  for (std::uint32_t at = FirstOpenList(owner); at != kNoOpenList; at = openLists_[at].nextOfOwner)
+    if (openLists_[at].kind == list) return &openLists_[at];
+  return nullptr;
+}
+
 std::span<const ElementIndex> ModelGraph::List(ElementIndex owner, ListKind list) const {
   if (FirstOpenList(owner) != kNoOpenList) {
-    for (std::uint32_t at = FirstOpenList(owner); at != kNoOpenList;
-         at = openLists_[at].nextOfOwner)
-      if (openLists_[at].kind == list) return openLists_[at].items;
-    return {};
+    const OpenListRecord* open = FindOpenList(owner, list);
+    return open ? std::span<const ElementIndex>(open->items) : std::span<const ElementIndex>();
   }
   const ListRecord* record = RecordOf(owner, list);
   return record ? Items(*record) : std::span<const ElementIndex>();
 }
 
 bool ModelGraph::HasList(ElementIndex owner, ListKind list) const {
-  if (FirstOpenList(owner) != kNoOpenList) {
-    for (std::uint32_t at = FirstOpenList(owner); at != kNoOpenList;
-         at = openLists_[at].nextOfOwner)
-      if (openLists_[at].kind == list) return true;
-    return false;
-  }
-  for (const ListRecord& record : ListsOf(owner))
-    if (record.kind == list) return true;
-  return false;
+  if (FirstOpenList(owner) != kNoOpenList) return FindOpenList(owner, list) != nullptr;
+  return RecordOf(owner, list) != nullptr;
 }
 
 std::string ModelGraph::QualifiedName(ElementIndex index) const {

@@ -260,6 +260,8 @@ class ModelGraph {
   };
   static constexpr std::uint32_t kNoOpenList = UINT32_MAX;
   absl::InlinedVector<ElementIndex, 4>& OpenList(ElementIndex owner, ListKind list);
+  // owner's open list of kind list, or null.
+  const OpenListRecord* FindOpenList(ElementIndex owner, ListKind list) const;
   // The first of owner's open lists; kNoOpenList when it has none.
   std::uint32_t FirstOpenList(ElementIndex owner) const {
     return owner < firstOpenList_.size() ? firstOpenList_[owner] : kNoOpenList;

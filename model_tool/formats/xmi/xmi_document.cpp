@@ -543,8 +543,8 @@ void XmiDocument::Keep(File& file, const IndexedElement& read) {
     return;
   }
   if (!id.empty()) {
-    // The id is an attribute's value, and so ends in a NUL.
-    const XmiIdTable::Entered entered = file.ids.Enter(id.data(), node, idHash);
+    // The id is an attribute's value, and so is followed by a NUL.
+    const XmiIdTable::Entered entered = file.ids.Enter(id, node, idHash);
     if (!entered.inserted) {
       file.sharedIds.insert(id);
       // A definition outside the extensions outranks one inside them (VP and EA repeat

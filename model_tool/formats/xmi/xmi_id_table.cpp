@@ -41,13 +41,12 @@ std::size_t XmiIdTable::SlotOf(std::string_view id, std::uint64_t hash) const {
   }
 }
 
-XmiIdTable::Entered XmiIdTable::Enter(const char* id, XmlNode node, std::uint64_t hash) {
+XmiIdTable::Entered XmiIdTable::Enter(std::string_view id, XmlNode node, std::uint64_t hash) {
   if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
-  const std::string_view text(id);
-  Slot& slot = slots_[SlotOf(text, hash)];
+  Slot& slot = slots_[SlotOf(id, hash)];
   if (slot.id) return {XmlNode(first_ + slot.row), false};
-  slot =
-      Slot{id, static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(node.Row() - first_)};
+  slot = Slot{id.data(), static_cast<std::uint32_t>(hash),
+              static_cast<std::uint32_t>(node.Row() - first_)};
   ++count_;
   return {node, true};
 }

@@ -16,7 +16,7 @@ namespace model_tool {
 class XmiIdTable {
  public:
   // The table keeps elements of the tree whose document row is first; the ids entered must live
-  // as long as the table, each NUL-terminated (attribute values of that tree are).
+  // as long as the table, each followed by a NUL (attribute values of that tree are).
   explicit XmiIdTable(const XmlRow* first = nullptr) : first_(first) {}
   // Room for count ids without growing.
   void Reserve(std::size_t count);
@@ -26,9 +26,9 @@ class XmiIdTable {
     XmlNode node;
     bool inserted;
   };
-  Entered Enter(const char* id, XmlNode node) { return Enter(id, node, Hash(id)); }
+  Entered Enter(std::string_view id, XmlNode node) { return Enter(id, node, Hash(id)); }
   // The same with id's Hash, computed before.
-  Entered Enter(const char* id, XmlNode node, std::uint64_t hash);
+  Entered Enter(std::string_view id, XmlNode node, std::uint64_t hash);
   static std::uint64_t Hash(std::string_view id);
   // Starts fetching the slot where the id of hash goes, for a look-up or entry to come.
   void Prefetch(std::uint64_t hash) const {
