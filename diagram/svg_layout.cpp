@@ -9,12 +9,26 @@
 #include <unordered_map>
 #include <vector>
 
+#include "diagram/graphviz_number.h"
+
 // The two plugins a layout needs, linked in: loading the installed ones would also bring the
 // text layout plugin, whose font shaping costs a quarter of each layout and whose widths change
 // with the fonts of the machine.
 extern "C" {
 extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
 extern gvplugin_library_t gvplugin_core_LTX_library;
+
+// Graphviz's writer of its output, which its plugins call.
+size_t gvwrite(GVJ_t* job, const char* text, size_t length);
+
+// Takes the place of Graphviz's own: its SVG output prints each coordinate through this function,
+// which Graphviz writes with snprintf, a fifth of the time of a use case's diagram. The
+// program's definition comes first where the plugins' calls are bound, and prints the same
+// characters (see graphviz_number.h).
+void gvprintdouble(GVJ_t* job, double number) {
+  char text[diagram::kGraphvizNumberRoom];
+  gvwrite(job, text, diagram::GraphvizNumber(number, text));
+}
 }
 
 namespace diagram {

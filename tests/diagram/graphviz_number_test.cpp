@@ -1,0 +1,87 @@
+// Coordinates of the SVG output: the program's printing of them is Graphviz's, character for
+// character, and it is the one Graphviz's plugins call.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "diagram/graphviz_number.h"
+
+extern "C" {
+struct GVJ_s;
+void gvprintdouble(GVJ_s* job, double number);
+size_t gvwrite(GVJ_s* job, const char* text, size_t length);
+}
+
+namespace {
+
+// What Graphviz 2.42 prints: "%.02f" into its 50 bytes, then the zeros after the point cut.
+std::string AsGraphvizPrintsIt(double number) {
+  if (number > -1e-8 && number < 1e-8) number = 0;
+  char text[50];
+  std::snprintf(text, sizeof text, "%.02f", number);
+  if (char* point = std::strchr(text, '.')) {
+    char* last = point + std::strlen(point) - 1;
+    while (*last == '0') *last-- = '\0';
+    if (*last == '.') *last = '\0';
+  }
+  return text;
+}
+
+std::string Printed(double number) {
+  char text[diagram::kGraphvizNumberRoom];
+  return std::string(text, diagram::GraphvizNumber(number, text));
+}
+
+TEST(GraphvizNumber, PrintsWhatGraphvizPrints) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  // Ties of the exact binary value, numbers just off them, the bounds of zero, of "-0", of
+  // Graphviz's buffer, and what is not a number.
+  const double cases[] = {0.0,     -0.0,    1e-9,   -1e-9,   1e-8,     -1e-8,   0.001,
+                          -0.001,  0.004999, 0.005, -0.005,  0.0051,   0.125,   0.375,
+                          -0.125,  2.675,   1.005,   1.015,  12.5,     99.995,  99.999,
+                          100,     -100,    985.21,  -595,   283.65,   1e15,    1e15 + 0.125,
+                          1e20,    1e46,    1e47,    -1e47,  1e300,    DBL_MAX, -DBL_MAX,
+                          DBL_MIN, 5e-324,  infinity, -infinity, nan,   -nan};
+  for (const double number : cases)
+    EXPECT_EQ(Printed(number), AsGraphvizPrintsIt(number)) << number;
+}
+
+TEST(GraphvizNumber, PrintsWhatGraphvizPrintsForManyNumbers) {
+  std::mt19937_64 random(20261225);
+  std::uniform_real_distribution<double> coordinates(-5000.0, 5000.0);
+  std::uniform_int_distribution<std::uint64_t> bits;
+  for (int i = 0; i < 200000; ++i) {
+    const double coordinate = coordinates(random);
+    // A coordinate, the same on the hundredths where ties lie, and any double at all.
+    const double hundredths = std::round(coordinate * 200.0) / 200.0;
+    const std::uint64_t pattern = bits(random);
+    double any;
+    std::memcpy(&any, &pattern, sizeof any);
+    for (const double number : {coordinate, hundredths, any})
+      ASSERT_EQ(Printed(number), AsGraphvizPrintsIt(number)) << number;
+  }
+}
+
+TEST(GraphvizNumber, IsTheDefinitionGraphvizsPluginsCall) {
+  // The plugins' calls are bound to the first definition the dynamic linker finds: this
+  // program's, not the one of Graphviz's library beside it.
+  Dl_info library{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&gvwrite), &library), 0);
+  void* const graphviz = dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(graphviz, nullptr) << library.dli_fname;
+  void* const bound = dlsym(RTLD_DEFAULT, "gvprintdouble");
+  EXPECT_EQ(bound, reinterpret_cast<void*>(&gvprintdouble));
+  EXPECT_NE(bound, dlsym(graphviz, "gvprintdouble"));
+  dlclose(graphviz);
+}
+
+}  // namespace
