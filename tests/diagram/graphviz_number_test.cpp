@@ -1,5 +1,7 @@
 // Coordinates of the SVG output: the program's printing of them is Graphviz's, character for
 // character, and it is the one Graphviz's plugins call.
+#include "diagram/graphviz_number.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -11,8 +13,6 @@
 #include <limits>
 #include <random>
 #include <string>
-
-#include "diagram/graphviz_number.h"
 
 extern "C" {
 struct GVJ_s;
@@ -45,12 +45,12 @@ TEST(GraphvizNumber, PrintsWhatGraphvizPrints) {
   const double infinity = std::numeric_limits<double>::infinity();
   // Ties of the exact binary value, numbers just off them, the bounds of zero, of "-0", of
   // Graphviz's buffer, and what is not a number.
-  const double cases[] = {0.0,     -0.0,    1e-9,   -1e-9,   1e-8,     -1e-8,   0.001,
-                          -0.001,  0.004999, 0.005, -0.005,  0.0051,   0.125,   0.375,
-                          -0.125,  2.675,   1.005,   1.015,  12.5,     99.995,  99.999,
-                          100,     -100,    985.21,  -595,   283.65,   1e15,    1e15 + 0.125,
-                          1e20,    1e46,    1e47,    -1e47,  1e300,    DBL_MAX, -DBL_MAX,
-                          DBL_MIN, 5e-324,  infinity, -infinity, nan,   -nan};
+  const double cases[] = {0.0,      -0.0,     1e-9,   -1e-9,    1e-8,      -1e-8,        0.001,
+                          -0.001,   0.004999, 0.005,  -0.005,   0.0051,    0.125,        0.375,
+                          -0.125,   2.675,    1.005,  1.015,    12.5,      99.995,       99.999,
+                          100,      -100,     985.21, -595,     283.65,    1e12 - 0.125, 1e12,
+                          1e15,     1e20,     1e46,   1e47,     -1e47,     1e300,        DBL_MAX,
+                          -DBL_MAX, DBL_MIN,  5e-324, infinity, -infinity, nan,          -nan};
   for (const double number : cases)
     EXPECT_EQ(Printed(number), AsGraphvizPrintsIt(number)) << number;
 }
@@ -58,15 +58,18 @@ TEST(GraphvizNumber, PrintsWhatGraphvizPrints) {
 TEST(GraphvizNumber, PrintsWhatGraphvizPrintsForManyNumbers) {
   std::mt19937_64 random(20261225);
   std::uniform_real_distribution<double> coordinates(-5000.0, 5000.0);
+  std::uniform_real_distribution<double> exponents(-9.0, 14.0);
   std::uniform_int_distribution<std::uint64_t> bits;
   for (int i = 0; i < 200000; ++i) {
     const double coordinate = coordinates(random);
-    // A coordinate, the same on the hundredths where ties lie, and any double at all.
+    // A coordinate, the same on the hundredths where ties lie, a number of any size up to past
+    // where the printing changes its way, and any double at all.
     const double hundredths = std::round(coordinate * 200.0) / 200.0;
+    const double sized = std::copysign(std::pow(10.0, exponents(random)), coordinate);
     const std::uint64_t pattern = bits(random);
     double any;
     std::memcpy(&any, &pattern, sizeof any);
-    for (const double number : {coordinate, hundredths, any})
+    for (const double number : {coordinate, hundredths, sized, any})
       ASSERT_EQ(Printed(number), AsGraphvizPrintsIt(number)) << number;
   }
 }
