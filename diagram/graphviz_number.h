@@ -5,6 +5,10 @@
 
 namespace diagram {
 
+// The Graphviz whose printing GraphvizNumber reproduces, as it names itself: Debian 12's 2.42.2.
+// Any other prints its coordinates its own way.
+inline constexpr const char* kGraphvizNumberVersion = "2.43.0";
+
 // Room enough for any number GraphvizNumber writes.
 inline constexpr std::size_t kGraphvizNumberRoom = 64;
 

@@ -1,11 +1,13 @@
 #include "diagram/svg_layout.h"
 
+#include <dlfcn.h>
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 #include <graphviz/gvplugin.h>
 
 #include <functional>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,15 +22,7 @@ extern gvplugin_library_t gvplugin_core_LTX_library;
 
 // Graphviz's writer of its output, which its plugins call.
 size_t gvwrite(GVJ_t* job, const char* text, size_t length);
-
-// Takes the place of Graphviz's own: its SVG output prints each coordinate through this function,
-// which Graphviz writes with snprintf, a fifth of the time of a use case's diagram. The
-// program's definition comes first where the plugins' calls are bound, and prints the same
-// characters (see graphviz_number.h).
-void gvprintdouble(GVJ_t* job, double number) {
-  char text[diagram::kGraphvizNumberRoom];
-  gvwrite(job, text, diagram::GraphvizNumber(number, text));
-}
+void gvprintdouble(GVJ_t* job, double number);
 }
 
 namespace diagram {
@@ -43,6 +37,8 @@ const lt_symlist_t kPlugins[] = {
 // Graphviz reports through one process-wide handler; a layout holds the lock while it runs.
 std::mutex graphvizLock;
 std::string* graphvizErrors = nullptr;
+// Whether the layout that holds the lock has its coordinates printed by GraphvizNumber.
+bool programPrintsNumbers = false;
 
 int KeepError(char* message) {
   if (graphvizErrors != nullptr) *graphvizErrors += message;
@@ -135,11 +131,15 @@ Agraph_t* Build(const DotGraph& dot) {
 }
 
 // Makes the graph with make, lays it out and renders it, all under the lock and with Graphviz's
-// messages kept.
-SvgResult Draw(const std::function<Agraph_t*()>& make) {
+// messages kept; its coordinates printed by the program where it prints them as this Graphviz
+// does, unless asked for Graphviz's own printing.
+SvgResult Draw(const std::function<Agraph_t*()>& make, bool graphvizNumbers = false) {
   const std::lock_guard<std::mutex> hold(graphvizLock);
   // Made once and kept to the process's end (see the header).
   static GVC_t* const context = gvContextPlugins(kPlugins, 0);
+  static const bool reproduced =
+      context != nullptr && std::string_view(gvcVersion(context)) == kGraphvizNumberVersion;
+  programPrintsNumbers = reproduced && !graphvizNumbers;
   SvgResult result;
   graphvizErrors = &result.error;
   agseterrf(KeepError);
@@ -170,6 +170,26 @@ SvgResult Draw(const std::function<Agraph_t*()>& make) {
 
 }  // namespace
 
+}  // namespace diagram
+
+// Takes the place of Graphviz's own: its SVG output prints each coordinate through this
+// function, which Graphviz writes with snprintf, a fifth of the time of a use case's diagram. The
+// program's definition comes first where the plugins' calls are bound. It prints the same
+// characters (see graphviz_number.h), or leaves the printing to Graphviz's own definition, the
+// next one the loader finds.
+void gvprintdouble(GVJ_t* job, double number) {
+  using Print = void (*)(GVJ_t*, double);
+  static const auto graphvizOwn = reinterpret_cast<Print>(dlsym(RTLD_NEXT, "gvprintdouble"));
+  if (!diagram::programPrintsNumbers && graphvizOwn != nullptr) {
+    graphvizOwn(job, number);
+    return;
+  }
+  char text[diagram::kGraphvizNumberRoom];
+  gvwrite(job, text, diagram::GraphvizNumber(number, text));
+}
+
+namespace diagram {
+
 SvgResult LayOutAsSvg(const DotGraph& graph) {
   return Draw([&graph] { return Build(graph); });
 }
@@ -177,6 +197,11 @@ SvgResult LayOutAsSvg(const DotGraph& graph) {
 SvgResult LayOutAsSvg(std::string_view dot) {
   const std::string text(dot);
   return Draw([&text] { return agmemread(text.c_str()); });
+}
+
+SvgResult LayOutAsSvgPrintedByGraphviz(std::string_view dot) {
+  const std::string text(dot);
+  return Draw([&text] { return agmemread(text.c_str()); }, true);
 }
 
 std::string_view InlineSvg(std::string_view svgDocument) {

@@ -22,6 +22,10 @@ SvgResult LayOutAsSvg(const DotGraph& graph);
 // The same for a graph given as DOT text, which Graphviz parses.
 SvgResult LayOutAsSvg(std::string_view dot);
 
+// The same with every coordinate printed by Graphviz's own code rather than the program's (see
+// graphviz_number.h): what the program's printing is checked against.
+SvgResult LayOutAsSvgPrintedByGraphviz(std::string_view dot);
+
 // The <svg> element alone, without the XML declaration and doctype, for a page to hold inline.
 std::string_view InlineSvg(std::string_view svgDocument);
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "../cli/cli_test_support.h"
 #include "diagram/diagram_text.h"
@@ -176,6 +180,28 @@ TEST(SvgLayout, DrawsAGraphAsDataExactlyAsItsDotText) {
   const diagram::SvgResult asData = diagram::LayOutAsSvg(graph);
   ASSERT_EQ(asData.error, "");
   EXPECT_EQ(asData.svg, diagram::LayOutAsSvg(diagram::DotText(graph)).svg);
+}
+
+// The program prints Graphviz's coordinates itself: every diagram of the examples and fixtures
+// must be the same to the byte as with Graphviz's own printing.
+TEST(SvgLayout, PrintsCoordinatesAsGraphvizItselfDoes) {
+  std::vector<std::pair<std::string, std::string>> diagrams = {
+      {kDiagramFixtures + "/hostile.cvm", "uc-1"},
+      {std::string(UCP_CLI_FIXTURES) + "/formats.cvm", "uc-place"}};
+  for (const char* example : {"/atm.cvm", "/library-loans.cvm", "/online-shop.cvm"}) {
+    const std::string model = std::string(UCP_EXAMPLES) + example;
+    const CliRun list = RunRequest(Request(Command::List, model));
+    ASSERT_EQ(list.status, cli::kExitOk) << list.err;
+    std::istringstream labels(list.out);
+    for (std::string label; std::getline(labels, label);) diagrams.emplace_back(model, label);
+  }
+  for (const auto& [model, label] : diagrams) {
+    const CliRun dot = Draw(model, Format::Dot, label);
+    ASSERT_EQ(dot.status, cli::kExitOk) << model << " " << label << ": " << dot.err;
+    const diagram::SvgResult printed = diagram::LayOutAsSvg(dot.out);
+    ASSERT_EQ(printed.error, "") << label;
+    EXPECT_EQ(printed.svg, diagram::LayOutAsSvgPrintedByGraphviz(dot.out).svg) << label;
+  }
 }
 
 struct TextCase {
