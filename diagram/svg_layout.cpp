@@ -22,6 +22,7 @@ extern gvplugin_library_t gvplugin_core_LTX_library;
 
 // Graphviz's writer of its output, which its plugins call.
 size_t gvwrite(GVJ_t* job, const char* text, size_t length);
+// Defined below, in place of Graphviz's own.
 void gvprintdouble(GVJ_t* job, double number);
 }
 
