@@ -358,21 +358,19 @@ unsigned UsableCores() {
 
 // Reports every listed use case and writes the site of them into the output directory.
 void WriteSite(const CliRequest& request, Session& session, ReportCollector& collector,
-               const diagram::CallOrder& order, bool leaveReport) {
+               const diagram::CallOrder& order, bool leaveBuilder) {
   report::PrintModelReportModule& engine = session.Engine();
   const std::vector<std::string> labels = ChooseLabels(request, engine, session.Model(), true);
-  // Each use case is taken from the collector as it is finished: the report is never copied.
-  auto reportHeld =
-      std::make_unique<StructuredReport>(StructuredReport{collector.Report().modelName, {}});
-  StructuredReport& report = *reportHeld;
-  report.useCases.reserve(labels.size());
+  // Each use case is taken from the collector as it is finished, handed to the site and dropped:
+  // the site keeps what its other pages show of it.
+  std::vector<UseCaseEntry> reported;
   struct SinkDropped {
     ReportCollector& collector;
     ~SinkDropped() { collector.SetUseCaseSink(nullptr); }
   } sinkDropped{collector};
   collector.SetUseCaseSink([&](UseCaseEntry& useCase) {
     if (session.Links()) AddLinkedBehaviours(useCase, *session.Links());
-    report.useCases.push_back(std::move(useCase));
+    reported.push_back(std::move(useCase));
   });
   const std::vector<UnsignedMessageNote> unsignedMessages = UnsignedMessages(session.Tool());
   // The site's pages show each use case's loose ends only, found by each layout process for its
@@ -392,21 +390,19 @@ void WriteSite(const CliRequest& request, Session& session, ReportCollector& col
   // A site is whole or not written: a failure of the report leaves nothing behind.
   const std::string failure = site::WriteSiteDirectory(
       request.outputPath, request.replaceOutput, [&](const site::SiteSink& sink) {
-        auto builder = std::make_unique<site::SiteBuilder>(report.modelName, order, sink, processes,
-                                                           looseEnds);
+        auto builder = std::make_unique<site::SiteBuilder>(collector.Report().modelName, order,
+                                                           sink, processes, looseEnds);
         for (std::size_t l = 0; l < labels.size(); ++l) {
-          const std::size_t reported = report.useCases.size();
           engine.ReportUseCase(labels[l]);
-          for (std::size_t u = reported; u < report.useCases.size(); ++u)
-            builder->Add(report.useCases[u], l);
+          for (const UseCaseEntry& useCase : reported) builder->Add(useCase, l);
+          reported.clear();
         }
         collector.SetUseCaseSink(nullptr);
-        builder->Finish(report);
-        // Finished, it holds the index of the report's participants, left with the report.
-        if (leaveReport) static_cast<void>(builder.release());
+        builder->Finish();
+        // Finished, it holds what the pages showed of every use case, left like the model to the
+        // process's end: freeing it takes a while.
+        if (leaveBuilder) static_cast<void>(builder.release());
       });
-  // Like the model, the report is left to the process's end: freeing it takes a while.
-  if (leaveReport) static_cast<void>(reportHeld.release());
   if (!failure.empty()) throw RunFailure{failure};
 }
 

@@ -43,52 +43,72 @@ std::string NamedOr(const analysis::ElementSummary& element) {
   return "(unnamed " + element.metaclass + ")";
 }
 
-// The participants of every use case by Id, each with its operations by Id: one page each.
+// What the site keeps of each use case once its page is on its way, so that the report's entries
+// need not stay: the index's line and the matrix's row of each use case, and the participants by
+// Id, each with its operations by Id and their callers: a page each.
 struct ParticipantIndex {
   struct Call {
     std::size_t useCase;
-    const analysis::CallSite* site;
+    std::string through;    // the call's step or message, named
+    std::string behaviour;  // the behaviour it is in, named
   };
   struct Operation {
-    const OperationEntry* entry;
+    std::string signature;
     std::vector<Call> callers;
   };
   struct Participant {
-    const ParticipantEntry* entry;
+    // As its first entry shows it.
+    std::string text;
+    std::string metaclass;
+    std::string id;
+    std::string qualifiedName;
     std::vector<std::size_t> useCases;
     std::vector<Operation> operations;
     std::unordered_map<std::string, std::size_t> operationIndex;
   };
+  // A use case's participants in its entry's order: their pages and the texts it shows them by.
+  struct Row {
+    std::vector<std::size_t> pages;
+    std::vector<std::string> texts;
+  };
+  std::vector<IndexedUseCase> useCases;
+  std::vector<Row> rows;
   std::vector<Participant> participants;
   std::unordered_map<std::string, std::size_t> index;
 
-  // The participants of use case u, numbered where they first come in the list; returns where
-  // the use case's links lead.
+  // Keeps use case u, which comes after those kept, and numbers its participants where they first
+  // come in the list; returns where its page's links lead.
   PageNumbers Add(const UseCaseEntry& useCase, std::size_t u) {
     PageNumbers numbers;
+    useCases.push_back(Indexed(useCase));
+    Row& row = rows.emplace_back();
     for (const ParticipantEntry& entry : useCase.participants) {
       const auto [at, added] = index.emplace(entry.id, participants.size());
-      if (added) participants.push_back({&entry, {}, {}, {}});
+      if (added)
+        participants.push_back(
+            {entry.text, entry.metaclass, entry.id, entry.qualifiedName, {}, {}, {}});
       numbers.participants.push_back(at->second);
+      row.pages.push_back(at->second);
+      row.texts.push_back(entry.text);
       std::vector<std::size_t>& operations = numbers.operations.emplace_back();
       Participant& participant = participants[at->second];
       participant.useCases.push_back(u);
       for (const OperationEntry& operation : entry.operations) {
         const auto [op, new_] =
             participant.operationIndex.emplace(operation.id, participant.operations.size());
-        if (new_) participant.operations.push_back({&operation, {}});
+        if (new_) participant.operations.push_back({diagram::OperationSignature(operation), {}});
         operations.push_back(op->second);
         for (const analysis::CallSite& site : operation.calls)
-          participant.operations[op->second].callers.push_back({u, &site});
+          participant.operations[op->second].callers.push_back(
+              {u, NamedOr(site.through), NamedOr(site.behaviour)});
       }
     }
     return numbers;
   }
-  std::size_t Of(const ParticipantEntry& entry) const { return index.at(entry.id); }
 };
 
 // The index's line of figures: how many use cases, participants, operations and calls.
-std::string Counts(const analysis::StructuredReport& report, const ParticipantIndex& index) {
+std::string Counts(const ParticipantIndex& index) {
   std::size_t operations = 0;
   std::size_t calls = 0;
   for (const ParticipantIndex::Participant& participant : index.participants) {
@@ -96,7 +116,7 @@ std::string Counts(const analysis::StructuredReport& report, const ParticipantIn
     for (const ParticipantIndex::Operation& operation : participant.operations)
       calls += operation.callers.size();
   }
-  return std::to_string(report.useCases.size()) + " use cases, " +
+  return std::to_string(index.useCases.size()) + " use cases, " +
          std::to_string(index.participants.size()) + " participants, " +
          std::to_string(operations) + " operations called, " + std::to_string(calls) +
          " calls &middot; <a href=\"matrix.html\">use case &times; participant</a>";
@@ -216,55 +236,50 @@ class LooseEndsById {
   std::unordered_map<std::string, const analysis::UseCaseLooseEnds*> byId_;
 };
 
-std::string ParticipantPage(const analysis::StructuredReport& report,
+std::string ParticipantPage(const std::string& modelName, const ParticipantIndex& index,
                             const ParticipantIndex::Participant& participant) {
-  const ParticipantEntry& entry = *participant.entry;
-  std::string body = "<nav><a href=\"../index.html\">" + HtmlText(report.modelName) +
-                     "</a> &rsaquo; participant</nav>\n<header>\n<h1>" + HtmlText(entry.text) +
-                     " <small>(" + HtmlText(entry.metaclass) +
-                     ")</small></h1>\n<p class=\"quiet\">" + HtmlText(entry.qualifiedName) +
-                     " &middot; Id <code>" + HtmlText(entry.id) +
+  std::string body = "<nav><a href=\"../index.html\">" + HtmlText(modelName) +
+                     "</a> &rsaquo; participant</nav>\n<header>\n<h1>" +
+                     HtmlText(participant.text) + " <small>(" + HtmlText(participant.metaclass) +
+                     ")</small></h1>\n<p class=\"quiet\">" + HtmlText(participant.qualifiedName) +
+                     " &middot; Id <code>" + HtmlText(participant.id) +
                      "</code></p>\n</header>\n<main>\n<h2>Takes part in " +
                      std::to_string(participant.useCases.size()) + " use cases</h2>\n<ul>\n";
   for (const std::size_t u : participant.useCases)
-    body += "<li><a href=\"../" + UseCasePath(u) + "\">" + HtmlText(report.useCases[u].label) +
+    body += "<li><a href=\"../" + UseCasePath(u) + "\">" + HtmlText(index.useCases[u].label) +
             "</a></li>\n";
   body += "</ul>\n<h2>Operations called</h2>\n";
   if (participant.operations.empty()) body += "<p>None of its operations is called.</p>\n";
   for (std::size_t o = 0; o < participant.operations.size(); ++o) {
     const ParticipantIndex::Operation& operation = participant.operations[o];
-    body += "<h3 id=\"o" + std::to_string(o + 1) + "\">" +
-            HtmlText(diagram::OperationSignature(*operation.entry)) + "</h3>\n<ul>\n";
+    body += "<h3 id=\"o" + std::to_string(o + 1) + "\">" + HtmlText(operation.signature) +
+            "</h3>\n<ul>\n";
     for (const ParticipantIndex::Call& call : operation.callers)
       body += "<li><a href=\"../" + UseCasePath(call.useCase) + "\">" +
-              HtmlText(report.useCases[call.useCase].label) +
-              "</a>: " + HtmlText(NamedOr(call.site->through)) + " <span class=\"quiet\">in " +
-              HtmlText(NamedOr(call.site->behaviour)) + "</span></li>\n";
+              HtmlText(index.useCases[call.useCase].label) + "</a>: " + HtmlText(call.through) +
+              " <span class=\"quiet\">in " + HtmlText(call.behaviour) + "</span></li>\n";
     body += "</ul>\n";
   }
   body += "</main>\n";
-  return Page(entry.text, "../", body);
+  return Page(participant.text, "../", body);
 }
 
-std::string MatrixPage(const analysis::StructuredReport& report, const ParticipantIndex& index) {
-  std::string body = "<nav><a href=\"index.html\">" + HtmlText(report.modelName) +
+std::string MatrixPage(const std::string& modelName, const ParticipantIndex& index) {
+  std::string body = "<nav><a href=\"index.html\">" + HtmlText(modelName) +
                      "</a> &rsaquo; matrix</nav>\n<h1>Use case &times; participant</h1>\n";
   const std::size_t columns = index.participants.size();
-  if (report.useCases.size() * columns > kMatrixCells) {
-    body += "<p>" + std::to_string(report.useCases.size()) + " use cases &times; " +
-            std::to_string(columns) +
+  const std::size_t useCases = index.useCases.size();
+  if (useCases * columns > kMatrixCells) {
+    body += "<p>" + std::to_string(useCases) + " use cases &times; " + std::to_string(columns) +
             " participants are too many for a grid: each use case with its participants.</p>\n"
             "<table>\n<thead><tr><th>Use case</th><th>Participants</th></tr></thead>\n<tbody>\n";
-    for (std::size_t u = 0; u < report.useCases.size(); ++u) {
-      body += "<tr><td><a href=\"" + UseCasePath(u) + "\">" + HtmlText(report.useCases[u].label) +
+    for (std::size_t u = 0; u < useCases; ++u) {
+      body += "<tr><td><a href=\"" + UseCasePath(u) + "\">" + HtmlText(index.useCases[u].label) +
               "</a></td><td>";
-      bool first = true;
-      for (const ParticipantEntry& participant : report.useCases[u].participants) {
-        body += std::string(first ? "" : ", ") + "<a href=\"" +
-                ParticipantPath(index.Of(participant)) + "\">" + HtmlText(participant.text) +
-                "</a>";
-        first = false;
-      }
+      const ParticipantIndex::Row& row = index.rows[u];
+      for (std::size_t p = 0; p < row.pages.size(); ++p)
+        body += std::string(p == 0 ? "" : ", ") + "<a href=\"" + ParticipantPath(row.pages[p]) +
+                "\">" + HtmlText(row.texts[p]) + "</a>";
       body += "</td></tr>\n";
     }
     body += "</tbody>\n</table>\n";
@@ -273,13 +288,12 @@ std::string MatrixPage(const analysis::StructuredReport& report, const Participa
   body += "<table class=\"matrix\">\n<thead><tr><th></th>";
   for (std::size_t p = 0; p < columns; ++p)
     body += "<th class=\"column\"><a href=\"" + ParticipantPath(p) + "\">" +
-            HtmlText(index.participants[p].entry->text) + "</a></th>";
+            HtmlText(index.participants[p].text) + "</a></th>";
   body += "</tr></thead>\n<tbody>\n";
-  for (std::size_t u = 0; u < report.useCases.size(); ++u) {
+  for (std::size_t u = 0; u < useCases; ++u) {
     std::vector<bool> takesPart(columns, false);
-    for (const ParticipantEntry& participant : report.useCases[u].participants)
-      takesPart[index.Of(participant)] = true;
-    body += "<tr><th><a href=\"" + UseCasePath(u) + "\">" + HtmlText(report.useCases[u].label) +
+    for (const std::size_t p : index.rows[u].pages) takesPart[p] = true;
+    body += "<tr><th><a href=\"" + UseCasePath(u) + "\">" + HtmlText(index.useCases[u].label) +
             "</a></th>";
     for (std::size_t p = 0; p < columns; ++p)
       body += takesPart[p] ? "<td class=\"in\">&#x25CF;</td>" : "<td></td>";
@@ -348,7 +362,7 @@ void SiteBuilder::Add(const UseCaseEntry& useCase, std::size_t label) {
                         PackedUseCase(u, known, endNew, useCase, numbers, state.order));
 }
 
-void SiteBuilder::Finish(const analysis::StructuredReport& report) {
+void SiteBuilder::Finish() {
   State& state = *state_;
   const ParticipantIndex& index = state.index;
   const SiteSink& sink = state.sink;
@@ -359,8 +373,8 @@ void SiteBuilder::Finish(const analysis::StructuredReport& report) {
     sink("site.css", kSiteCss);
     sink("filter.js", kFilterScript);
     sink(kSiteMarker, "A site of the use-case participants report; it may be replaced whole.\n");
-    WriteIndex(report, Counts(report, index), sink);
-    sink("matrix.html", MatrixPage(report, index));
+    WriteIndex(state.modelName, index.useCases, Counts(index), sink);
+    sink("matrix.html", MatrixPage(state.modelName, index));
   } catch (...) {
     own = std::current_exception();
   }
@@ -370,15 +384,15 @@ void SiteBuilder::Finish(const analysis::StructuredReport& report) {
   if (state.processes) state.processes->Finish();
   state.processes.reset();
   if (own) std::rethrow_exception(own);
-  // A participant's page needs the whole report. The pages are made of it alone, and no layout
-  // runs any more: threads share the work, where processes forked now would first copy the
-  // report's page tables.
+  // A participant's page needs every use case. The pages are made of what was kept of them, and
+  // no layout runs any more: threads share the work, where processes forked now would first copy
+  // this process's page tables.
   const std::size_t participants = index.participants.size();
   const std::size_t writers =
       std::min({processes, kParticipantWriters, participants / kParticipantsPerWriter});
   const auto participantPages = [&](std::size_t first, std::size_t stride) {
     for (std::size_t p = first; p < participants; p += stride)
-      sink(ParticipantPath(p), ParticipantPage(report, index.participants[p]));
+      sink(ParticipantPath(p), ParticipantPage(state.modelName, index, index.participants[p]));
   };
   if (writers <= 1) {
     participantPages(0, 1);
@@ -411,7 +425,7 @@ void BuildSite(const SiteInput& input, const SiteSink& sink, unsigned processes)
   SiteBuilder builder(report.modelName, input.order, sink, processes,
                       [&input](std::size_t, std::size_t) { return input.looseEnds; });
   for (std::size_t u = 0; u < report.useCases.size(); ++u) builder.Add(report.useCases[u], u);
-  builder.Finish(report);
+  builder.Finish();
 }
 
 }  // namespace site

@@ -48,11 +48,12 @@ class SiteBuilder {
   SiteBuilder& operator=(const SiteBuilder&) = delete;
 
   // The next use case of the site, reported for the label at that place in the list; order
-  // holds its calls. The entry must stay where it is until Finish.
+  // holds its calls. What the site's other pages show of it is kept: the entry may go once this
+  // returns.
   void Add(const analysis::UseCaseEntry& useCase, std::size_t label);
-  // The pages of the whole site: report holds the added use cases, in the order added. Throws
-  // std::runtime_error when a process fails, with its message.
-  void Finish(const analysis::StructuredReport& report);
+  // The pages of the whole site, of the use cases added. Throws std::runtime_error when a process
+  // fails, with its message.
+  void Finish();
 
  private:
   struct State;

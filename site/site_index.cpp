@@ -12,10 +12,9 @@ namespace site {
 
 namespace {
 
-using analysis::UseCaseEntry;
 using diagram::HtmlText;
 
-std::string PackageOf(const UseCaseEntry& useCase) {
+std::string PackageOf(const IndexedUseCase& useCase) {
   const std::size_t at = useCase.qualifiedName.rfind("::");
   return at == std::string::npos ? std::string() : useCase.qualifiedName.substr(0, at);
 }
@@ -32,11 +31,11 @@ struct PackageList {
   std::vector<std::size_t> sizes;
   std::vector<Listed> listed;
 
-  explicit PackageList(const analysis::StructuredReport& report) {
+  explicit PackageList(const std::vector<IndexedUseCase>& useCases) {
     std::unordered_map<std::string, std::size_t> numbers;
     std::vector<std::vector<std::size_t>> members;
-    for (std::size_t u = 0; u < report.useCases.size(); ++u) {
-      const auto [at, added] = numbers.try_emplace(PackageOf(report.useCases[u]), names.size());
+    for (std::size_t u = 0; u < useCases.size(); ++u) {
+      const auto [at, added] = numbers.try_emplace(PackageOf(useCases[u]), names.size());
       if (added) {
         names.push_back(at->first);
         members.emplace_back();
@@ -53,7 +52,7 @@ struct PackageList {
 // The sections of listed[from, to): a package's heading comes with its first use case; a
 // section that goes on from an earlier part of the list bears no heading, and the script puts
 // its use cases under that part's.
-std::string Sections(const analysis::StructuredReport& report, const PackageList& packages,
+std::string Sections(const std::vector<IndexedUseCase>& useCases, const PackageList& packages,
                      std::size_t from, std::size_t to) {
   std::string html;
   for (std::size_t i = from; i < to;) {
@@ -68,9 +67,9 @@ std::string Sections(const analysis::StructuredReport& report, const PackageList
     html += "<ul>\n";
     for (; i < to && packages.listed[i].package == package; ++i) {
       const std::size_t u = packages.listed[i].useCase;
-      const UseCaseEntry& useCase = report.useCases[u];
+      const IndexedUseCase& useCase = useCases[u];
       html += "<li><a href=\"" + UseCasePath(u) + "\">" + HtmlText(useCase.label) + "</a> <small>" +
-              std::to_string(useCase.participants.size()) + "</small></li>\n";
+              std::to_string(useCase.participants) + "</small></li>\n";
     }
     html += "</ul>\n</section>\n";
   }
@@ -105,14 +104,18 @@ std::string ScriptString(std::string_view markup) {
 
 }  // namespace
 
-void WriteIndex(const analysis::StructuredReport& report, const std::string& counts,
-                const SiteSink& sink, IndexSizes sizes) {
-  const PackageList packages(report);
+IndexedUseCase Indexed(const analysis::UseCaseEntry& useCase) {
+  return {useCase.label, useCase.qualifiedName, useCase.participants.size()};
+}
+
+void WriteIndex(const std::string& modelName, const std::vector<IndexedUseCase>& useCases,
+                const std::string& counts, const SiteSink& sink, IndexSizes sizes) {
+  const PackageList packages(useCases);
   const std::size_t total = packages.listed.size();
   const std::size_t onPage = std::min(total, std::max<std::size_t>(sizes.onPage, 1));
   const std::size_t perPiece = std::max<std::size_t>(sizes.perPiece, 1);
   const std::size_t pieces = (total - onPage + perPiece - 1) / perPiece;
-  std::string body = "<header>\n<h1>" + HtmlText(report.modelName) + "</h1>\n<p class=\"counts\">" +
+  std::string body = "<header>\n<h1>" + HtmlText(modelName) + "</h1>\n<p class=\"counts\">" +
                      counts + "</p>\n</header>\n<main>\n<p><input id=\"filter\" type=\"search\" " +
                      "placeholder=\"Filter use cases\" aria-label=\"Filter use cases\" " +
                      "autocomplete=\"off\"> <span id=\"shown\"></span></p>\n";
@@ -120,17 +123,26 @@ void WriteIndex(const analysis::StructuredReport& report, const std::string& cou
     body += "<p id=\"pending\" class=\"quiet\">The first " + std::to_string(onPage) + " of " +
             std::to_string(total) + " use cases; the others are on their way.</p>\n";
   body += "<div id=\"use-cases\" data-pieces=\"" + std::to_string(pieces) + "\">\n" +
-          Sections(report, packages, 0, onPage) + "</div>\n";
-  if (report.useCases.empty()) body += "<p>The model lists no use case.</p>\n";
+          Sections(useCases, packages, 0, onPage) + "</div>\n";
+  if (useCases.empty()) body += "<p>The model lists no use case.</p>\n";
   body += "</main>\n";
-  sink("index.html", Page(report.modelName, "", body, true));
+  sink("index.html", Page(modelName, "", body, true));
   for (std::size_t piece = 0; piece < pieces; ++piece) {
     const std::size_t from = onPage + piece * perPiece;
     sink("index/" + std::to_string(piece + 1) + ".js",
          "ucpIndexPiece(" +
-             ScriptString(Sections(report, packages, from, std::min(total, from + perPiece))) +
+             ScriptString(Sections(useCases, packages, from, std::min(total, from + perPiece))) +
              ");\n");
   }
+}
+
+void WriteIndex(const analysis::StructuredReport& report, const std::string& counts,
+                const SiteSink& sink, IndexSizes sizes) {
+  std::vector<IndexedUseCase> useCases;
+  useCases.reserve(report.useCases.size());
+  for (const analysis::UseCaseEntry& useCase : report.useCases)
+    useCases.push_back(Indexed(useCase));
+  WriteIndex(report.modelName, useCases, counts, sink, sizes);
 }
 
 }  // namespace site

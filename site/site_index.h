@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "analysis/structured_report.h"
 #include "site/html_site.h"
@@ -17,8 +18,21 @@ struct IndexSizes {
   std::size_t perPiece = 2000;  // use cases in each script file after them
 };
 
-// Hands index.html and its pieces to sink; counts is the HTML of the line of figures under the
-// model's name.
+// What the index shows of a use case.
+struct IndexedUseCase {
+  std::string label;
+  std::string qualifiedName;  // its package is the part before the last "::"
+  std::size_t participants = 0;
+};
+
+IndexedUseCase Indexed(const analysis::UseCaseEntry& useCase);
+
+// Hands index.html and its pieces to sink, the use cases in list order; counts is the HTML of the
+// line of figures under the model's name.
+void WriteIndex(const std::string& modelName, const std::vector<IndexedUseCase>& useCases,
+                const std::string& counts, const SiteSink& sink, IndexSizes sizes = {});
+
+// The same for the use cases of a report.
 void WriteIndex(const analysis::StructuredReport& report, const std::string& counts,
                 const SiteSink& sink, IndexSizes sizes = {});
 

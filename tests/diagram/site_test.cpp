@@ -4,11 +4,13 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 
 #include "../cli/cli_test_support.h"
@@ -280,7 +282,7 @@ TEST(SiteBuilder, ShowsOnEachPageTheLooseEndsOfItsOwnUseCase) {
                                                                    looseEnds);
                                          for (std::size_t u = 0; u < report.useCases.size(); ++u)
                                            builder.Add(report.useCases[u], labelOf(u));
-                                         builder.Finish(report);
+                                         builder.Finish();
                                        }),
               "");
     for (std::size_t u = 0; u < report.useCases.size(); ++u) {
@@ -289,6 +291,76 @@ TEST(SiteBuilder, ShowsOnEachPageTheLooseEndsOfItsOwnUseCase) {
       EXPECT_NE(page.find("found for " + report.useCases[u].id + "</li>"), std::string::npos)
           << processes << " " << u;
     }
+  }
+}
+
+// Writes '#' over every text of the entry, as the memory of an entry that is gone may be.
+void Scribble(std::string& text) { std::fill(text.begin(), text.end(), '#'); }
+void Scribble(analysis::ElementSummary& element) {
+  for (std::string* text : {&element.id, &element.name, &element.qualifiedName, &element.metaclass})
+    Scribble(*text);
+}
+void Scribble(analysis::CallSite& site) {
+  Scribble(site.behaviour);
+  Scribble(site.through);
+  Scribble(site.boundBy);
+}
+void Scribble(analysis::UseCaseEntry& useCase) {
+  for (std::string* text : {&useCase.label, &useCase.id, &useCase.qualifiedName}) Scribble(*text);
+  for (analysis::ParticipantEntry& participant : useCase.participants) {
+    for (std::string* text : {&participant.text, &participant.metaclass, &participant.id,
+                              &participant.name, &participant.qualifiedName})
+      Scribble(*text);
+    Scribble(participant.broughtInBy);
+    for (analysis::OperationEntry& operation : participant.operations) {
+      for (std::string* text : {&operation.id, &operation.name, &operation.qualifiedName})
+        Scribble(*text);
+      for (analysis::ParameterEntry& parameter : operation.parameters) {
+        Scribble(parameter.name);
+        Scribble(parameter.typeName);
+      }
+      for (analysis::CallSite& site : operation.calls) Scribble(site);
+    }
+  }
+}
+
+// The site keeps what its pages show of each use case: an entry may go as soon as it is added,
+// and the pages are still those of the report kept whole.
+TEST(SiteBuilder, NeedsNoEntryOnceItIsAdded) {
+  analysis::StructuredReport report = SevenCaseShop();
+  const analysis::ElementSummary flow{"act", "flow", "Shop::flow", "Activity"};
+  for (analysis::UseCaseEntry& useCase : report.useCases) {
+    analysis::ParticipantEntry& first = useCase.participants.front();
+    first.broughtInBy = {flow, {"lane-" + first.id, "lane of " + first.name, "", "Lane"}, ""};
+    first.operations.push_back(
+        {"serve-" + first.id,
+         "serve",
+         "Shop::" + first.name + "::serve",
+         {{"count", "Integer", 1}, {"", "Boolean", 3}},
+         {{flow, {"step-" + useCase.id, "serve " + useCase.id, "", "Step"}, ""}}});
+  }
+  const diagram::CallOrder order;
+  const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
+  const std::map<std::string, std::string> whole = PagesOfOneProcess({report, order, looseEnds});
+  for (const unsigned processes : {1u, 3u}) {
+    TempDir temp("site-entries-gone");
+    const std::string site = temp / "site";
+    ASSERT_EQ(site::WriteSiteDirectory(
+                  site, false,
+                  [&](const site::SiteSink& sink) {
+                    site::SiteBuilder builder("Shop", order, sink, processes,
+                                              [&](std::size_t, std::size_t) { return looseEnds; });
+                    for (std::size_t u = 0; u < report.useCases.size(); ++u) {
+                      auto entry = std::make_unique<analysis::UseCaseEntry>(report.useCases[u]);
+                      builder.Add(*entry, u);
+                      Scribble(*entry);
+                    }
+                    builder.Finish();
+                  }),
+              "");
+    EXPECT_EQ(Files(site).size(), whole.size()) << processes;
+    for (const auto& [path, content] : whole)
+      EXPECT_EQ(ReadFile(site + "/" + path), content) << processes << " " << path;
   }
 }
 
