@@ -366,24 +366,44 @@ void SiteBuilder::Finish() {
   State& state = *state_;
   const ParticipantIndex& index = state.index;
   const SiteSink& sink = state.sink;
-  // These pages are written here while the processes lay out the last diagrams.
   if (state.processes) state.processes->EndInput();
+  // The index and the matrix are written while the processes lay out the last diagrams: with
+  // processes, by a thread that goes on beside the participants' pages.
   std::exception_ptr own;
-  try {
-    sink("site.css", kSiteCss);
-    sink("filter.js", kFilterScript);
-    sink(kSiteMarker, "A site of the use-case participants report; it may be replaced whole.\n");
-    WriteIndex(state.modelName, index.useCases, Counts(index), sink);
-    sink("matrix.html", MatrixPage(state.modelName, index));
-  } catch (...) {
-    own = std::current_exception();
+  const auto ownPages = [&] {
+    try {
+      sink("site.css", kSiteCss);
+      sink("filter.js", kFilterScript);
+      sink(kSiteMarker, "A site of the use-case participants report; it may be replaced whole.\n");
+      WriteIndex(state.modelName, index.useCases, Counts(index), sink);
+      sink("matrix.html", MatrixPage(state.modelName, index));
+    } catch (...) {
+      own = std::current_exception();
+    }
+  };
+  std::thread ownThread;
+  if (state.processes) {
+    try {
+      ownThread = std::thread(ownPages);
+    } catch (const std::system_error&) {
+      ownPages();
+    }
+  } else {
+    ownPages();
   }
+  // Whatever fails below, the thread is done before this returns.
+  struct Joined {
+    std::thread& thread;
+    void Join() {
+      if (thread.joinable()) thread.join();
+    }
+    ~Joined() { Join(); }
+  } ownJoined{ownThread};
   // A failure of the layouts is told first. Their processes made the participants' pages, empty,
   // which are filled only once those processes are done.
   const std::size_t processes = state.processes ? state.processes->Count() : 1;
   if (state.processes) state.processes->Finish();
   state.processes.reset();
-  if (own) std::rethrow_exception(own);
   // A participant's page needs every use case. The pages are made of what was kept of them, and
   // no layout runs any more: threads share the work, where processes forked now would first copy
   // this process's page tables.
@@ -394,27 +414,29 @@ void SiteBuilder::Finish() {
     for (std::size_t p = first; p < participants; p += stride)
       sink(ParticipantPath(p), ParticipantPage(state.modelName, index, index.participants[p]));
   };
-  if (writers <= 1) {
-    participantPages(0, 1);
-    return;
-  }
-  std::vector<std::exception_ptr> failures(writers);
-  const auto share = [&](std::size_t w) {
+  std::vector<std::exception_ptr> failures(std::max<std::size_t>(writers, 1));
+  const auto share = [&](std::size_t w, std::size_t stride) {
     try {
-      participantPages(w, writers);
+      participantPages(w, stride);
     } catch (...) {
       failures[w] = std::current_exception();
     }
   };
-  std::vector<std::thread> threads;
-  threads.reserve(writers);
-  try {
-    for (std::size_t w = 0; w < writers; ++w) threads.emplace_back(share, w);
-  } catch (const std::system_error&) {
-    // A thread that cannot start leaves its share to this one.
+  if (writers <= 1) {
+    share(0, 1);
+  } else {
+    std::vector<std::thread> threads;
+    threads.reserve(writers);
+    try {
+      for (std::size_t w = 0; w < writers; ++w) threads.emplace_back(share, w, writers);
+    } catch (const std::system_error&) {
+      // A thread that cannot start leaves its share to this one.
+    }
+    for (std::size_t w = threads.size(); w < writers; ++w) share(w, writers);
+    for (std::thread& thread : threads) thread.join();
   }
-  for (std::size_t w = threads.size(); w < writers; ++w) share(w);
-  for (std::thread& thread : threads) thread.join();
+  ownJoined.Join();
+  if (own) std::rethrow_exception(own);
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
 }
