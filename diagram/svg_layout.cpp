@@ -169,6 +169,12 @@ SvgResult Draw(const std::function<Agraph_t*()>& make, bool graphvizNumbers = fa
   return result;
 }
 
+// Draws a graph given as DOT text, which Graphviz parses.
+SvgResult DrawDotText(std::string_view dot, bool graphvizNumbers) {
+  const std::string text(dot);
+  return Draw([&text] { return agmemread(text.c_str()); }, graphvizNumbers);
+}
+
 }  // namespace
 
 }  // namespace diagram
@@ -195,15 +201,9 @@ SvgResult LayOutAsSvg(const DotGraph& graph) {
   return Draw([&graph] { return Build(graph); });
 }
 
-SvgResult LayOutAsSvg(std::string_view dot) {
-  const std::string text(dot);
-  return Draw([&text] { return agmemread(text.c_str()); });
-}
+SvgResult LayOutAsSvg(std::string_view dot) { return DrawDotText(dot, false); }
 
-SvgResult LayOutAsSvgPrintedByGraphviz(std::string_view dot) {
-  const std::string text(dot);
-  return Draw([&text] { return agmemread(text.c_str()); }, true);
-}
+SvgResult LayOutAsSvgPrintedByGraphviz(std::string_view dot) { return DrawDotText(dot, true); }
 
 std::string_view InlineSvg(std::string_view svgDocument) {
   const std::size_t start = svgDocument.find("<svg");
