@@ -101,10 +101,15 @@ DotGraph UseCaseGraph(const analysis::UseCaseEntry& useCase, const CallOrder& or
   for (std::size_t b = 0; b < behaviours.size(); ++b) {
     const std::string node = "b" + std::to_string(b + 1);
     // The role or lane that brings a participant in is named on the edge unless it bears the
-    // participant's own name: a label costs the layout a node of its own.
+    // participant's own name: a label costs the layout a node of its own. An edge with no name
+    // is left out where the behaviour calls the participant: its calls' edges show that it
+    // takes part, and the layout's work grows with every edge.
+    std::vector<bool> called(useCase.participants.size(), false);
+    for (const DrawnCall& call : behaviours[b].calls) called[call.participant] = true;
     for (const std::size_t p : behaviours[b].participants) {
       const analysis::ParticipantEntry& participant = useCase.participants[p];
       const std::string through = NamedOr(participant.broughtInBy.through);
+      if (through == participant.text && called[p]) continue;
       DotStatement edge{node,
                         "p" + std::to_string(p + 1),
                         {},

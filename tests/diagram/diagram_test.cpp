@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenDiagram, testing::ValuesIn(kGoldenCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What the drawing leaves out or joins to keep the layout small must lose nothing a reader
-// needs: a role named as its participant, several calls of one operation from one behaviour.
+// needs: a role named as its participant, the unnamed edge of a participant its behaviour calls,
+// several calls of one operation from one behaviour.
 TEST(DotDiagram, NamesARoleOnlyWhereItIsNotTheParticipantsNameAndJoinsRepeatedCalls) {
   const analysis::ElementSummary lanes{"act", "paying", "Shop::paying", "Activity"};
   analysis::UseCaseEntry useCase{"Pay", "uc", "Shop::Pay", {}, {}};
@@ -86,9 +87,23 @@ TEST(DotDiagram, NamesARoleOnlyWhereItIsNotTheParticipantsNameAndJoinsRepeatedCa
                               {{lanes, {"s1", "pay", "", "CallOperationAction"}, ""},
                                {lanes, {"s2", "pay again", "", "CallOperationAction"}, ""}}});
   useCase.participants.push_back(front);
+  analysis::ParticipantEntry till{
+      "Till", "Class",      "till",
+      "Till", "Shop::Till", {lanes, {"l3", "Till", "", "ActivityPartition"}, ""},
+      {}};
+  till.operations.push_back({"open",
+                             "open",
+                             "Shop::Till::open",
+                             {},
+                             {{lanes, {"s3", "open the till", "", "CallOperationAction"}, ""}}});
+  useCase.participants.push_back(till);
   const std::string dot = diagram::UseCaseDot(useCase, diagram::CallOrder());
   EXPECT_NE(dot.find("  b1 -> p1 [style=dashed, color=gray40];\n"), std::string::npos) << dot;
   EXPECT_NE(dot.find("  b1 -> p2 [style=dashed, color=gray40, label=\"front desk\"];\n"),
+            std::string::npos)
+      << dot;
+  EXPECT_EQ(dot.find("  b1 -> p3 ["), std::string::npos) << dot;
+  EXPECT_NE(dot.find("  b1 -> p3:o1:w [color=\"#2a5db0\", label=\"3. open the till\"];\n"),
             std::string::npos)
       << dot;
   EXPECT_NE(dot.find("  b1 -> p2:o1:w [color=\"#2a5db0\", label=\"1. pay\\n2. pay again\"];\n"),
