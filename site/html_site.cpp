@@ -399,14 +399,11 @@ void SiteBuilder::Finish() {
     }
     ~Joined() { Join(); }
   } ownJoined{ownThread};
-  // A failure of the layouts is told first. Their processes made the participants' pages, empty,
-  // which are filled only once those processes are done.
+  // A participant's page needs every use case, all added by now. The pages are made of what was
+  // kept of them, by threads that go on beside the last layouts: the layout processes reserve
+  // the pages they see first, empty, and never write over a page that is there. Threads share
+  // the work, where processes forked now would first copy this process's page tables.
   const std::size_t processes = state.processes ? state.processes->Count() : 1;
-  if (state.processes) state.processes->Finish();
-  state.processes.reset();
-  // A participant's page needs every use case. The pages are made of what was kept of them, and
-  // no layout runs any more: threads share the work, where processes forked now would first copy
-  // this process's page tables.
   const std::size_t participants = index.participants.size();
   const std::size_t writers =
       std::min({processes, kParticipantWriters, participants / kParticipantsPerWriter});
@@ -422,19 +419,30 @@ void SiteBuilder::Finish() {
       failures[w] = std::current_exception();
     }
   };
-  if (writers <= 1) {
-    share(0, 1);
-  } else {
-    std::vector<std::thread> threads;
+  std::vector<std::thread> threads;
+  // Whatever fails below, the threads are done before this returns.
+  struct AllJoined {
+    std::vector<std::thread>& threads;
+    void Join() {
+      for (std::thread& thread : threads)
+        if (thread.joinable()) thread.join();
+    }
+    ~AllJoined() { Join(); }
+  } writersJoined{threads};
+  if (writers > 1) {
     threads.reserve(writers);
     try {
       for (std::size_t w = 0; w < writers; ++w) threads.emplace_back(share, w, writers);
     } catch (const std::system_error&) {
-      // A thread that cannot start leaves its share to this one.
+      // A thread that cannot start leaves its share to this one, once the layouts are done.
     }
-    for (std::size_t w = threads.size(); w < writers; ++w) share(w, writers);
-    for (std::thread& thread : threads) thread.join();
   }
+  // A failure of the layouts is told first.
+  if (state.processes) state.processes->Finish();
+  state.processes.reset();
+  if (writers <= 1) share(0, 1);
+  for (std::size_t w = threads.size(); w < writers; ++w) share(w, writers);
+  writersJoined.Join();
   ownJoined.Join();
   if (own) std::rethrow_exception(own);
   for (const std::exception_ptr& failure : failures)

@@ -39,9 +39,16 @@ struct WriteFailure : std::runtime_error {
 
 // Writes content into the file, made if it is missing. A file that is there is written over,
 // and cut only where it was longer: ext4 flushes a file cut to nothing as it is closed, and the
-// participants' pages, made empty before they are filled, would each wait on the disk. False
-// with errno set when something failed.
+// participants' pages, made empty before they are filled, would each wait on the disk. Empty
+// content reserves a file: it is made empty if missing, and one that is there is left as it is,
+// so that a page may be reserved in one process while another fills it. False with errno set when
+// something failed.
 bool WriteFile(const fs::path& file, const std::string& content) {
+  if (content.empty()) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EEXIST;
+    return ::close(fd) == 0;
+  }
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool written = true;

@@ -9,8 +9,9 @@
 
 namespace site {
 
-// Writes the files that build hands to its sink, which may be called from several threads at
-// once, into directory. A missing or empty directory,
+// Writes the files that build hands to its sink, which may be called from several threads and
+// processes at once, into directory. Empty content reserves a file: it is made empty when
+// missing, and a file that is there is left as it is. A missing or empty directory,
 // or one holding a site this program wrote, is replaced; any other directory only with replace.
 // On failure (a write fails, or build throws, whose exception goes on) directory is untouched and
 // no temporary directory is left. Returns "" on success, else a message naming the directory, the

@@ -153,14 +153,15 @@ std::map<std::string, std::string> PagesOfOneProcess(const site::SiteInput& inpu
   return pages;
 }
 
-// Writes the site of input into directory with three layout processes, and expects each of pages
-// there as it is.
+// Writes the site of input into directory with layout processes (three unless told), and expects
+// each of pages there as it is.
 void ExpectWrittenByProcessesAs(const site::SiteInput& input, const std::string& directory,
-                                const std::map<std::string, std::string>& pages) {
-  ASSERT_EQ(
-      site::WriteSiteDirectory(
-          directory, false, [&](const site::SiteSink& sink) { site::BuildSite(input, sink, 3); }),
-      "");
+                                const std::map<std::string, std::string>& pages,
+                                unsigned processes = 3) {
+  ASSERT_EQ(site::WriteSiteDirectory(
+                directory, false,
+                [&](const site::SiteSink& sink) { site::BuildSite(input, sink, processes); }),
+            "");
   for (const auto& [path, content] : pages)
     EXPECT_EQ(ReadFile(directory + "/" + path), content) << path;
 }
@@ -219,8 +220,9 @@ TEST(HtmlSite, IsTheSameFromSeveralProcessesAsFromOneForCallsInTheirOrder) {
       ExpectWrittenByProcessesAs({report, order, looseEnds}, temp / "site", single));
 }
 
-// Hundreds of participants' pages are written by threads once the layouts are done: the same
-// pages as one writer's, and a page that cannot be written fails the site with its message.
+// Hundreds of participants' pages are written by threads beside the last layouts, while enough
+// layout processes reserve the pages they see first: the same pages as one writer's, and a page
+// that cannot be written fails the site with its message.
 TEST(HtmlSite, WritesManyParticipantsPagesFromThreadsAsOneWriterWould) {
   analysis::StructuredReport report{"Shop", {}};
   for (int u = 1; u <= 450; ++u) {
@@ -234,9 +236,12 @@ TEST(HtmlSite, WritesManyParticipantsPagesFromThreadsAsOneWriterWould) {
   const analysis::LooseEndsReport looseEnds{"Shop", {}, {}};
   const std::map<std::string, std::string> single = PagesOfOneProcess({report, order, looseEnds});
   TempDir temp("site-writers");
-  const std::string site = temp / "site";
-  ASSERT_NO_FATAL_FAILURE(ExpectWrittenByProcessesAs({report, order, looseEnds}, site, single));
-  EXPECT_EQ(Files(site).size(), single.size());
+  for (const unsigned processes : {3u, 6u}) {
+    const std::string site = temp / ("site-" + std::to_string(processes));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectWrittenByProcessesAs({report, order, looseEnds}, site, single, processes));
+    EXPECT_EQ(Files(site).size(), single.size()) << processes;
+  }
   const auto failing = [&](const site::SiteSink& sink) {
     site::BuildSite(
         {report, order, looseEnds},
@@ -495,7 +500,8 @@ TEST(HtmlSite, WritesALongIndexInPiecesThatListEveryUseCaseOnce) {
   EXPECT_EQ(files["index.html"].find("id=\"pending\""), std::string::npos);
 }
 
-// A page handed over again is written over, not cut first: it holds the last content whole.
+// A page handed over again is written over, not cut first: it holds the last content whole. An
+// empty page only reserves its file, and leaves a page written before it as it is.
 TEST(SiteDirectory, KeepsThePageLastHandedOver) {
   TempDir temp("site-again");
   const std::string site = temp / "site";
@@ -504,9 +510,15 @@ TEST(SiteDirectory, KeepsThePageLastHandedOver) {
                                        sink("p/1.html", "");
                                        sink("p/1.html", "a longer page");
                                        sink("p/1.html", "short");
+                                       sink("p/2.html", "written first");
+                                       sink("p/2.html", "");
+                                       sink("p/3.html", "");
                                      }),
             "");
   EXPECT_EQ(ReadFile(site + "/p/1.html"), "short");
+  EXPECT_EQ(ReadFile(site + "/p/2.html"), "written first");
+  EXPECT_TRUE(fs::exists(site + "/p/3.html"));
+  EXPECT_EQ(ReadFile(site + "/p/3.html"), "");
 }
 
 TEST(SiteDirectory, IsUntouchedAndLeavesNothingWhenWritingFails) {
