@@ -367,38 +367,51 @@ void SiteBuilder::Finish() {
   const ParticipantIndex& index = state.index;
   const SiteSink& sink = state.sink;
   if (state.processes) state.processes->EndInput();
+  // Threads, joined before this returns whatever fails.
+  struct AllJoined {
+    std::vector<std::thread>& threads;
+    void Join() {
+      for (std::thread& thread : threads)
+        if (thread.joinable()) thread.join();
+    }
+    ~AllJoined() { Join(); }
+  };
   // The index and the matrix are written while the processes lay out the last diagrams: with
-  // processes, by a thread that goes on beside the participants' pages.
-  std::exception_ptr own;
-  const auto ownPages = [&] {
+  // processes, each by a thread of its own that goes on beside the participants' pages.
+  std::exception_ptr indexFailure;
+  std::exception_ptr matrixFailure;
+  const auto indexPages = [&] {
     try {
       sink("site.css", kSiteCss);
       sink("filter.js", kFilterScript);
       sink(kSiteMarker, "A site of the use-case participants report; it may be replaced whole.\n");
       WriteIndex(state.modelName, index.useCases, Counts(index), sink);
-      sink("matrix.html", MatrixPage(state.modelName, index));
     } catch (...) {
-      own = std::current_exception();
+      indexFailure = std::current_exception();
     }
   };
-  std::thread ownThread;
-  if (state.processes) {
+  const auto matrixPage = [&] {
     try {
-      ownThread = std::thread(ownPages);
-    } catch (const std::system_error&) {
-      ownPages();
+      sink("matrix.html", MatrixPage(state.modelName, index));
+    } catch (...) {
+      matrixFailure = std::current_exception();
     }
-  } else {
-    ownPages();
-  }
-  // Whatever fails below, the thread is done before this returns.
-  struct Joined {
-    std::thread& thread;
-    void Join() {
-      if (thread.joinable()) thread.join();
+  };
+  std::vector<std::thread> ownThreads;
+  AllJoined ownJoined{ownThreads};
+  const auto beside = [&](const auto& write) {
+    if (state.processes) {
+      try {
+        ownThreads.emplace_back(write);
+        return;
+      } catch (const std::system_error&) {
+        // Written here, then.
+      }
     }
-    ~Joined() { Join(); }
-  } ownJoined{ownThread};
+    write();
+  };
+  beside(indexPages);
+  beside(matrixPage);
   // A participant's page needs every use case, all added by now. The pages are made of what was
   // kept of them, by threads that go on beside the last layouts: the layout processes reserve
   // the pages they see first, empty, and never write over a page that is there. Threads share
@@ -420,15 +433,7 @@ void SiteBuilder::Finish() {
     }
   };
   std::vector<std::thread> threads;
-  // Whatever fails below, the threads are done before this returns.
-  struct AllJoined {
-    std::vector<std::thread>& threads;
-    void Join() {
-      for (std::thread& thread : threads)
-        if (thread.joinable()) thread.join();
-    }
-    ~AllJoined() { Join(); }
-  } writersJoined{threads};
+  AllJoined writersJoined{threads};
   if (writers > 1) {
     threads.reserve(writers);
     try {
@@ -444,7 +449,8 @@ void SiteBuilder::Finish() {
   for (std::size_t w = threads.size(); w < writers; ++w) share(w, writers);
   writersJoined.Join();
   ownJoined.Join();
-  if (own) std::rethrow_exception(own);
+  if (indexFailure) std::rethrow_exception(indexFailure);
+  if (matrixFailure) std::rethrow_exception(matrixFailure);
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
 }
