@@ -407,11 +407,6 @@ XmiDocument::TextPlace XmiDocument::Parse(File& file, std::string_view bytes, bo
   }
   const std::string_view text = decoded.Text(bytes);
   if (!decoded.cut.empty()) Fail(file, main, text, text.size(), decoded.cut);
-  // The parser would take a NUL for the end of the text, and report what that cuts short.
-  const std::size_t nul = text.find('\0');
-  if (nul != std::string::npos)
-    Fail(file, main, text, nul,
-         "not well-formed XML: a NUL character (U+0000), which XML does not allow");
   auto finish = [&] {
     file.javaEscapes = WritesJavaEscapes(ExporterName(file.tree.DocumentElement()));
     anyJavaEscapes_ = anyJavaEscapes_ || file.javaEscapes;
@@ -421,9 +416,9 @@ XmiDocument::TextPlace XmiDocument::Parse(File& file, std::string_view bytes, bo
     return root;
   };
   // UTF-8 bytes read in one pass where they lie, which writes over them. The one pass refuses
-  // every reference to U+0000 or past U+10FFFF, and reads nothing after the document element but
-  // white space and comments: a text it reads holds neither a NUL reference nor content after the
-  // root, and is not searched for them.
+  // every reference to U+0000 or past U+10FFFF, reads nothing after the document element but
+  // white space and comments, and stops at no NUL before the text's end: a text it reads holds
+  // neither a NUL, nor a NUL reference, nor content after the root, and is not searched for them.
   if (owned.bytes && owned.readAgain && decoded.known && !decoded.isConverted &&
       decoded.markBytes == 0 && XmlTree::CanReadInPlace(*owned.bytes)) {
     if (file.tree.ReadInPlace(*owned.bytes)) return finish();
@@ -432,6 +427,11 @@ XmiDocument::TextPlace XmiDocument::Parse(File& file, std::string_view bytes, bo
     bytesLoaded_ = bytesLoaded_ - bytes.size() + again.size();
     return Parse(file, again, main, {});
   }
+  // The parser would take a NUL for the end of the text, and report what that cuts short.
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string::npos)
+    Fail(file, main, text, nul,
+         "not well-formed XML: a NUL character (U+0000), which XML does not allow");
   const XmlLoadResult result = file.tree.Load(text);
   if (result) {
     if (!file.tree.ReadInOnePass()) {

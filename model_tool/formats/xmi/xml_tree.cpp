@@ -130,9 +130,9 @@ constexpr std::size_t kLookAhead = 8;
 // anything else, where it stops at once: the tree is then read again by pugixml.
 class OnePass {
  public:
-  OnePass(char* text, std::vector<XmlRow>& rows, std::vector<XmlAttributeData>& attributes,
-          std::vector<std::uint32_t>& firstAttributes)
-      : s_(text), rows_(rows, firstAttributes), attributes_(attributes) {
+  OnePass(char* text, std::size_t size, std::vector<XmlRow>& rows,
+          std::vector<XmlAttributeData>& attributes, std::vector<std::uint32_t>& firstAttributes)
+      : s_(text), end_(text + size), rows_(rows, firstAttributes), attributes_(attributes) {
     attributes_.clear();
   }
 
@@ -149,7 +149,8 @@ class OnePass {
     while (rows_.Depth() > 0) {
       if (!Content()) return false;
     }
-    if (!SkipSpaceAndComments() || *s_ != '\0') return false;
+    // Only the NULs after the text end it: one within it, after the root, is no end.
+    if (!SkipSpaceAndComments() || s_ != end_) return false;
     rows_.Finish();
     return true;
   }
@@ -433,6 +434,7 @@ class OnePass {
   }
 
   char* s_;
+  const char* end_;  // the text's end, where the NULs after it begin
   RowBuilder rows_;
   std::vector<XmlAttributeData>& attributes_;
 };
@@ -485,7 +487,7 @@ bool XmlTree::ReadInOnePassAt(char* text, std::size_t size) {
   firstAttributes.reserve(size / 48);
   attributes_.reserve(size / 24);
   const char* documentElement = nullptr;
-  if (!OnePass(text, rows_, attributes_, firstAttributes).Read(documentElement)) {
+  if (!OnePass(text, size, rows_, attributes_, firstAttributes).Read(documentElement)) {
     rows_.clear();
     attributes_.clear();
     return false;
