@@ -5,12 +5,15 @@
 #include <graphviz/gvc.h>
 #include <graphviz/gvplugin.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "diagram/graphviz_format.h"
 #include "diagram/graphviz_number.h"
 
 // The two plugins a layout needs, linked in: loading the installed ones would also bring the
@@ -24,6 +27,7 @@ extern gvplugin_library_t gvplugin_core_LTX_library;
 size_t gvwrite(GVJ_t* job, const char* text, size_t length);
 // Defined below, in place of Graphviz's own.
 void gvprintdouble(GVJ_t* job, double number);
+void gvprintf(GVJ_t* job, const char* format, ...);
 }
 
 namespace diagram {
@@ -38,7 +42,8 @@ const lt_symlist_t kPlugins[] = {
 // Graphviz reports through one process-wide handler; a layout holds the lock while it runs.
 std::mutex graphvizLock;
 std::string* graphvizErrors = nullptr;
-// Whether the layout that holds the lock has its coordinates printed by GraphvizNumber.
+// Whether the layout that holds the lock has its coordinates printed by GraphvizNumber and its
+// other formatted texts by GraphvizFormat.
 bool programPrintsNumbers = false;
 
 int KeepError(char* message) {
@@ -193,6 +198,42 @@ void gvprintdouble(GVJ_t* job, double number) {
   }
   char text[diagram::kGraphvizNumberRoom];
   gvwrite(job, text, diagram::GraphvizNumber(number, text));
+}
+
+// Takes the place of Graphviz's own as well, which prints every text through vsnprintf: the SVG
+// output prints so each point of an edge (as "%c"), each colour and each text's font. Where
+// GraphvizFormat leaves a text, it is printed as Graphviz prints it, into a buffer of BUFSIZ
+// bytes or, for a longer text, one of its length.
+void gvprintf(GVJ_t* job, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  char text[BUFSIZ];
+  std::size_t length = diagram::kFormatLeft;
+  if (diagram::programPrintsNumbers)
+    length = diagram::GraphvizFormat(text, sizeof text, format, args);
+  va_end(args);
+  if (length == diagram::kFormatLeft) {
+    std::va_list measured;
+    va_copy(measured, again);
+    const int wanted = std::vsnprintf(text, sizeof text, format, measured);
+    va_end(measured);
+    if (wanted < 0) {
+      va_end(again);
+      return;
+    }
+    length = static_cast<std::size_t>(wanted);
+    if (length >= sizeof text) {
+      std::string longer(length + 1, '\0');
+      std::vsnprintf(longer.data(), longer.size(), format, again);
+      va_end(again);
+      gvwrite(job, longer.data(), length);
+      return;
+    }
+  }
+  va_end(again);
+  gvwrite(job, text, length);
 }
 
 namespace diagram {

@@ -1,5 +1,5 @@
-// Coordinates of the SVG output: the program's printing of them is Graphviz's, character for
-// character, and it is the one Graphviz's plugins call.
+// Coordinates and other formatted texts of the SVG output: the program's printing of them is
+// Graphviz's, character for character, and it is the one Graphviz's plugins call.
 #include "diagram/graphviz_number.h"
 
 #include <dlfcn.h>
@@ -7,16 +7,22 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
+
+#include "diagram/graphviz_format.h"
 
 extern "C" {
 struct GVJ_s;
 void gvprintdouble(GVJ_s* job, double number);
+void gvprintf(GVJ_s* job, const char* format, ...);
 size_t gvwrite(GVJ_s* job, const char* text, size_t length);
 }
 
@@ -81,10 +87,74 @@ TEST(GraphvizNumber, IsTheDefinitionGraphvizsPluginsCall) {
   ASSERT_NE(dladdr(reinterpret_cast<void*>(&gvwrite), &library), 0);
   void* const graphviz = dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(graphviz, nullptr) << library.dli_fname;
-  void* const bound = dlsym(RTLD_DEFAULT, "gvprintdouble");
-  EXPECT_EQ(bound, reinterpret_cast<void*>(&gvprintdouble));
-  EXPECT_NE(bound, dlsym(graphviz, "gvprintdouble"));
+  const std::pair<const char*, void*> ours[] = {
+      {"gvprintdouble", reinterpret_cast<void*>(&gvprintdouble)},
+      {"gvprintf", reinterpret_cast<void*>(&gvprintf)}};
+  for (const auto& [name, definition] : ours) {
+    void* const bound = dlsym(RTLD_DEFAULT, name);
+    EXPECT_EQ(bound, definition) << name;
+    EXPECT_NE(bound, dlsym(graphviz, name)) << name;
+  }
   dlclose(graphviz);
+}
+
+// GraphvizFormat's text, or "(left)" where it leaves the text to vsnprintf.
+std::string Formatted(std::size_t room, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::string text(room, '\x7f');
+  const std::size_t length = diagram::GraphvizFormat(text.data(), room, format, args);
+  va_end(args);
+  if (length == diagram::kFormatLeft) return "(left)";
+  EXPECT_EQ(text[length], '\0') << format;
+  return text.substr(0, length);
+}
+
+std::string Printed(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+TEST(GraphvizFormat, PrintsWhatPrintfPrintsOrLeavesItToIt) {
+  // The texts of Graphviz's SVG output, each conversion at its edges.
+  const double tie = 2.675;  // below 2.675 in binary: "2.67"
+  for (const auto& [formatted, expected] :
+       std::initializer_list<std::pair<std::string, std::string>>{
+           {Formatted(64, "%c", 'M'), Printed("%c", 'M')},
+           {Formatted(64, " font-family=\"%s\"", "Arial"), Printed(" font-family=\"%s\"", "Arial")},
+           {Formatted(64, " font-size=\"%.2f\"", 10.0), Printed(" font-size=\"%.2f\"", 10.0)},
+           {Formatted(64, "%.2f|%.2f|%.2f", tie, -0.001, -0.0),
+            Printed("%.2f|%.2f|%.2f", tie, -0.001, -0.0)},
+           {Formatted(64, "%f %.0f %.3f", 1e-7, 0.5, 1e20),
+            Printed("%f %.0f %.3f", 1e-7, 0.5, 1e20)},
+           {Formatted(64, "%.2f %.0f %f %.1f", 9.0, 12.0, -3.0, 999999999999999.0),
+            Printed("%.2f %.0f %f %.1f", 9.0, 12.0, -3.0, 999999999999999.0)},
+           {Formatted(64, "#%02x%02x%02x", 0x2a, 0x5, 0xb0),
+            Printed("#%02x%02x%02x", 0x2a, 0x5, 0xb0)},
+           {Formatted(64, "<svg width=\"%dpt\" height=\"%dpt\"", 254, -3),
+            Printed("<svg width=\"%dpt\" height=\"%dpt\"", 254, -3)},
+           {Formatted(64, "[%5d][%05d][%3x]", 42, -42, 255),
+            Printed("[%5d][%05d][%3x]", 42, -42, 255)},
+           {Formatted(64, "100%% %s", ""), Printed("100%% %s", "")},
+           {Formatted(64, ""), ""},
+           // Left: other conversions and modifiers, what printf prints of a null text or an
+           // infinity its own way, a trailing '%', and a text with no room for its NUL.
+           {Formatted(64, "%g", 1.5), "(left)"},
+           {Formatted(64, "%ld", 7L), "(left)"},
+           {Formatted(64, "%-3d", 7), "(left)"},
+           {Formatted(64, "%.3s", "abcdef"), "(left)"},
+           {Formatted(64, "%s", static_cast<const char*>(nullptr)), "(left)"},
+           {Formatted(64, "%.2f", std::numeric_limits<double>::infinity()), "(left)"},
+           {Formatted(64, "50%"), "(left)"},
+           {Formatted(5, "%s", "abcd"), Printed("%s", "abcd")},
+           {Formatted(4, "%s", "abcd"), "(left)"},
+           {Formatted(4, "ab%cd", 'c'), "(left)"},
+           {Formatted(0, ""), "(left)"}})
+    EXPECT_EQ(formatted, expected);
 }
 
 }  // namespace
