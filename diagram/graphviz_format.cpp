@@ -64,9 +64,7 @@ std::size_t GraphvizFormat(char* out, std::size_t room, const char* format, std:
     char number[400];  // the widest %f of a double with a precision of 64
     bool written = false;
     switch (conversion) {
-      case '%':
-        written = width == 0 && precision < 0 && !zeros && text.Put("%", 1);
-        break;
+      case '%': written = width == 0 && precision < 0 && !zeros && text.Put("%", 1); break;
       case 'c': {
         const char c = static_cast<char>(va_arg(args, int));
         written = width == 0 && precision < 0 && !zeros && text.Put(&c, 1);
@@ -74,7 +72,8 @@ std::size_t GraphvizFormat(char* out, std::size_t room, const char* format, std:
       }
       case 's': {
         const char* const s = va_arg(args, const char*);
-        written = s != nullptr && width == 0 && precision < 0 && !zeros && text.Put(s, std::strlen(s));
+        written =
+            s != nullptr && width == 0 && precision < 0 && !zeros && text.Put(s, std::strlen(s));
         break;
       }
       case 'd':
@@ -107,8 +106,7 @@ std::size_t GraphvizFormat(char* out, std::size_t room, const char* format, std:
                   text.Put(number, static_cast<std::size_t>(printed.ptr - number));
         break;
       }
-      default:
-        return kFormatLeft;
+      default: return kFormatLeft;
     }
     if (!written) return kFormatLeft;
   }

@@ -210,13 +210,17 @@ UseCaseDraft DraftUseCasePage(const std::string& modelName, const UseCaseEntry& 
 std::string FinishedUseCasePage(const UseCaseEntry& useCase, const UseCaseDraft& draft,
                                 const analysis::UseCaseLooseEnds* looseEnds) {
   const diagram::SvgResult svg = diagram::LayOutAsSvg(draft.graph);
-  std::string body = draft.head;
+  const std::string_view figure = diagram::InlineSvg(svg.svg);
+  const std::string ends = LooseEndsSection(looseEnds);
+  // Made in one buffer, the diagram copied once.
+  std::string body;
+  body.reserve(draft.head.size() + figure.size() + draft.table.size() + ends.size() + 64);
+  body += draft.head;
   if (svg.error.empty())
-    body +=
-        "<figure class=\"diagram\">\n" + std::string(diagram::InlineSvg(svg.svg)) + "</figure>\n";
+    body.append("<figure class=\"diagram\">\n").append(figure).append("</figure>\n");
   else
     body += "<p class=\"error\">The diagram could not be drawn: " + HtmlText(svg.error) + "</p>\n";
-  body += draft.table + LooseEndsSection(looseEnds) + "</main>\n";
+  body.append(draft.table).append(ends).append("</main>\n");
   return Page(useCase.label, "../", body);
 }
 
