@@ -1,6 +1,7 @@
 #include "model_tool/formats/model_loader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "model_access/quote.h"
 #include "model_tool/formats/cvm/cvm_reader.h"
@@ -77,6 +81,72 @@ ssize_t ReadSome(const FileDescriptor& file, char* into, std::size_t room) {
 
 namespace {
 
+// From this size on, a file's bytes are read in parts by threads of their own. Most of the cost
+// of reading a large file is the faults of the fresh memory it is read into, which the kernel
+// serves to many threads at once.
+constexpr std::size_t kReadInPartsFrom = std::size_t{16} << 20;
+constexpr std::size_t kReadingThreads = 8;
+
+// Runs part(0) ... part(count - 1), each but the first by a thread of its own; a part whose
+// thread cannot start runs here.
+template <typename Part>
+void InParallel(std::size_t count, const Part& part) {
+  std::vector<std::thread> threads;
+  threads.reserve(count);
+  for (std::size_t p = 1; p < count; ++p) {
+    try {
+      threads.emplace_back(part, p);
+    } catch (const std::system_error&) {
+      part(p);
+    }
+  }
+  part(0);
+  for (std::thread& thread : threads) thread.join();
+}
+
+// Makes content hold size bytes of which those from `from` on are yet to be read, their pages
+// faulted in by threads first: a string filled with zeros in one thread would fault them in one
+// by one.
+void MakeRoom(std::string& content, std::size_t from, std::size_t size) {
+  content.reserve(size);
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(content.data() + from);
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + (size - from)) / page * page;
+  if (first < end) {
+    const std::uintptr_t pages = (end - first) / page;
+    const std::uintptr_t share = (pages + kReadingThreads - 1) / kReadingThreads;
+    // Only a hint: a kernel without it leaves the faults to the zeros.
+    InParallel(kReadingThreads, [&](std::size_t part) {
+      const std::uintptr_t at = first + std::min(pages, part * share) * page;
+      const std::uintptr_t to = first + std::min(pages, (part + 1) * share) * page;
+      if (at < to) ::madvise(reinterpret_cast<void*>(at), to - at, MADV_POPULATE_WRITE);
+    });
+  }
+#endif
+  content.resize(size);
+}
+
+// Reads the file's bytes [from, to) into the same places of into, in parts, each by a thread;
+// true when every part came whole. The file's offset is left where it was.
+bool ReadInParts(const FileDescriptor& file, char* into, std::size_t from, std::size_t to) {
+  const std::size_t share = (to - from + kReadingThreads - 1) / kReadingThreads;
+  std::vector<char> whole(kReadingThreads, 0);
+  InParallel(kReadingThreads, [&](std::size_t part) {
+    std::size_t at = from + std::min(to - from, part * share);
+    const std::size_t end = from + std::min(to - from, (part + 1) * share);
+    while (at < end) {
+      const ssize_t got = ::pread(file.Get(), into + at, end - at, static_cast<off_t>(at));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return;
+      at += static_cast<std::size_t>(got);
+    }
+    whole[part] = 1;
+  });
+  return std::find(whole.begin(), whole.end(), 0) == whole.end();
+}
+
 // Reads file on into content, after what content holds already, until it holds until bytes or
 // the file ends. sizeHint is the file's size when it was opened: only a hint, since a file may
 // grow or shrink while it is read, so it is read to its end, and refused once it passes the
@@ -86,7 +156,16 @@ void ReadOn(const FileDescriptor& file, const std::string& path, std::size_t siz
             std::string& content, std::size_t until = SIZE_MAX,
             std::uint64_t limit = kMaxModelFileBytes) {
   std::size_t filled = content.size();
-  content.resize(std::min(until, std::max(filled, sizeHint) + (1 << 16)));
+  const std::size_t room = std::min(until, std::max(filled, sizeHint) + (1 << 16));
+  if (sizeHint <= until && sizeHint >= filled + kReadInPartsFrom) {
+    // The bytes the file had when opened, in parts; where one comes short, the file is shrinking,
+    // and is read on below from where the parts began, in order.
+    MakeRoom(content, filled, room);
+    if (ReadInParts(file, content.data(), filled, sizeHint) &&
+        ::lseek(file.Get(), static_cast<off_t>(sizeHint), SEEK_SET) == static_cast<off_t>(sizeHint))
+      filled = sizeHint;
+  }
+  content.resize(room);
   while (filled < until) {
     if (filled == content.size()) content.resize(std::min(until, content.size() * 2));
     const ssize_t got = ReadSome(file, content.data() + filled, content.size() - filled);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "model_tool/formats/cvm/cvm_writer.h"
 #include "model_tool/formats/load_error.h"
 
 namespace {
@@ -89,6 +90,31 @@ TEST_F(ModelLoaderFiles, LoadsAFileAsItsTextWhereverTheRootNameFalls) {
           << root << " after " << before << " bytes";
     }
   }
+}
+
+// A large file is read in parts, side by side: each part lands where its bytes lie, from the
+// file's start and from the end of the start read first, whatever the size.
+TEST_F(ModelLoaderFiles, ReadsALargeFileByteForByte) {
+  constexpr std::size_t kParts = std::size_t{16} << 20;  // from this size on, files come in parts
+  for (const std::size_t size : {kParts + 12345, kParts + (std::size_t{64} << 10) + 4096}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+      bytes[i] = static_cast<char>((i * 2654435761u) >> 13 ^ i >> 16);
+    const std::string path = Write("bytes.bin", bytes);
+    EXPECT_TRUE(model_tool::ReadModelFileBytes(path) == bytes) << size;
+  }
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmi:XMI xmi:version=\"2.1\" "
+      "xmlns:xmi=\"http://schema.omg.org/spec/XMI/2.1\" "
+      "xmlns:uml=\"http://schema.omg.org/spec/UML/2.1\">\n";
+  for (std::size_t n = 0; text.size() < kParts + (std::size_t{128} << 10); ++n)
+    text += "<uml:Package xmi:id=\"p" + std::to_string(n) + "\" name=\"P" + std::to_string(n) +
+            "\"><packagedElement xmi:type=\"uml:UseCase\" xmi:id=\"u" + std::to_string(n) +
+            "\" name=\"Case " + std::to_string(n) + "\"/></uml:Package>\n";
+  text += "</xmi:XMI>\n";
+  const std::string path = Write("large.xmi", text);
+  EXPECT_TRUE(model_tool::WriteCvm(model_tool::LoadModelFile(path)) ==
+              model_tool::WriteCvm(model_tool::LoadModelText(text, path)));
 }
 
 TEST_F(ModelLoaderFiles, RefusesAFileWithoutRootElement) {
