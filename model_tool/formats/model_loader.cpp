@@ -12,13 +12,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "model_access/quote.h"
 #include "model_tool/formats/cvm/cvm_reader.h"
+#include "model_tool/formats/in_parallel.h"
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/root_sniffer.h"
 #include "model_tool/formats/xmi/xmi_reader.h"
@@ -86,23 +85,6 @@ namespace {
 // serves to many threads at once.
 constexpr std::size_t kReadInPartsFrom = std::size_t{16} << 20;
 constexpr std::size_t kReadingThreads = 8;
-
-// Runs part(0) ... part(count - 1), each but the first by a thread of its own; a part whose
-// thread cannot start runs here.
-template <typename Part>
-void InParallel(std::size_t count, const Part& part) {
-  std::vector<std::thread> threads;
-  threads.reserve(count);
-  for (std::size_t p = 1; p < count; ++p) {
-    try {
-      threads.emplace_back(part, p);
-    } catch (const std::system_error&) {
-      part(p);
-    }
-  }
-  part(0);
-  for (std::thread& thread : threads) thread.join();
-}
 
 // Makes content hold size bytes of which those from `from` on are yet to be read, their pages
 // faulted in by threads first: a string filled with zeros in one thread would fault them in one
