@@ -112,7 +112,7 @@ PropertyReader::Read PropertyReader::Targets(XmlNode owner, XmlNode context,
           names.MayHave(property) ? AttributeNamed(owner, property) : XmlAttribute()) {
     const std::string_view value = attribute.value();
     if (!value.empty()) {
-      const XmiRef whole = doc_.ResolveValue(context, attribute);
+      const XmiRef whole = doc_.Resolve(context, value);
       if (whole.Resolved() && isDefinition_(whole.target))
         out.push_back(whole.target);
       else if (!whole.Resolved() && HasSpace(value))
@@ -125,7 +125,7 @@ PropertyReader::Read PropertyReader::Targets(XmlNode owner, XmlNode context,
     XmlAttribute idref;
     switch (Classify(value, idref)) {
       case Child::kReference:
-        if (const XmiRef ref = doc_.ResolveValue(context, idref);
+        if (const XmiRef ref = doc_.Resolve(context, idref.value());
             ref.Resolved() && isDefinition_(ref.target))
           out.push_back(ref.target);
         else
@@ -154,7 +154,7 @@ XmiRef PropertyReader::Value(XmlNode owner, XmlNode context, std::string_view pr
   if (XmlAttribute attribute =
           names.MayHave(property) ? AttributeNamed(owner, property) : XmlAttribute()) {
     const std::string_view value = attribute.value();
-    XmiRef ref = doc_.ResolveValue(context, attribute);
+    XmiRef ref = doc_.Resolve(context, value);
     if (ref.Resolved() || !HasSpace(value)) return ref;
     return doc_.Value(owner, property);
   }
@@ -163,7 +163,7 @@ XmiRef PropertyReader::Value(XmlNode owner, XmlNode context, std::string_view pr
   auto take = [&](XmlNode value) {
     XmlAttribute idref;
     switch (Classify(value, idref)) {
-      case Child::kReference: first = doc_.ResolveValue(context, idref); return true;
+      case Child::kReference: first = doc_.Resolve(context, idref.value()); return true;
       case Child::kDefinition:
       case Child::kNested:
         first.emplace();

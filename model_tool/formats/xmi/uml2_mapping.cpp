@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model_access/quote.h"
+#include "model_tool/formats/in_parallel.h"
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/xmi/uml2_mapper.h"
 #include "model_tool/formats/xmi/uml2_metaclasses.h"
@@ -408,28 +409,48 @@ void Uml2Mapper::SurveyFiles() {
     return name[0] == word[0] && std::strcmp(name, word) == 0;
   };
   auto named = [&is](Node node, const char* name) { return is(node.name(), name); };
+  // A file's elements are its rows from its top on, in document order: a large file's are
+  // surveyed in parts, side by side, and the parts' findings joined in order.
+  constexpr std::size_t kInPartsFrom = std::size_t{1} << 18;
+  constexpr std::size_t kParts = 8;
   for (Node top : doc_.FileRoots()) {
-    std::vector<Node> stack{top};
-    while (!stack.empty()) {
-      const Node node = stack.back();
-      stack.pop_back();
-      if (named(node, "appliedStereotype")) survey_.appliedStereotypes.push_back(node);
-      // A client or method property, written as an attribute or as a child.
-      bool client = false;
-      bool method = false;
-      for (XmlAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        const char* name = a.name();
-        client = client || is(name, "client");
-        method = method || is(name, "method");
+    const XmlRow* const first = top.Row();
+    const std::size_t rows = first->size;
+    const std::size_t parts = rows < kInPartsFrom ? 1 : kParts;
+    std::vector<Survey> found(parts);
+    const std::size_t share = (rows + parts - 1) / parts;
+    InParallel(parts, [&](std::size_t part) {
+      Survey& survey = found[part];
+      const std::size_t end = std::min(rows, (part + 1) * share);
+      for (std::size_t row = part * share; row < end; ++row) {
+        const Node node(first + row);
+        if (node.type() != XmlKind::Element) continue;
+        if (named(node, "appliedStereotype")) survey.appliedStereotypes.push_back(node);
+        // A client or method property, written as an attribute or as a child.
+        bool client = false;
+        bool method = false;
+        for (XmlAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
+          const char* name = a.name();
+          client = client || is(name, "client");
+          method = method || is(name, "method");
+        }
+        for (Node child = node.first_child(); child; child = child.next_sibling()) {
+          if (child.type() != XmlKind::Element) continue;
+          client = client || named(child, "client");
+          method = method || named(child, "method");
+        }
+        if (client) survey.withClients.push_back(node);
+        if (method) survey.withMethods.push_back(node);
       }
-      for (Node child = node.last_child(); child; child = child.previous_sibling()) {
-        if (child.type() != XmlKind::Element) continue;
-        client = client || named(child, "client");
-        method = method || named(child, "method");
-        stack.push_back(child);
-      }
-      if (client) survey_.withClients.push_back(node);
-      if (method) survey_.withMethods.push_back(node);
+    });
+    for (const Survey& part : found) {
+      survey_.appliedStereotypes.insert(survey_.appliedStereotypes.end(),
+                                        part.appliedStereotypes.begin(),
+                                        part.appliedStereotypes.end());
+      survey_.withClients.insert(survey_.withClients.end(), part.withClients.begin(),
+                                 part.withClients.end());
+      survey_.withMethods.insert(survey_.withMethods.end(), part.withMethods.begin(),
+                                 part.withMethods.end());
     }
   }
 }

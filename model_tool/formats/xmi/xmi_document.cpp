@@ -6,14 +6,11 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <unordered_set>
 
 #include "model_access/quote.h"
-#include "model_tool/formats/in_parallel.h"
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/model_loader.h"
 #include "model_tool/formats/xmi/nul_reference.h"
@@ -43,10 +40,6 @@ struct XmiDocument::File {
   // The elements with an href, in document order: the passes that follow hrefs read these
   // instead of walking the whole file again.
   std::vector<XmlNode> withHref;
-  // For each attribute of the tree, what ResolveId finds of its whole value: the row of its
-  // target after the document's, 0 for none. Worked out ahead for a large file only (empty
-  // otherwise), side by side: each look-up in a table of a million ids waits for memory.
-  std::unique_ptr<std::uint32_t[]> resolved;
 };
 
 namespace {
@@ -355,26 +348,7 @@ XmiDocument::XmiDocument(std::string_view text, std::string* owned,
   Index(main);
   LoadReferencedFiles();
   NumberNodes();
-  for (File& file : files_) ResolveAhead(file);
   allLoaded_ = true;
-}
-
-void XmiDocument::ResolveAhead(File& file) {
-  // Below this many attributes, the tables fit in the caches and a look-up costs little.
-  constexpr std::size_t kAheadFrom = std::size_t{1} << 18;
-  constexpr std::size_t kThreads = 8;
-  const std::vector<XmlAttributeData>& attributes = file.tree.Attributes();
-  if (attributes.size() < kAheadFrom) return;
-  file.resolved.reset(new std::uint32_t[attributes.size()]);
-  const XmlRow* const first = file.tree.Document().Row();
-  const std::size_t share = (attributes.size() + kThreads - 1) / kThreads;
-  InParallel(kThreads, [&](std::size_t part) {
-    const std::size_t end = std::min(attributes.size(), (part + 1) * share);
-    for (std::size_t a = part * share; a < end; ++a) {
-      const XmlNode target = ResolveId(file, attributes[a].value).target;
-      file.resolved[a] = target ? static_cast<std::uint32_t>(target.Row() - first) : 0;
-    }
-  });
 }
 
 void XmiDocument::AddToFileRows(std::size_t index) {
@@ -1104,33 +1078,16 @@ XmiRef XmiDocument::ResolveHref(const File& file, std::string_view href) const {
 XmiRef XmiDocument::Resolve(XmlNode context, std::string_view raw) const {
   const File* file = FileOf(context);
   if (!file) file = &files_.front();
-  return OrHref(*file, ResolveId(*file, raw));
-}
-
-XmiRef XmiDocument::ResolveValue(XmlNode context, XmlAttribute attribute) const {
-  const File* file = FileOf(context);
-  if (!file) file = &files_.front();
-  const std::vector<XmlAttributeData>& attributes = file->tree.Attributes();
-  const XmlAttributeData* const data = attribute.Data();
-  if (!file->resolved || data < attributes.data() || data >= attributes.data() + attributes.size())
-    return Resolve(context, attribute.value());
-  XmiRef ref;
-  ref.raw = attribute.value();
-  if (const std::uint32_t row = file->resolved[static_cast<std::size_t>(data - attributes.data())])
-    ref.target = XmlNode(file->tree.Document().Row() + row);
-  return OrHref(*file, std::move(ref));
-}
-
-XmiRef XmiDocument::OrHref(const File& file, XmiRef ref) const {
+  XmiRef ref = ResolveId(*file, raw);
   if (ref.Resolved()) return ref;
-  if (ref.raw.find('#') != std::string_view::npos || ref.raw.find('|') != std::string_view::npos)
-    return ResolveHref(file, ref.raw);
+  if (raw.find('#') != std::string_view::npos || raw.find('|') != std::string_view::npos)
+    return ResolveHref(*file, raw);
   return ref;
 }
 
 void XmiDocument::AppendChildValues(XmlNode child, std::vector<XmiRef>& out) const {
   if (XmlAttribute idref = XmiAttribute(child, "idref")) {
-    out.push_back(ResolveValue(child, idref));
+    out.push_back(Resolve(child, idref.value()));
     return;
   }
   if (XmlAttribute href = child.attribute("href")) {
@@ -1151,7 +1108,7 @@ std::vector<XmiRef> XmiDocument::Values(XmlNode owner, std::string_view property
   const std::string name(property);
   if (XmlAttribute attribute = owner.attribute(name.c_str())) {
     const std::string_view value = attribute.value();
-    XmiRef whole = ResolveValue(owner, attribute);
+    XmiRef whole = Resolve(owner, value);
     if (whole.Resolved() || !HasSpace(value)) {
       if (!value.empty()) all.push_back(std::move(whole));
     } else {
@@ -1204,7 +1161,7 @@ XmiRef XmiDocument::Value(XmlNode owner, std::string_view property) const {
   const std::string name(property);
   if (XmlAttribute attribute = owner.attribute(name.c_str())) {
     const std::string_view value = attribute.value();
-    XmiRef ref = ResolveValue(owner, attribute);
+    XmiRef ref = Resolve(owner, value);
     if (ref.Resolved() || !HasSpace(value)) return ref;
     const auto tokens = SplitSpaces(value);
     if (!tokens.empty()) {

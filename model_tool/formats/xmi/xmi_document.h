@@ -191,9 +191,6 @@ class XmiDocument {
   // Resolves an id or an href ("file#fragment", "file|fragment", "#fragment") as written in
   // context's file. Hrefs to known primitive-type libraries fill libraryType.
   XmiRef Resolve(XmlNode context, std::string_view raw) const;
-  // The same for the whole value of attribute, an attribute of context: answered from what was
-  // worked out ahead where it was.
-  XmiRef ResolveValue(XmlNode context, XmlAttribute attribute) const;
 
   // --- What was skipped ---------------------------------------------------------------------
   // Records one note; the same note twice is kept once.
@@ -279,10 +276,6 @@ class XmiDocument {
   static constexpr std::uint8_t kXmiStructureMark = 8;
   bool ReadIsReference(XmlNode node) const;
   XmiRef ResolveId(const File& file, std::string_view id) const;
-  // ResolveId's answer, or, where it names nothing, the href that ref's text may be.
-  XmiRef OrHref(const File& file, XmiRef ref) const;
-  // Works out ahead what ResolveId finds of the whole value of each of file's attributes.
-  void ResolveAhead(File& file);
   XmiRef ResolveHref(const File& file, std::string_view href) const;
   // The canonical path an href's file part names when it may be followed; "" otherwise, with
   // why in reason.

@@ -62,8 +62,6 @@ class XmlAttribute {
     return at_ && at_ + 1 < end_ ? XmlAttribute(at_ + 1, end_) : XmlAttribute();
   }
   bool operator==(const XmlAttribute& other) const { return at_ == other.at_; }
-  // The same attribute gives the same pointer, in whatever handle it is asked of.
-  const XmlAttributeData* Data() const { return at_; }
 
  private:
   const XmlAttributeData* at_ = nullptr;
@@ -239,8 +237,6 @@ class XmlTree {
     return static_cast<std::size_t>(node.Row() - rows_.data());
   }
   std::size_t RowCount() const { return rows_.size(); }
-  // Every element's attributes, element after element in document order.
-  const std::vector<XmlAttributeData>& Attributes() const { return attributes_; }
 
  private:
   bool ReadInOnePass(std::string_view text);
