@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -10,20 +11,31 @@
 namespace model_tool {
 
 // Runs part(0) ... part(count - 1), each but the first by a thread of its own, and returns once
-// all are done; a part whose thread cannot start runs in the calling thread.
+// all are done; a part whose thread cannot start runs in the calling thread. What a part throws
+// (running out of memory, say) is thrown here once every part has ended, the first part's first.
 template <typename Part>
 void InParallel(std::size_t count, const Part& part) {
+  std::vector<std::exception_ptr> failures(count);
+  const auto run = [&part, &failures](std::size_t p) {
+    try {
+      part(p);
+    } catch (...) {
+      failures[p] = std::current_exception();
+    }
+  };
   std::vector<std::thread> threads;
   threads.reserve(count);
   for (std::size_t p = 1; p < count; ++p) {
     try {
-      threads.emplace_back(part, p);
+      threads.emplace_back(run, p);
     } catch (const std::system_error&) {
-      part(p);
+      run(p);
     }
   }
-  part(0);
+  run(0);
   for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace model_tool
