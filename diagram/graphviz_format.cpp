@@ -1,5 +1,6 @@
 #include "diagram/graphviz_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -51,13 +52,19 @@ std::size_t GraphvizFormat(char* out, std::size_t room, const char* format, std:
     ++at;
     const bool zeros = *at == '0';
     if (zeros) ++at;
+    // A width or precision of these or more is left to vsnprintf, however many its digits.
+    constexpr std::size_t kWidest = 1000;
+    constexpr int kMostPrecise = 1000;
     std::size_t width = 0;
-    for (; *at >= '0' && *at <= '9'; ++at) width = width * 10 + static_cast<std::size_t>(*at - '0');
+    for (; *at >= '0' && *at <= '9'; ++at)
+      width = std::min(kWidest, width * 10 + static_cast<std::size_t>(*at - '0'));
     int precision = -1;
     if (*at == '.') {
       precision = 0;
-      for (++at; *at >= '0' && *at <= '9'; ++at) precision = precision * 10 + (*at - '0');
+      for (++at; *at >= '0' && *at <= '9'; ++at)
+        precision = std::min(kMostPrecise, precision * 10 + (*at - '0'));
     }
+    if (width == kWidest || precision == kMostPrecise) return kFormatLeft;
     const char conversion = *at;
     if (conversion == '\0') return kFormatLeft;
     ++at;

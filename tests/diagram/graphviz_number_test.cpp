@@ -147,6 +147,8 @@ TEST(GraphvizFormat, PrintsWhatPrintfPrintsOrLeavesItToIt) {
            {Formatted(64, "%ld", 7L), "(left)"},
            {Formatted(64, "%-3d", 7), "(left)"},
            {Formatted(64, "%.3s", "abcdef"), "(left)"},
+           {Formatted(64, "%.99999999999f", 1.0), "(left)"},
+           {Formatted(64, "%99999999999999999999999d", 1), "(left)"},
            {Formatted(64, "%s", static_cast<const char*>(nullptr)), "(left)"},
            {Formatted(64, "%.2f", std::numeric_limits<double>::infinity()), "(left)"},
            {Formatted(64, "50%"), "(left)"},
