@@ -28,6 +28,7 @@
 #include "model_tool/stand_in_tool.h"
 #include "report/buffer_report_window.h"
 #include "report/print_model_report_module.h"
+#include "report/report_in_processes.h"
 #include "xmi_model_writer.h"
 
 namespace {
@@ -104,8 +105,11 @@ Figures Pipeline(const std::string& path) {
   start = std::chrono::steady_clock::now();
   engine.LoadUseCaseList();
   const double list = Seconds(start);
+  // Every use case reported as `report --all` reports them, shared among processes.
   start = std::chrono::steady_clock::now();
-  for (std::string_view label : engine.UseCaseLabelList()) engine.ReportUseCase(label);
+  const std::vector<std::string_view>& labels = engine.UseCaseLabelList();
+  report::ReportUseCasesInProcesses(engine, labels, window,
+                                    report::ReportProcessesFor(labels.size()));
   const double reports = Seconds(start);
   const double lines = static_cast<double>(window.Text().Size());
   return {

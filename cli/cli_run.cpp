@@ -29,6 +29,7 @@
 #include "report/buffer_report_window.h"
 #include "report/print_model_report_module.h"
 #include "report/report_error.h"
+#include "report/report_in_processes.h"
 #include "site/html_site.h"
 #include "site/site_directory.h"
 
@@ -122,6 +123,17 @@ class Session {
 
   report::PrintModelReportModule& Engine() { return engine_; }
   const report::BufferReportWindow& Window() const { return window_; }
+  // Reports the use cases of labels in turn into the window. The plain text of many is shared
+  // among processes: only the text comes back from them, nothing an observer would hear.
+  void Report(const std::vector<std::string>& labels, bool plainText) {
+    if (!plainText) {
+      for (const std::string& label : labels) engine_.ReportUseCase(label);
+      return;
+    }
+    const std::vector<std::string_view> views(labels.begin(), labels.end());
+    report::ReportUseCasesInProcesses(engine_, views, window_,
+                                      report::ReportProcessesFor(views.size()));
+  }
   const model_tool::StandInTool& Tool() const { return tool_; }
   // The model as the engine sees it: with the links of this run, if any.
   const model_access::ModelDocument& Model() const {
@@ -439,7 +451,7 @@ void RunCommand(const CliRequest& request, Session& session, ReportCollector& co
         });
       }
       try {
-        for (const std::string& label : labels) engine.ReportUseCase(label);
+        session.Report(labels, request.format == Format::Text);
       } catch (const report::ReportError& error) {
         // What was written before the failure is still the user's: the text shows it. A
         // structured document would be incomplete, so none is written.

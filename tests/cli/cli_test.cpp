@@ -243,6 +243,36 @@ TEST(CliOutput, CarriageReturnLineFeedPairsBecomeLineFeeds) {
   EXPECT_EQ(cli::ReportAsLines("a\rb\n"), "a\rb\n\n") << "a lone CR or LF stays";
 }
 
+// A report of thousands of use cases is shared among processes: its text is the same, in order.
+TEST(CliReport, ThousandsOfUseCasesAreReportedInTheirOrder) {
+  const cli_test::TempDir directory("thousands");
+  const std::string path = directory / "m.cvm";
+  constexpr int kUseCases = 4001;
+  std::string model =
+      "<cvm version=\"1\" name=\"M\"><element metaclass=\"Model\" id=\"m\" name=\"M\">"
+      "<ownedElements><element metaclass=\"Class\" id=\"k\" name=\"K\"><operations>"
+      "<element metaclass=\"Operation\" id=\"op\" name=\"run\"/></operations></element>";
+  std::string expected = "\nOpening Model File: M\n";
+  for (int u = 0; u < kUseCases; ++u) {
+    const std::string n = std::to_string(u);
+    model += "<element metaclass=\"UseCase\" id=\"u" + n + "\" name=\"U" + n +
+             "\"><behaviours><element metaclass=\"Collaboration\" id=\"c" + n +
+             "\"><roles><element metaclass=\"ClassifierRole\"><base kind=\"1\" target=\"k\">K" + n +
+             "</base></element></roles><interactions><element metaclass=\"Interaction\"><messages>"
+             "<element metaclass=\"Message\"><action><element metaclass=\"CallAction\"><call "
+             "kind=\"1\" target=\"op\">run</call></element></action></element></messages>"
+             "</element></interactions></element></behaviours></element>";
+    expected += "\nSelected Use Case: M::U" + n + "\nK" + n + " (Class)\n    Operation: run\n";
+  }
+  std::ofstream(path) << model << "</ownedElements></element></cvm>\n";
+  cli::CliRequest request = Report({});
+  request.modelPath = path;
+  request.allUseCases = true;
+  const CliRun run = RunRequest(request);
+  EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+  EXPECT_TRUE(run.out == expected) << "the output differs from the use cases' reports in turn";
+}
+
 TEST(CliReport, AStructuredFormatOfAFailedReportIsNotWrittenAtAll) {
   cli::CliRequest request = Report({"Audit (Loose::Audit)"});
   request.modelPath = UCP_CLI_FIXTURES "/loose.cvm";
