@@ -172,6 +172,17 @@ class JsonReportRenderer final : public ReportRenderer {
     return json_.Take();
   }
 
+  void ResumeAfter(std::string_view modelName, std::size_t useCasesBefore) override {
+    Begin(modelName);
+    // All that the use cases before leave behind is that the array is not empty: the next one
+    // comes after a comma.
+    if (useCasesBefore > 0) {
+      json_.BeginObject();
+      json_.EndObject();
+    }
+    json_.TakeWritten();
+  }
+
  private:
   JsonWriter json_;
 };
@@ -255,6 +266,8 @@ class MarkdownReportRenderer final : public ReportRenderer {
   }
 
   std::string End() override { return {}; }
+  // Each use case is rendered on its own.
+  void ResumeAfter(std::string_view, std::size_t) override {}
 };
 
 }  // namespace
@@ -317,6 +330,8 @@ class CsvReportRenderer final : public ReportRenderer {
   }
 
   std::string End() override { return {}; }
+  // Each use case is rendered on its own.
+  void ResumeAfter(std::string_view, std::size_t) override {}
 };
 
 }  // namespace

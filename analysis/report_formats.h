@@ -2,6 +2,7 @@
 // CSV traceability matrix, all rendered from one StructuredReport (docs/report-formats.md).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ class ReportRenderer {
   virtual std::string Begin(std::string_view modelName) = 0;
   virtual std::string UseCase(const UseCaseEntry& useCase) = 0;
   virtual std::string End() = 0;
+  // Puts a new renderer where one would be after Begin and useCasesBefore calls of UseCase,
+  // writing nothing: the use cases from there on are then rendered as that one would render
+  // them, a run of them apart from the rest.
+  virtual void ResumeAfter(std::string_view modelName, std::size_t useCasesBefore) = 0;
 };
 
 std::unique_ptr<ReportRenderer> JsonRenderer();

@@ -108,8 +108,7 @@ Figures Pipeline(const std::string& path) {
   // Every use case reported as `report --all` reports them, shared among processes.
   start = std::chrono::steady_clock::now();
   const std::vector<std::string_view>& labels = engine.UseCaseLabelList();
-  report::ReportUseCasesInProcesses(engine, labels, window,
-                                    report::ReportProcessesFor(labels.size()));
+  report::ReportUseCasesInProcesses(engine, labels, window, report::ProcessesFor(labels.size()));
   const double reports = Seconds(start);
   const double lines = static_cast<double>(window.Text().Size());
   return {

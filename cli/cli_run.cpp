@@ -30,6 +30,7 @@
 #include "report/print_model_report_module.h"
 #include "report/report_error.h"
 #include "report/report_in_processes.h"
+#include "report/runs_in_processes.h"
 #include "site/html_site.h"
 #include "site/site_directory.h"
 
@@ -123,16 +124,11 @@ class Session {
 
   report::PrintModelReportModule& Engine() { return engine_; }
   const report::BufferReportWindow& Window() const { return window_; }
-  // Reports the use cases of labels in turn into the window. The plain text of many is shared
+  // Reports the use cases of labels in turn into the window, the plain text of many shared
   // among processes: only the text comes back from them, nothing an observer would hear.
-  void Report(const std::vector<std::string>& labels, bool plainText) {
-    if (!plainText) {
-      for (const std::string& label : labels) engine_.ReportUseCase(label);
-      return;
-    }
+  void ReportText(const std::vector<std::string>& labels) {
     const std::vector<std::string_view> views(labels.begin(), labels.end());
-    report::ReportUseCasesInProcesses(engine_, views, window_,
-                                      report::ReportProcessesFor(views.size()));
+    report::ReportUseCasesInProcesses(engine_, views, window_, report::ProcessesFor(views.size()));
   }
   const model_tool::StandInTool& Tool() const { return tool_; }
   // The model as the engine sees it: with the links of this run, if any.
@@ -418,6 +414,48 @@ void WriteSite(const CliRequest& request, Session& session, ReportCollector& col
   if (!failure.empty()) throw RunFailure{failure};
 }
 
+// Reports the use cases of labels in a structured form into output, each rendered as it is
+// finished. Many are shared among processes, each rendering its run into a file of its own that
+// output takes in as it is: the parts of a large document are never copied.
+void ReportRendered(const std::vector<std::string>& labels, Format format, Session& session,
+                    ReportCollector& collector, ReportRenderer& renderer, OutputSpool& output) {
+  report::PrintModelReportModule& engine = session.Engine();
+  const std::string modelName = collector.Report().modelName;
+  // The collector hands each use case to into, and what it renders to write.
+  auto renderWith = [&](ReportRenderer& into, std::function<void(const std::string&)> write) {
+    collector.SetUseCaseSink([&session, &into, write = std::move(write)](UseCaseEntry& useCase) {
+      if (session.Links()) AddLinkedBehaviours(useCase, *session.Links());
+      write(into.UseCase(useCase));
+    });
+  };
+  auto report = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t l = begin; l < end; ++l) engine.ReportUseCase(labels[l]);
+  };
+  output.Append(renderer.Begin(modelName));
+  renderWith(renderer, [&output](const std::string& piece) { output.Append(piece); });
+  report::DoInProcesses(
+      labels.size(), report::ProcessesFor(labels.size()),
+      {.makeFile = [] { return OutputSpool::MakeFile(); },
+       .inProcess =
+           [&](std::size_t begin, std::size_t end, int file) {
+             const std::unique_ptr<ReportRenderer> resumed = RendererOf(format);
+             resumed->ResumeAfter(modelName, begin);
+             bool written = true;
+             renderWith(*resumed, [&written, file](const std::string& piece) {
+               written = written && WriteWhole(file, piece);
+             });
+             report(begin, end);
+             return written;
+           },
+       // A file the output cannot take in makes its failure, told once the report is done.
+       .take =
+           [&output](int file) {
+             output.AppendFile(::dup(file));
+             return true;
+           },
+       .here = report});
+}
+
 // Runs the command on the open session, adding what goes to the output to output.
 void RunCommand(const CliRequest& request, Session& session, ReportCollector& collector,
                 const diagram::CallOrder& order, OutputSpool& output, int& status,
@@ -443,15 +481,13 @@ void RunCommand(const CliRequest& request, Session& session, ReportCollector& co
         ReportCollector& collector;
         ~SinkDropped() { collector.SetUseCaseSink(nullptr); }
       } sinkDropped{collector};
-      if (renderer) {
-        output.Append(renderer->Begin(collector.Report().modelName));
-        collector.SetUseCaseSink([&](UseCaseEntry& useCase) {
-          if (session.Links()) AddLinkedBehaviours(useCase, *session.Links());
-          output.Append(renderer->UseCase(useCase));
-        });
-      }
       try {
-        session.Report(labels, request.format == Format::Text);
+        if (renderer)
+          ReportRendered(labels, request.format, session, collector, *renderer, output);
+        else if (request.format == Format::Text)
+          session.ReportText(labels);
+        else
+          for (const std::string& label : labels) engine.ReportUseCase(label);
       } catch (const report::ReportError& error) {
         // What was written before the failure is still the user's: the text shows it. A
         // structured document would be incomplete, so none is written.

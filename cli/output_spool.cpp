@@ -1,5 +1,6 @@
 #include "cli/output_spool.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,20 +24,25 @@ std::string TemporaryDirectory() {
 }  // namespace
 
 OutputSpool::~OutputSpool() {
-  if (fd_ >= 0) ::close(fd_);
+  for (const File& file : files_) ::close(file.fd);
+}
+
+int OutputSpool::MakeFile() {
+  TemporaryFile file(TemporaryDirectory() + "/.ucparticipants-output-XXXXXX");
+  // Unnamed from the start: nothing is left behind, however the run ends.
+  if (file.Descriptor() >= 0) file.Remove();
+  return file.Descriptor();
 }
 
 void OutputSpool::MoveToFile() {
-  const std::string directory = TemporaryDirectory();
-  TemporaryFile file(directory + "/.ucparticipants-output-XXXXXX");
-  if (file.Descriptor() < 0) {
-    failure_ = "cannot keep the output in a temporary file in " + model_access::Quote(directory) +
-               ": " + std::strerror(errno) + "; set TMPDIR to a directory with room";
+  fd_ = MakeFile();
+  if (fd_ < 0) {
+    failure_ = "cannot keep the output in a temporary file in " +
+               model_access::Quote(TemporaryDirectory()) + ": " + std::strerror(errno) +
+               "; set TMPDIR to a directory with room";
     return;
   }
-  // Unnamed from the start: nothing is left behind, however the run ends.
-  file.Remove();
-  fd_ = file.Descriptor();
+  files_.push_back({fd_, 0});
 }
 
 void OutputSpool::Append(std::string_view text) {
@@ -45,6 +51,10 @@ void OutputSpool::Append(std::string_view text) {
     memory_.append(text);
     return;
   }
+  WriteToFile(text);
+}
+
+void OutputSpool::WriteToFile(std::string_view text) {
   if (fd_ < 0) MoveToFile();
   if (fd_ < 0) return;
   if (!WriteWhole(fd_, memory_) || !WriteWhole(fd_, text)) {
@@ -52,8 +62,23 @@ void OutputSpool::Append(std::string_view text) {
                "; set TMPDIR to a directory with room";
     return;
   }
-  inFile_ += memory_.size() + text.size();
+  files_.back().size += memory_.size() + text.size();
   memory_.clear();
+}
+
+void OutputSpool::AppendFile(int fd) {
+  // What is kept in memory comes first: it goes to a file before this one.
+  if (failure_.empty() && !memory_.empty()) WriteToFile({});
+  struct stat status {};
+  if (failure_.empty() && (::fstat(fd, &status) != 0 || status.st_size < 0))
+    failure_ = "cannot read back the output kept in a temporary file: " +
+               std::string(std::strerror(errno));
+  if (!failure_.empty()) {
+    ::close(fd);
+    return;
+  }
+  files_.push_back({fd, static_cast<std::size_t>(status.st_size)});
+  fd_ = -1;
 }
 
 void OutputSpool::AppendOwned(std::string&& text) {
@@ -67,17 +92,17 @@ void OutputSpool::AppendOwned(std::string&& text) {
 void OutputSpool::Clear() {
   memory_.clear();
   memory_.shrink_to_fit();
-  if (fd_ >= 0) ::close(fd_);
+  for (const File& file : files_) ::close(file.fd);
+  files_.clear();
   fd_ = -1;
-  inFile_ = 0;
 }
 
 bool OutputSpool::ForEachPiece(const std::function<bool(std::string_view)>& write) const {
-  if (fd_ >= 0) {
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    std::vector<char> piece(kPiece);
-    for (std::size_t at = 0; at < inFile_;) {
-      const ssize_t n = ::pread(fd_, piece.data(), kPiece, static_cast<off_t>(at));
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  std::vector<char> piece(files_.empty() ? 0 : kPiece);
+  for (const File& file : files_) {
+    for (std::size_t at = 0; at < file.size;) {
+      const ssize_t n = ::pread(file.fd, piece.data(), kPiece, static_cast<off_t>(at));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return false;
       if (n == 0) {

@@ -1,21 +1,16 @@
-// Reporting many use cases at once, shared among processes forked from this one: each reports a
-// run of the labels on its copy of the opened model and hands its text back, and the texts are
-// appended in label order. The engine and the model it serves are used from one thread, and a
-// forked copy needs no locks.
+// The text report of many use cases at once, shared among processes forked from this one (see
+// runs_in_processes.h): each reports a run of the labels on its copy of the opened model, and
+// the texts are appended in label order.
 #pragma once
 
-#include <cstddef>
 #include <span>
 #include <string_view>
 
 #include "report/print_model_report_module.h"
 #include "report/report_window.h"
+#include "report/runs_in_processes.h"
 
 namespace report {
-
-// How many processes are worth forking for a report of useCases use cases on this machine: one
-// (no fork) for a small report, since a fork copies the page tables of the whole model.
-std::size_t ReportProcessesFor(std::size_t useCases);
 
 // Appends to window the report of each use case of labels in turn, as engine.ReportUseCaseTo
 // with no observer would one after another, the same text to the byte. This process reports the

@@ -1,5 +1,6 @@
 // The command line end to end: its output, its exit statuses and its messages.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <fstream>
 #include <sstream>
@@ -243,10 +244,10 @@ TEST(CliOutput, CarriageReturnLineFeedPairsBecomeLineFeeds) {
   EXPECT_EQ(cli::ReportAsLines("a\rb\n"), "a\rb\n\n") << "a lone CR or LF stays";
 }
 
-// A report of thousands of use cases is shared among processes: its text is the same, in order.
-TEST(CliReport, ThousandsOfUseCasesAreReportedInTheirOrder) {
-  const cli_test::TempDir directory("thousands");
-  const std::string path = directory / "m.cvm";
+// A model of thousands of use cases, each calling the one operation of its participant; the one
+// at failing (if any) names a participant no element is. Gives the text of reporting them all
+// in turn, up to the failure.
+std::string WriteThousandsOfUseCases(const std::string& path, int failing = -1) {
   constexpr int kUseCases = 4001;
   std::string model =
       "<cvm version=\"1\" name=\"M\"><element metaclass=\"Model\" id=\"m\" name=\"M\">"
@@ -257,20 +258,66 @@ TEST(CliReport, ThousandsOfUseCasesAreReportedInTheirOrder) {
     const std::string n = std::to_string(u);
     model += "<element metaclass=\"UseCase\" id=\"u" + n + "\" name=\"U" + n +
              "\"><behaviours><element metaclass=\"Collaboration\" id=\"c" + n +
-             "\"><roles><element metaclass=\"ClassifierRole\"><base kind=\"1\" target=\"k\">K" + n +
+             "\"><roles><element metaclass=\"ClassifierRole\"><base kind=\"1\" target=\"" +
+             (u == failing ? "ghost" : "k") + "\">K" + n +
              "</base></element></roles><interactions><element metaclass=\"Interaction\"><messages>"
              "<element metaclass=\"Message\"><action><element metaclass=\"CallAction\"><call "
              "kind=\"1\" target=\"op\">run</call></element></action></element></messages>"
              "</element></interactions></element></behaviours></element>";
-    expected += "\nSelected Use Case: M::U" + n + "\nK" + n + " (Class)\n    Operation: run\n";
+    if (failing < 0 || u < failing)
+      expected += "\nSelected Use Case: M::U" + n + "\nK" + n + " (Class)\n    Operation: run\n";
+    else if (u == failing)
+      expected += "\nSelected Use Case: M::U" + n + "\n";
   }
   std::ofstream(path) << model << "</ownedElements></element></cvm>\n";
-  cli::CliRequest request = Report({});
-  request.modelPath = path;
-  request.allUseCases = true;
+  return expected;
+}
+
+// The run with this thread kept to one core: the work is then not shared among processes.
+CliRun RunOnOneCore(const cli::CliRequest& request) {
+  cpu_set_t all;
+  EXPECT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  EXPECT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
   const CliRun run = RunRequest(request);
-  EXPECT_EQ(run.status, cli::kExitOk) << run.err;
-  EXPECT_TRUE(run.out == expected) << "the output differs from the use cases' reports in turn";
+  EXPECT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+  return run;
+}
+
+// A report of thousands of use cases is shared among processes: in every form, the same output
+// in the same order as reporting them in turn, and the same failure.
+TEST(CliReport, ThousandsOfUseCasesAreReportedAsInTurn) {
+  const cli_test::TempDir directory("thousands");
+  for (const int failing : {-1, 3500}) {
+    const std::string path = directory / ("m" + std::to_string(failing) + ".cvm");
+    const std::string expected = WriteThousandsOfUseCases(path, failing);
+    for (const cli::Format format :
+         {cli::Format::Text, cli::Format::Json, cli::Format::Markdown, cli::Format::Csv}) {
+      SCOPED_TRACE(testing::Message()
+                   << "failing " << failing << ", format " << static_cast<int>(format));
+      cli::CliRequest request = Report({});
+      request.modelPath = path;
+      request.allUseCases = true;
+      request.format = format;
+      const CliRun run = RunRequest(request);
+      EXPECT_EQ(run.status, failing < 0 ? cli::kExitOk : cli::kExitModelError) << run.err;
+      if (format == cli::Format::Text) {
+        EXPECT_TRUE(run.out == expected) << "the text differs from the reports in turn";
+      } else if (failing >= 0) {
+        EXPECT_EQ(run.out, "");
+      }
+      const CliRun inTurn = RunOnOneCore(request);
+      EXPECT_TRUE(run.out == inTurn.out) << "the output differs from the reports in turn";
+      EXPECT_EQ(run.err, inTurn.err);
+      EXPECT_EQ(run.status, inTurn.status);
+    }
+  }
 }
 
 TEST(CliReport, AStructuredFormatOfAFailedReportIsNotWrittenAtAll) {

@@ -3,6 +3,7 @@
 #include "cli/output_spool.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -64,6 +65,36 @@ TEST(OutputSpool, KeepsEveryPieceInOrderInMemoryAndPastTheLimitInAnUnnamedFile) 
   EXPECT_EQ(ReadFile(directory / "out.txt"), expected);
   spool.Clear();
   EXPECT_EQ(Kept(spool), "");
+}
+
+// A file written elsewhere (by another process) holding text, as the spool takes it in.
+int FileHolding(const std::string& text) {
+  const int fd = cli::OutputSpool::MakeFile();
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  return fd;
+}
+
+TEST(OutputSpool, TakesInFilesBetweenWhatItKeepsInMemoryAndInItsOwnFiles) {
+  TempDir directory("spool-files");
+  const TemporaryDirectorySet tmpdir(directory.Path().string());
+  cli::OutputSpool spool(16);
+  spool.Append("memory ");
+  spool.AppendFile(FileHolding("first file, "));
+  spool.Append("memory again ");
+  spool.Append("past the limit, in a file of its own, ");
+  spool.AppendFile(FileHolding("second file, "));
+  spool.AppendFile(FileHolding(""));
+  spool.Append("the end");
+  EXPECT_EQ(spool.Failure(), "");
+  EXPECT_TRUE(std::filesystem::is_empty(directory.Path())) << "no file has a name";
+  EXPECT_EQ(Kept(spool),
+            "memory first file, memory again past the limit, in a file of its own, second file, "
+            "the end");
+  spool.Clear();
+  EXPECT_EQ(Kept(spool), "");
+  spool.AppendFile(-1);
+  EXPECT_NE(spool.Failure().find("cannot read back"), std::string::npos) << spool.Failure();
 }
 
 TEST(OutputSpool, NoPlaceForTheFileIsAFailureThatNamesTheDirectory) {

@@ -119,6 +119,43 @@ TEST_P(ReportAgreementOnModels, FormsWrittenAUseCaseAtATimeAreTheWholeDocumentsO
   }
 }
 
+TEST_P(ReportAgreementOnModels, RunsRenderedApartMakeTheWholeDocumentsOnEveryModel) {
+  if (GetParam().real) UCP_SKIP_UNLESS_REAL_MODELS();
+  using Make = std::unique_ptr<analysis::ReportRenderer> (*)();
+  const Make makers[] = {analysis::JsonRenderer, analysis::MarkdownRenderer, analysis::CsvRenderer};
+  for (const std::string& path : ModelFiles(GetParam().directories)) {
+    SCOPED_TRACE(path);
+    analysis::ReportCollector whole;
+    if (!ReportAll(path, whole)) continue;
+    const analysis::StructuredReport& report = whole.Report();
+    const std::string expected[] = {analysis::ReportJson(report), analysis::ReportMarkdown(report),
+                                    analysis::ReportCsv(report)};
+    // The use cases split where processes would split them: the first run, then the others,
+    // each rendered by a renderer of its own resumed where the run begins.
+    for (const std::size_t runs : {2, 3}) {
+      if (report.useCases.size() < runs) continue;
+      for (int f = 0; f < 3; ++f) {
+        const std::unique_ptr<analysis::ReportRenderer> first = makers[f]();
+        std::string document = first->Begin(report.modelName);
+        for (std::size_t r = 0; r < runs; ++r) {
+          const std::size_t begin = report.useCases.size() * r / runs;
+          const std::size_t end = report.useCases.size() * (r + 1) / runs;
+          std::unique_ptr<analysis::ReportRenderer> resumed;
+          if (r > 0) {
+            resumed = makers[f]();
+            resumed->ResumeAfter(report.modelName, begin);
+          }
+          analysis::ReportRenderer& renderer = r == 0 ? *first : *resumed;
+          for (std::size_t u = begin; u < end; ++u)
+            document += renderer.UseCase(report.useCases[u]);
+        }
+        document += first->End();
+        EXPECT_EQ(document, expected[f]) << "form " << f << ", " << runs << " runs";
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ModelSets, ReportAgreementOnModels, ::testing::ValuesIn(ModelSets()),
                          ModelSetName);
 

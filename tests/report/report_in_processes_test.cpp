@@ -90,8 +90,8 @@ TEST(ReportInProcesses, GivesTheTextAndTheFailureOfReportingInTurn) {
         << "the reports reach the last use case unless one fails";
     EXPECT_EQ(inTurn.second.empty(), !failing);
     for (const std::size_t processes : {1, 2, 3, 4, 9, 20}) {
-      SCOPED_TRACE(testing::Message() << "failing " << failing.value_or(99) << ", " << processes
-                                      << " processes");
+      SCOPED_TRACE(testing::Message()
+                   << "failing " << failing.value_or(99) << ", " << processes << " processes");
       EXPECT_EQ(ManyUseCases(failing).InProcesses(processes), inTurn);
       EXPECT_FALSE(AnyChildLeft());
     }
@@ -99,8 +99,8 @@ TEST(ReportInProcesses, GivesTheTextAndTheFailureOfReportingInTurn) {
 }
 
 TEST(ReportInProcesses, ForksOnlyForAReportOfThousandsOfUseCases) {
-  EXPECT_EQ(report::ReportProcessesFor(0), 1u);
-  EXPECT_EQ(report::ReportProcessesFor(3999), 1u);
-  EXPECT_GE(report::ReportProcessesFor(1000000), 1u);
-  EXPECT_LE(report::ReportProcessesFor(1000000), 8u);
+  EXPECT_EQ(report::ProcessesFor(0), 1u);
+  EXPECT_EQ(report::ProcessesFor(3999), 1u);
+  EXPECT_GE(report::ProcessesFor(1000000), 1u);
+  EXPECT_LE(report::ProcessesFor(1000000), 8u);
 }
