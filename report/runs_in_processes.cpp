@@ -17,7 +17,9 @@ namespace report {
 
 namespace {
 
-constexpr std::size_t kItemsPerProcess = 2000;
+// Measured on the generated models: a report of 2,004 use cases takes half as long in 4
+// processes as in one, one of 20,004 no longer in more than 8.
+constexpr std::size_t kItemsPerProcess = 500;
 constexpr std::size_t kMostProcesses = 8;
 
 std::size_t UsableCores() {

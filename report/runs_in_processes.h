@@ -29,8 +29,9 @@ struct RunsInProcesses {
 void DoInProcesses(std::size_t items, std::size_t processes, const RunsInProcesses& runs);
 
 // How many processes are worth forking for items items that take microseconds each: one (no
-// fork) for a few thousand, since a fork copies the page tables of the whole model, and a few
-// at most.
+// fork) for fewer than a thousand, one for every five hundred beyond, and no more than eight or
+// than the cores this process may use. A fork copies the page tables of the whole model: on a
+// model of a million elements it takes milliseconds, what a few hundred reports take.
 std::size_t ProcessesFor(std::size_t items);
 
 }  // namespace report

@@ -98,9 +98,9 @@ TEST(ReportInProcesses, GivesTheTextAndTheFailureOfReportingInTurn) {
   }
 }
 
-TEST(ReportInProcesses, ForksOnlyForAReportOfThousandsOfUseCases) {
+TEST(ReportInProcesses, ForksOnlyForAReportOfAThousandUseCasesOrMore) {
   EXPECT_EQ(report::ProcessesFor(0), 1u);
-  EXPECT_EQ(report::ProcessesFor(3999), 1u);
+  EXPECT_EQ(report::ProcessesFor(999), 1u);
   EXPECT_GE(report::ProcessesFor(1000000), 1u);
   EXPECT_LE(report::ProcessesFor(1000000), 8u);
 }
