@@ -61,8 +61,7 @@ TEST_P(RunsInProcessesTest, TakesEachRunInOrderOrDoesItHere) {
                return false;
              }
              const std::string range = Range(begin, end);
-             return ::write(file, range.data(), range.size()) ==
-                    static_cast<ssize_t>(range.size());
+             return ::write(file, range.data(), range.size()) == static_cast<ssize_t>(range.size());
            },
        .take =
            [&](int file) {
