@@ -23,9 +23,11 @@ struct RunsInProcesses {
   std::function<void(std::size_t begin, std::size_t end)> here;
 };
 
-// Does items items in processes runs, as equal as can be, in order: the first run here, while the
-// others' processes go on, then each of the others taken in or done again here. What here throws
-// comes out of this call once the processes still going are stopped and waited for.
+// Splits items items into `processes` runs, as equal as can be, and does them in order: the first
+// here while the others' processes go on, then each of the others taken in or done again here.
+// What here throws comes out of this call once the processes still going are stopped and waited
+// for. To be called while this process runs no other thread, so that a forked one may do
+// anything this one could.
 void DoInProcesses(std::size_t items, std::size_t processes, const RunsInProcesses& runs);
 
 // How many processes are worth forking for items items that take microseconds each: one (no
