@@ -1,8 +1,11 @@
 // The tree of a parsed XML file, read in one pass in place or copied from pugixml's tree.
 #include "model_tool/formats/xmi/xml_tree.h"
 
+#include <algorithm>
 #include <array>
 #include <pugixml.hpp>
+
+#include "model_tool/formats/in_parallel.h"
 
 namespace model_tool {
 
@@ -27,13 +30,30 @@ const char* XmlNode::child_value() const {
 
 namespace {
 
-// Adds rows in document order and links each to its parent and previous sibling.
+// What a part of a text read apart from the rest leaves to be linked once the parts before it are
+// read: its rows at its top, whose parent opened before it, and its end tags that close such
+// elements, in the order they come.
+struct PartEvent {
+  std::uint32_t row;    // the top row; for an end tag, the rows the part had before it
+  const char* closing;  // an end tag's name, not ended by a NUL; nullptr for a top row
+  std::uint32_t closingLength;
+};
+
+// Adds rows in document order and links each to its parent and previous sibling. For a part of a
+// text, the rows at its top and the end tags of elements opened before it are kept as events.
 class RowBuilder {
  public:
-  RowBuilder(std::vector<XmlRow>& rows, std::vector<std::uint32_t>& firstAttributes)
-      : rows_(rows), firstAttributes_(firstAttributes) {
+  struct Open {
+    std::uint32_t row;
+    std::uint32_t lastChild;  // 0 while it has none
+  };
+
+  RowBuilder(XmlRows& rows, std::vector<std::uint32_t>& firstAttributes,
+             std::vector<PartEvent>* events = nullptr)
+      : rows_(rows), firstAttributes_(firstAttributes), events_(events) {
     rows_.clear();
     firstAttributes_.clear();
+    if (events_) return;
     Add(nullptr, 0, 0);  // the document
     open_.push_back({0, 0});
   }
@@ -51,20 +71,23 @@ class RowBuilder {
     rows_[row].size = static_cast<std::uint32_t>(rows_.size()) - row;
     open_.pop_back();
   }
-  // The depth of open elements, the document not counted.
-  std::size_t Depth() const { return open_.size() - 1; }
+  // In a part: an end tag of an element opened before it.
+  void CloseEarlier(const char* name, std::size_t length) {
+    events_->push_back(
+        {static_cast<std::uint32_t>(rows_.size()), name, static_cast<std::uint32_t>(length)});
+  }
+  bool InPart() const { return events_ != nullptr; }
+  // The depth of open elements, the document not counted; in a part, those opened in it.
+  std::size_t Depth() const { return open_.size() - (events_ ? 0 : 1); }
   const char* OpenName() const { return rows_[open_.back().row].name; }
+  // The elements still open, outermost first.
+  const std::vector<Open>& OpenRows() const { return open_; }
   void Finish() {
     rows_[0].size = static_cast<std::uint32_t>(rows_.size());
     open_.clear();
   }
 
  private:
-  struct Open {
-    std::uint32_t row;
-    std::uint32_t lastChild;  // 0 while it has none
-  };
-
   std::uint32_t Add(const char* name, std::uint32_t firstAttribute, std::uint32_t count) {
     const auto row = static_cast<std::uint32_t>(rows_.size());
     XmlRow& added = rows_.emplace_back();
@@ -79,8 +102,10 @@ class RowBuilder {
       added.previousBack = parent.lastChild ? row - parent.lastChild : 0;
       parent.lastChild = row;
     } else {
+      // A part's top row: linked once the parts before it are read.
       added.parentBack = 0;
       added.previousBack = 0;
+      if (events_) events_->push_back({row, nullptr, 0});
     }
     added.localNameAt = XmlRow::kUnknown;
     added.localNameLength = 0;
@@ -88,8 +113,9 @@ class RowBuilder {
     return row;
   }
 
-  std::vector<XmlRow>& rows_;
+  XmlRows& rows_;
   std::vector<std::uint32_t>& firstAttributes_;
+  std::vector<PartEvent>* events_;
   std::vector<Open> open_;
 };
 
@@ -125,14 +151,39 @@ bool Is(char c, std::uint8_t kind) { return kClasses[static_cast<unsigned char>(
 // The NULs after the text: it ends with one, and the reading may look this far ahead.
 constexpr std::size_t kLookAhead = 8;
 
+// From this size on, a text is read in parts side by side: each a thread's, from a start or end
+// tag at a line's start to the next part's.
+constexpr std::size_t kReadInPartsFrom = std::size_t{16} << 20;
+constexpr std::size_t kParts = 8;
+
 // Reads text of the plain shape into rows, in place: names, values and texts end with a NUL
 // written over what followed them, and references are replaced by what they stand for. False for
 // anything else, where it stops at once: the tree is then read again by pugixml.
 class OnePass {
  public:
-  OnePass(char* text, std::size_t size, std::vector<XmlRow>& rows,
-          std::vector<XmlAttributeData>& attributes, std::vector<std::uint32_t>& firstAttributes)
-      : s_(text), end_(text + size), rows_(rows, firstAttributes), attributes_(attributes) {
+  // The whole text of size bytes, or with partEnd its first part, up to the NUL written over the
+  // '<' that begins the next part.
+  OnePass(char* text, std::size_t size, XmlRows& rows, XmlAttributeRows& attributes,
+          std::vector<std::uint32_t>& firstAttributes, char* partEnd = nullptr)
+      : s_(text),
+        end_(text + size),
+        partEnd_(partEnd),
+        limit_(partEnd ? partEnd : text + size + kLookAhead),
+        rows_(rows, firstAttributes),
+        attributes_(attributes) {
+    attributes_.clear();
+  }
+  // A later part: from just past its first '<' up to partEnd, the NUL written over the next
+  // part's '<' or the text's end.
+  OnePass(char* afterLessThan, char* partEnd, bool last, XmlRows& rows,
+          XmlAttributeRows& attributes, std::vector<std::uint32_t>& firstAttributes,
+          std::vector<PartEvent>& events)
+      : s_(afterLessThan),
+        end_(partEnd),
+        partEnd_(partEnd),
+        limit_(last ? partEnd + kLookAhead : partEnd),
+        rows_(rows, firstAttributes, &events),
+        attributes_(attributes) {
     attributes_.clear();
   }
 
@@ -146,6 +197,7 @@ class OnePass {
     documentElement = s_ + 1;
     ++s_;
     if (!StartTag()) return false;
+    if (partEnd_) return ContentUpToPartEnd();
     while (rows_.Depth() > 0) {
       if (!Content()) return false;
     }
@@ -155,25 +207,36 @@ class OnePass {
     return true;
   }
 
+  // A later part: its first tag, then what follows up to its end.
+  bool ReadPart() { return Tag() && ContentUpToPartEnd(); }
+
+  const RowBuilder& Rows() const { return rows_; }
+  void FinishRows() { rows_.Finish(); }
+
  private:
   bool Starts(const char* word) const {
     for (const char* at = s_; *word; ++word, ++at)
       if (*at != *word) return false;
     return true;
   }
+  // Past the next end ("-->", "?>"), or false at the NUL that ends what this pass reads. Byte by
+  // byte rather than by strstr, which a sanitizer's check makes read on to the buffer's end.
   bool SkipPast(const char* end) {
-    const char* found = std::strstr(s_, end);
-    if (!found) return false;
-    s_ = const_cast<char*>(found) + std::strlen(end);
-    return true;
+    const std::size_t length = std::strlen(end);
+    for (char* at = s_; *at; ++at) {
+      if (*at != *end || std::strncmp(at, end, length) != 0) continue;
+      s_ = at + length;
+      return true;
+    }
+    return false;
   }
   void SkipSpace() {
     // Indentation comes in runs of spaces, read eight at a time (the buffer's NULs after the
-    // text leave room for that).
+    // text leave room for that), never past what this pass may read.
     constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
     for (;;) {
-      std::uint64_t eight;
-      std::memcpy(&eight, s_, 8);
+      std::uint64_t eight = 0;
+      if (limit_ - s_ >= 8) std::memcpy(&eight, s_, 8);
       if (eight == kEightSpaces) {
         s_ += 8;
       } else if (Is(*s_, kSpace)) {
@@ -181,6 +244,18 @@ class OnePass {
       } else {
         return;
       }
+    }
+  }
+  // Content up to the part's end. In the first part, the root stays open: a part after it
+  // begins with a tag, which nothing after the root may be.
+  bool ContentUpToPartEnd() {
+    for (;;) {
+      if (!rows_.InPart() && rows_.Depth() == 0) return false;
+      char* mark = s_;
+      SkipSpace();
+      if (s_ == partEnd_) return true;
+      s_ = mark;
+      if (!Content()) return false;
     }
   }
   // White space and comments, between the top-level parts.
@@ -368,10 +443,16 @@ class OnePass {
       s_ = mark;
       if (!Text()) return false;
     }
-    // At a '<', or at the NUL a text ended with, written over one.
+    // At a '<', or at the NUL a text ended with, written over one; never at a part's end.
     const bool overwritten = *s_ == '\0';
     if (!overwritten && *s_ != '<') return false;
+    if (s_ == partEnd_) return false;
     ++s_;
+    return Tag();
+  }
+
+  // Past a '<': an end tag, a comment or a start tag.
+  bool Tag() {
     if (*s_ == '/') {
       ++s_;
       return EndTag();
@@ -416,8 +497,19 @@ class OnePass {
     }
   }
 
-  // After "</": the open element's name, white space, '>'.
+  // After "</": the open element's name, white space, '>'. In a part, with none open, the name
+  // of one opened before it, told when the parts are linked.
   bool EndTag() {
+    if (rows_.InPart() && rows_.Depth() == 0) {
+      const char* closing = s_;
+      while (Is(*s_, kName)) ++s_;
+      const auto length = static_cast<std::size_t>(s_ - closing);
+      SkipSpace();
+      if (length == 0 || *s_ != '>') return false;
+      ++s_;
+      rows_.CloseEarlier(closing, length);
+      return true;
+    }
     const char* name = rows_.OpenName();
     const char* at = s_;
     while (*name && *at == *name) {
@@ -434,9 +526,11 @@ class OnePass {
   }
 
   char* s_;
-  const char* end_;  // the text's end, where the NULs after it begin
+  const char* end_;      // the text's end, where the NULs after it begin; or the part's end
+  const char* partEnd_;  // a part's end, a NUL written over a '<'; nullptr for the whole text
+  const char* limit_;    // how far the pass may read ahead
   RowBuilder rows_;
-  std::vector<XmlAttributeData>& attributes_;
+  XmlAttributeRows& attributes_;
 };
 
 }  // namespace
@@ -460,7 +554,12 @@ bool XmlTree::ReadInOnePass(std::string_view text) {
   buffer_ = std::make_unique_for_overwrite<char[]>(text.size() + kLookAhead);
   std::memcpy(buffer_.get(), text.data(), text.size());
   std::memset(buffer_.get() + text.size(), 0, kLookAhead);
-  if (ReadInOnePassAt(buffer_.get(), text.size())) return true;
+  if (ReadInOnePassAt(buffer_.get(), text.size(), true)) return true;
+  // The parts may have been cut where a whole pass reads on (in a comment): once more, whole.
+  if (text.size() >= kReadInPartsFrom) {
+    std::memcpy(buffer_.get(), text.data(), text.size());
+    if (ReadInOnePassAt(buffer_.get(), text.size(), false)) return true;
+  }
   buffer_.reset();
   return false;
 }
@@ -473,29 +572,187 @@ bool XmlTree::CanReadInPlace(const std::string& text) {
 bool XmlTree::ReadInPlace(std::string& text) {
   const std::size_t size = text.size();
   text.append(kLookAhead, '\0');  // within its room: the bytes stay where they lie
-  if (!ReadInOnePassAt(text.data(), size)) return false;
+  if (!ReadInOnePassAt(text.data(), size, true)) return false;
   buffer_.reset();
   ownText_ = std::move(text);
   return true;
 }
 
-bool XmlTree::ReadInOnePassAt(char* text, std::size_t size) {
+namespace {
+
+// Where a part may begin near at: a '<' that starts a start or an end tag, with only white space
+// back to the '>' before it, so that no text is cut. nullptr when there is none before limit.
+char* PartStartNear(char* at, const char* limit) {
+  for (char* c = at; c + 2 < limit; ++c) {
+    c = static_cast<char*>(std::memchr(c, '<', static_cast<std::size_t>(limit - 2 - c)));
+    if (!c) return nullptr;
+    if (!Is(c[1], kNameStart) && c[1] != '/') continue;
+    const char* back = c - 1;
+    while (back > at && Is(*back, kSpace)) --back;
+    if (back < c - 1 && *back == '>') return c;
+  }
+  return nullptr;
+}
+
+// One part's rows and attributes, and what it leaves to be linked.
+struct Part {
+  char* begin = nullptr;  // its first '<', written over with the NUL that ends the part before
+  XmlRows rows;
+  XmlAttributeRows attributes;
   std::vector<std::uint32_t> firstAttributes;
-  // Room for more rows and attributes than the tools' files hold for their size, so that the
-  // arrays are not copied as they grow; room never used costs address space, not memory.
-  rows_.reserve(size / 48);
-  firstAttributes.reserve(size / 48);
-  attributes_.reserve(size / 24);
-  const char* documentElement = nullptr;
-  if (!OnePass(text, size, rows_, attributes_, firstAttributes).Read(documentElement)) {
+  std::vector<PartEvent> events;
+  std::vector<RowBuilder::Open> open;  // its elements still open at its end
+  bool read = false;
+
+  void Swap(Part& other) noexcept {
+    std::swap(begin, other.begin);
+    rows.swap(other.rows);
+    attributes.swap(other.attributes);
+    firstAttributes.swap(other.firstAttributes);
+    events.swap(other.events);
+    open.swap(other.open);
+    std::swap(read, other.read);
+  }
+};
+
+bool SameName(const char* name, const PartEvent& closing) {
+  return std::strncmp(name, closing.closing, closing.closingLength) == 0 &&
+         name[closing.closingLength] == '\0';
+}
+
+// Links the parts' rows into one tree, as one pass over the whole text would have: each part's
+// top rows under the element open where it begins, its end tags closing those. False when the
+// parts do not make one well-formed tree.
+bool LinkParts(std::vector<Part>& parts, XmlRows& rows, XmlAttributeRows& attributes) {
+  std::size_t rowCount = 0;
+  std::size_t attributeCount = 0;
+  std::vector<std::size_t> rowsBefore(parts.size());
+  std::vector<std::size_t> attributesBefore(parts.size());
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    rowsBefore[p] = rowCount;
+    attributesBefore[p] = attributeCount;
+    rowCount += parts[p].rows.size();
+    attributeCount += parts[p].attributes.size();
+  }
+  if (rowCount >= UINT32_MAX || attributeCount >= UINT32_MAX) return false;
+  // The rows open where the next part begins, in the whole tree's numbers.
+  std::vector<RowBuilder::Open> open = parts[0].open;
+  for (std::size_t p = 1; p < parts.size(); ++p) {
+    Part& part = parts[p];
+    const auto offset = static_cast<std::uint32_t>(rowsBefore[p]);
+    for (const PartEvent& event : part.events) {
+      // The document stays open below the root: nothing may close it or stand beside the root.
+      if (open.size() < 2) return false;
+      RowBuilder::Open& parent = open.back();
+      const std::uint32_t row = offset + event.row;
+      if (event.closing) {
+        const auto ownerPart = static_cast<std::size_t>(
+            std::upper_bound(rowsBefore.begin(), rowsBefore.end(), parent.row) -
+            rowsBefore.begin() - 1);
+        XmlRow& closed = parts[ownerPart].rows[parent.row - rowsBefore[ownerPart]];
+        if (!SameName(closed.name, event)) return false;
+        closed.size = row - parent.row;
+        open.pop_back();
+        continue;
+      }
+      XmlRow& top = part.rows[event.row];
+      top.parentBack = row - parent.row;
+      top.previousBack = parent.lastChild ? row - parent.lastChild : 0;
+      parent.lastChild = row;
+    }
+    for (const RowBuilder::Open& o : part.open)
+      open.push_back({offset + o.row, o.lastChild ? offset + o.lastChild : 0});
+  }
+  // Only the document is left open: the root ended in the last part, and nothing came after it.
+  if (open.size() != 1) return false;
+  parts[0].rows[0].size = static_cast<std::uint32_t>(rowCount);
+  rows.resize(rowCount);
+  attributes.resize(attributeCount);
+  InParallel(parts.size(), [&](std::size_t p) {
+    Part& part = parts[p];
+    std::copy(part.attributes.begin(), part.attributes.end(),
+              attributes.begin() + static_cast<std::ptrdiff_t>(attributesBefore[p]));
+    const XmlAttributeData* partAttributes = attributes.data() + attributesBefore[p];
+    XmlRow* out = rows.data() + rowsBefore[p];
+    for (std::size_t r = 0; r < part.rows.size(); ++r) {
+      out[r] = part.rows[r];
+      if (out[r].name) out[r].attributes = partAttributes + part.firstAttributes[r];
+    }
+    // Given back by the threads, side by side.
+    Part().Swap(parts[p]);
+  });
+  return true;
+}
+
+}  // namespace
+
+bool XmlTree::ReadInParts(char* text, std::size_t size, const char*& documentElement) {
+  // The parts' beginnings, each a '<' that the part before it ends at.
+  std::vector<Part> parts(1);
+  parts[0].begin = text;
+  for (std::size_t p = 1; p < kParts; ++p) {
+    char* near = PartStartNear(text + size * p / kParts, text + size);
+    if (!near || near <= parts.back().begin) break;
+    if (p + 1 < kParts && near >= text + size * (p + 1) / kParts) continue;
+    parts.emplace_back().begin = near;
+  }
+  if (parts.size() < 2) return false;
+  // Each part ends at a NUL over the next one's '<': no pass reads into another's bytes.
+  for (std::size_t p = 1; p < parts.size(); ++p) *parts[p].begin = '\0';
+  InParallel(parts.size(), [&](std::size_t p) {
+    Part& part = parts[p];
+    const bool last = p + 1 == parts.size();
+    char* end = last ? text + size : parts[p + 1].begin;
+    // Room as the whole text's, for this part's share of it.
+    const auto bytes = static_cast<std::size_t>(end - part.begin);
+    part.rows.reserve(bytes / 48);
+    part.firstAttributes.reserve(bytes / 48);
+    part.attributes.reserve(bytes / 24);
+    if (p == 0) {
+      OnePass pass(text, size, part.rows, part.attributes, part.firstAttributes, end);
+      part.read = pass.Read(documentElement);
+      part.open = pass.Rows().OpenRows();
+    } else {
+      OnePass pass(part.begin + 1, end, last, part.rows, part.attributes, part.firstAttributes,
+                   part.events);
+      part.read = pass.ReadPart();
+      part.open = pass.Rows().OpenRows();
+    }
+  });
+  for (std::size_t p = 1; p < parts.size(); ++p) *parts[p].begin = '<';
+  for (const Part& part : parts)
+    if (!part.read) return false;
+  if (!LinkParts(parts, rows_, attributes_)) {
     rows_.clear();
     attributes_.clear();
     return false;
   }
+  partsRead_ = parts.size();
+  return true;
+}
+
+bool XmlTree::ReadInOnePassAt(char* text, std::size_t size, bool inParts) {
+  const char* documentElement = nullptr;
+  partsRead_ = 1;
+  if (inParts && size >= kReadInPartsFrom) {
+    if (!ReadInParts(text, size, documentElement)) return false;
+  } else {
+    std::vector<std::uint32_t> firstAttributes;
+    // Room for more rows and attributes than the tools' files hold for their size, so that the
+    // arrays are not copied as they grow; room never used costs address space, not memory.
+    rows_.reserve(size / 48);
+    firstAttributes.reserve(size / 48);
+    attributes_.reserve(size / 24);
+    if (!OnePass(text, size, rows_, attributes_, firstAttributes).Read(documentElement)) {
+      rows_.clear();
+      attributes_.clear();
+      return false;
+    }
+    LinkAttributes(firstAttributes);
+  }
   pugixml_.reset();
   ownText_ = std::string();
   documentElementOffset_ = documentElement - text;
-  LinkAttributes(firstAttributes);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pugi {
@@ -198,6 +199,31 @@ struct XmlLoadResult {
   explicit operator bool() const { return ok; }
 };
 
+// The allocator of the tree's arrays: growing one leaves the new places as they are, not filled
+// with zeros, for the reader writes every field of each. A text read in parts is copied into
+// arrays of the whole size by the threads that read it, which then take the arrays' memory's
+// first touches between them.
+template <typename T>
+struct UnfilledAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <typename U>
+  UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
+};
+using XmlRows = std::vector<XmlRow, UnfilledAllocator<XmlRow>>;
+using XmlAttributeRows = std::vector<XmlAttributeData, UnfilledAllocator<XmlAttributeData>>;
+
 class XmlTree {
  public:
   XmlTree();
@@ -215,6 +241,8 @@ class XmlTree {
   XmlLoadResult LoadWithPugixml(std::string_view text);
   // Whether the last Load read the text in one pass.
   bool ReadInOnePass() const { return !pugixml_; }
+  // In how many parts, read side by side, the one pass read it: 1 for a text read whole.
+  std::size_t PartsRead() const { return partsRead_; }
   // Whether ReadInPlace may be given text: it has room after its bytes for the NULs the one pass
   // looks ahead to, so that they are added where the bytes lie.
   static bool CanReadInPlace(const std::string& text);
@@ -240,8 +268,11 @@ class XmlTree {
 
  private:
   bool ReadInOnePass(std::string_view text);
-  // The one pass over text of size bytes, followed by the NULs it looks ahead to.
-  bool ReadInOnePassAt(char* text, std::size_t size);
+  // The one pass over text of size bytes, followed by the NULs it looks ahead to; a large text,
+  // inParts, in parts side by side.
+  bool ReadInOnePassAt(char* text, std::size_t size, bool inParts);
+  // The same in parts; false also where a part was cut where the whole pass reads on.
+  bool ReadInParts(char* text, std::size_t size, const char*& documentElement);
   void CopyFromPugixml();
   // Turns the attributes' indexes, kept while rows were added, into pointers.
   void LinkAttributes(std::vector<std::uint32_t>& firstAttributes);
@@ -250,9 +281,10 @@ class XmlTree {
   std::unique_ptr<char[]> buffer_;
   std::string ownText_;
   std::unique_ptr<pugi::xml_document> pugixml_;  // what the texts point into, when pugixml read
-  std::vector<XmlRow> rows_;
-  std::vector<XmlAttributeData> attributes_;
+  XmlRows rows_;
+  XmlAttributeRows attributes_;
   std::ptrdiff_t documentElementOffset_ = 0;
+  std::size_t partsRead_ = 1;
 };
 
 }  // namespace model_tool
