@@ -1,12 +1,11 @@
-#include <sched.h>
-
+// The command line run on a request: the session with the tool, each command, and the output
+// written whole or not at all.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <thread>
 #include <unordered_set>
 
 #include "analysis/callers.h"
@@ -355,15 +354,6 @@ bool DrawsDiagrams(const CliRequest& request) {
            request.format == Format::Mermaid));
 }
 
-// The cores this process may run on (taskset, a container's CPU set), which may be fewer than
-// the machine has.
-unsigned UsableCores() {
-  cpu_set_t cores;
-  if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
-    return static_cast<unsigned>(CPU_COUNT(&cores));
-  return std::thread::hardware_concurrency();
-}
-
 // Reports every listed use case and writes the site of them into the output directory.
 void WriteSite(const CliRequest& request, Session& session, ReportCollector& collector,
                const diagram::CallOrder& order, bool leaveBuilder) {
@@ -394,7 +384,7 @@ void WriteSite(const CliRequest& request, Session& session, ReportCollector& col
   // out while the report goes on.
   constexpr std::size_t kUseCasesPerProcess = 100;
   const unsigned processes = static_cast<unsigned>(
-      std::clamp<std::size_t>(labels.size() / kUseCasesPerProcess, 1, std::max(1u, UsableCores())));
+      std::clamp<std::size_t>(labels.size() / kUseCasesPerProcess, 1, report::UsableCores()));
   // A site is whole or not written: a failure of the report leaves nothing behind.
   const std::string failure = site::WriteSiteDirectory(
       request.outputPath, request.replaceOutput, [&](const site::SiteSink& sink) {

@@ -22,13 +22,6 @@ namespace {
 constexpr std::size_t kItemsPerProcess = 500;
 constexpr std::size_t kMostProcesses = 8;
 
-std::size_t UsableCores() {
-  cpu_set_t cores;
-  if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
-    return static_cast<std::size_t>(CPU_COUNT(&cores));
-  return std::thread::hardware_concurrency();
-}
-
 // Whether the process ended by exiting with 0.
 bool EndedWell(pid_t pid) {
   int status = 0;
@@ -82,9 +75,16 @@ bool TakeDone(Run& run, const RunsInProcesses& runs) {
 
 }  // namespace
 
+std::size_t UsableCores() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
+    return std::max<std::size_t>(1, static_cast<std::size_t>(CPU_COUNT(&cores)));
+  return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+}
+
 std::size_t ProcessesFor(std::size_t items) {
   return std::clamp<std::size_t>(items / kItemsPerProcess, 1,
-                                 std::min(kMostProcesses, std::max<std::size_t>(1, UsableCores())));
+                                 std::min(kMostProcesses, UsableCores()));
 }
 
 void DoInProcesses(std::size_t items, std::size_t processes, const RunsInProcesses& runs) {

@@ -36,4 +36,8 @@ void DoInProcesses(std::size_t items, std::size_t processes, const RunsInProcess
 // model of a million elements it takes milliseconds, what a few hundred reports take.
 std::size_t ProcessesFor(std::size_t items);
 
+// The cores this process may run on (taskset, a container's CPU set), which may be fewer than
+// the machine has; at least 1.
+std::size_t UsableCores();
+
 }  // namespace report

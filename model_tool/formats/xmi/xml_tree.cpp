@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <pugixml.hpp>
+#include <thread>
 
 #include "model_tool/formats/in_parallel.h"
 
@@ -211,7 +212,6 @@ class OnePass {
   bool ReadPart() { return Tag() && ContentUpToPartEnd(); }
 
   const RowBuilder& Rows() const { return rows_; }
-  void FinishRows() { rows_.Finish(); }
 
  private:
   bool Starts(const char* word) const {
@@ -688,12 +688,14 @@ bool LinkParts(std::vector<Part>& parts, XmlRows& rows, XmlAttributeRows& attrib
 
 bool XmlTree::ReadInParts(char* text, std::size_t size, const char*& documentElement) {
   // The parts' beginnings, each a '<' that the part before it ends at.
+  // On one core the parts would cost their copying and gain nothing.
+  const std::size_t count = std::min<std::size_t>(kParts, std::thread::hardware_concurrency());
   std::vector<Part> parts(1);
   parts[0].begin = text;
-  for (std::size_t p = 1; p < kParts; ++p) {
-    char* near = PartStartNear(text + size * p / kParts, text + size);
+  for (std::size_t p = 1; p < count; ++p) {
+    char* near = PartStartNear(text + size * p / count, text + size);
     if (!near || near <= parts.back().begin) break;
-    if (p + 1 < kParts && near >= text + size * (p + 1) / kParts) continue;
+    if (p + 1 < count && near >= text + size * (p + 1) / count) continue;
     parts.emplace_back().begin = near;
   }
   if (parts.size() < 2) return false;
@@ -757,6 +759,7 @@ bool XmlTree::ReadInOnePassAt(char* text, std::size_t size, bool inParts) {
 }
 
 XmlLoadResult XmlTree::LoadWithPugixml(std::string_view text) {
+  partsRead_ = 1;
   buffer_.reset();
   ownText_ = std::string();
   pugixml_ = std::make_unique<pugi::xml_document>();
