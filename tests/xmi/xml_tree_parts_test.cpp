@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 
 #include "model_tool/formats/xmi/xml_tree.h"
 #include "xml_tree_difference.h"
@@ -73,6 +74,7 @@ class LargeText {
 };
 
 constexpr std::size_t kLarge = std::size_t{17} << 20;
+const unsigned kCores = std::thread::hardware_concurrency();
 
 void ExpectSameResult(const XmlLoadResult& a, const XmlLoadResult& b, const std::string& what) {
   EXPECT_EQ(a.ok, b.ok) << what;
@@ -89,7 +91,7 @@ TEST(XmlTreeParts, ALargeTextIsReadInPartsAsAWholePassAndPugixmlReadIt) {
     XmlTree parts;
     ASSERT_TRUE(parts.Load(text).ok);
     EXPECT_TRUE(parts.ReadInOnePass());
-    EXPECT_GT(parts.PartsRead(), 1u);
+    EXPECT_EQ(parts.PartsRead() > 1, kCores > 1) << "in parts wherever there is more than one core";
     XmlTree pugixml;
     ASSERT_TRUE(pugixml.LoadWithPugixml(text).ok);
     EXPECT_EQ(test_support::XmlTreeDifference(parts, pugixml), "");
@@ -99,7 +101,7 @@ TEST(XmlTreeParts, ALargeTextIsReadInPartsAsAWholePassAndPugixmlReadIt) {
     own.assign(text);
     XmlTree inPlace;
     ASSERT_TRUE(inPlace.ReadInPlace(own));
-    EXPECT_GT(inPlace.PartsRead(), 1u);
+    EXPECT_EQ(inPlace.PartsRead(), parts.PartsRead());
     EXPECT_EQ(test_support::XmlTreeDifference(inPlace, pugixml), "");
     EXPECT_EQ(inPlace.DocumentElementOffset(), parts.DocumentElementOffset());
   }

@@ -684,12 +684,12 @@ bool LinkParts(std::vector<Part>& parts, XmlRows& rows, XmlAttributeRows& attrib
   return true;
 }
 
-}  // namespace
-
-bool XmlTree::ReadInParts(char* text, std::size_t size, const char*& documentElement) {
-  // The parts' beginnings, each a '<' that the part before it ends at.
-  // On one core the parts would cost their copying and gain nothing.
-  const std::size_t count = std::min<std::size_t>(kParts, std::thread::hardware_concurrency());
+// The parts' beginnings, each a '<' that the part before it ends at, the first the text's; one
+// for a text read whole. On one core the parts would cost their copying and gain nothing.
+std::vector<Part> PartsOf(char* text, std::size_t size) {
+  const std::size_t count =
+      size < kReadInPartsFrom ? 1
+                              : std::min<std::size_t>(kParts, std::thread::hardware_concurrency());
   std::vector<Part> parts(1);
   parts[0].begin = text;
   for (std::size_t p = 1; p < count; ++p) {
@@ -698,7 +698,12 @@ bool XmlTree::ReadInParts(char* text, std::size_t size, const char*& documentEle
     if (p + 1 < count && near >= text + size * (p + 1) / count) continue;
     parts.emplace_back().begin = near;
   }
-  if (parts.size() < 2) return false;
+  return parts;
+}
+
+// Reads text in the given parts side by side and links them into rows and attributes.
+bool ReadInParts(char* text, std::size_t size, std::vector<Part>& parts, XmlRows& rows,
+                 XmlAttributeRows& attributes, const char*& documentElement) {
   // Each part ends at a NUL over the next one's '<': no pass reads into another's bytes.
   for (std::size_t p = 1; p < parts.size(); ++p) *parts[p].begin = '\0';
   InParallel(parts.size(), [&](std::size_t p) {
@@ -724,20 +729,24 @@ bool XmlTree::ReadInParts(char* text, std::size_t size, const char*& documentEle
   for (std::size_t p = 1; p < parts.size(); ++p) *parts[p].begin = '<';
   for (const Part& part : parts)
     if (!part.read) return false;
-  if (!LinkParts(parts, rows_, attributes_)) {
-    rows_.clear();
-    attributes_.clear();
+  if (!LinkParts(parts, rows, attributes)) {
+    rows.clear();
+    attributes.clear();
     return false;
   }
-  partsRead_ = parts.size();
   return true;
 }
+
+}  // namespace
 
 bool XmlTree::ReadInOnePassAt(char* text, std::size_t size, bool inParts) {
   const char* documentElement = nullptr;
   partsRead_ = 1;
-  if (inParts && size >= kReadInPartsFrom) {
-    if (!ReadInParts(text, size, documentElement)) return false;
+  std::vector<Part> parts;
+  if (inParts) parts = PartsOf(text, size);
+  if (parts.size() > 1) {
+    if (!ReadInParts(text, size, parts, rows_, attributes_, documentElement)) return false;
+    partsRead_ = parts.size();
   } else {
     std::vector<std::uint32_t> firstAttributes;
     // Room for more rows and attributes than the tools' files hold for their size, so that the

@@ -269,10 +269,8 @@ class XmlTree {
  private:
   bool ReadInOnePass(std::string_view text);
   // The one pass over text of size bytes, followed by the NULs it looks ahead to; a large text,
-  // inParts, in parts side by side.
+  // inParts, in parts side by side (false also where a part was cut where a whole pass reads on).
   bool ReadInOnePassAt(char* text, std::size_t size, bool inParts);
-  // The same in parts; false also where a part was cut where the whole pass reads on.
-  bool ReadInParts(char* text, std::size_t size, const char*& documentElement);
   void CopyFromPugixml();
   // Turns the attributes' indexes, kept while rows were added, into pointers.
   void LinkAttributes(std::vector<std::uint32_t>& firstAttributes);
