@@ -554,11 +554,12 @@ bool XmlTree::ReadInOnePass(std::string_view text) {
   buffer_ = std::make_unique_for_overwrite<char[]>(text.size() + kLookAhead);
   std::memcpy(buffer_.get(), text.data(), text.size());
   std::memset(buffer_.get() + text.size(), 0, kLookAhead);
-  if (ReadInOnePassAt(buffer_.get(), text.size(), true)) return true;
+  const OnePassRead read = ReadInOnePassAt(buffer_.get(), text.size(), true);
+  if (read == OnePassRead::Read) return true;
   // The parts may have been cut where a whole pass reads on (in a comment): once more, whole.
-  if (text.size() >= kReadInPartsFrom) {
+  if (read == OnePassRead::PartsFailed) {
     std::memcpy(buffer_.get(), text.data(), text.size());
-    if (ReadInOnePassAt(buffer_.get(), text.size(), false)) return true;
+    if (ReadInOnePassAt(buffer_.get(), text.size(), false) == OnePassRead::Read) return true;
   }
   buffer_.reset();
   return false;
@@ -572,7 +573,7 @@ bool XmlTree::CanReadInPlace(const std::string& text) {
 bool XmlTree::ReadInPlace(std::string& text) {
   const std::size_t size = text.size();
   text.append(kLookAhead, '\0');  // within its room: the bytes stay where they lie
-  if (!ReadInOnePassAt(text.data(), size, true)) return false;
+  if (ReadInOnePassAt(text.data(), size, true) != OnePassRead::Read) return false;
   buffer_.reset();
   ownText_ = std::move(text);
   return true;
@@ -603,16 +604,6 @@ struct Part {
   std::vector<PartEvent> events;
   std::vector<RowBuilder::Open> open;  // its elements still open at its end
   bool read = false;
-
-  void Swap(Part& other) noexcept {
-    std::swap(begin, other.begin);
-    rows.swap(other.rows);
-    attributes.swap(other.attributes);
-    firstAttributes.swap(other.firstAttributes);
-    events.swap(other.events);
-    open.swap(other.open);
-    std::swap(read, other.read);
-  }
 };
 
 bool SameName(const char* name, const PartEvent& closing) {
@@ -679,7 +670,7 @@ bool LinkParts(std::vector<Part>& parts, XmlRows& rows, XmlAttributeRows& attrib
       if (out[r].name) out[r].attributes = partAttributes + part.firstAttributes[r];
     }
     // Given back by the threads, side by side.
-    Part().Swap(parts[p]);
+    parts[p] = Part();
   });
   return true;
 }
@@ -739,13 +730,14 @@ bool ReadInParts(char* text, std::size_t size, std::vector<Part>& parts, XmlRows
 
 }  // namespace
 
-bool XmlTree::ReadInOnePassAt(char* text, std::size_t size, bool inParts) {
+XmlTree::OnePassRead XmlTree::ReadInOnePassAt(char* text, std::size_t size, bool inParts) {
   const char* documentElement = nullptr;
   partsRead_ = 1;
   std::vector<Part> parts;
   if (inParts) parts = PartsOf(text, size);
   if (parts.size() > 1) {
-    if (!ReadInParts(text, size, parts, rows_, attributes_, documentElement)) return false;
+    if (!ReadInParts(text, size, parts, rows_, attributes_, documentElement))
+      return OnePassRead::PartsFailed;
     partsRead_ = parts.size();
   } else {
     std::vector<std::uint32_t> firstAttributes;
@@ -757,14 +749,14 @@ bool XmlTree::ReadInOnePassAt(char* text, std::size_t size, bool inParts) {
     if (!OnePass(text, size, rows_, attributes_, firstAttributes).Read(documentElement)) {
       rows_.clear();
       attributes_.clear();
-      return false;
+      return OnePassRead::Refused;
     }
     LinkAttributes(firstAttributes);
   }
   pugixml_.reset();
   ownText_ = std::string();
   documentElementOffset_ = documentElement - text;
-  return true;
+  return OnePassRead::Read;
 }
 
 XmlLoadResult XmlTree::LoadWithPugixml(std::string_view text) {

@@ -269,8 +269,10 @@ class XmlTree {
  private:
   bool ReadInOnePass(std::string_view text);
   // The one pass over text of size bytes, followed by the NULs it looks ahead to; a large text,
-  // inParts, in parts side by side (false also where a part was cut where a whole pass reads on).
-  bool ReadInOnePassAt(char* text, std::size_t size, bool inParts);
+  // inParts, in parts side by side. The parts fail also where one was cut where a whole pass
+  // reads on: the text, written over, is then to be read whole from a copy.
+  enum class OnePassRead { Read, Refused, PartsFailed };
+  OnePassRead ReadInOnePassAt(char* text, std::size_t size, bool inParts);
   void CopyFromPugixml();
   // Turns the attributes' indexes, kept while rows were added, into pointers.
   void LinkAttributes(std::vector<std::uint32_t>& firstAttributes);
