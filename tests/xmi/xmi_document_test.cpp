@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine_run.h"
 #include "model_tool/formats/load_error.h"
@@ -145,10 +147,20 @@ TEST(XmiDocumentTest, GivesStableSyntheticIdsToElementsWithoutOne) {
   EXPECT_EQ(first.FacadeId(first.FindById("a"), "action"), "a#action");
 }
 
+// The text and the same made large enough for its elements to be indexed in parts, side by side,
+// by an extension of many elements (written with the given XMI prefix) at its end.
+std::vector<std::string> SmallAndLarge(const std::string& text, const std::string& xmiPrefix) {
+  std::string extension = "<" + xmiPrefix + ":Extension>";
+  for (int e = 0; e < 300000; ++e) extension += "<p/>";
+  extension += "</" + xmiPrefix + ":Extension>";
+  const std::size_t rootEnd = text.rfind("</");
+  return {text, text.substr(0, rootEnd) + extension + text.substr(rootEnd)};
+}
+
 // XMI bound to another prefix than "xmi": on the root, and on an element that uses it before it
 // declares it.
 TEST(XmiDocumentTest, ReadsXmiUnderAnyPrefixBoundToIt) {
-  const char text[] =
+  const std::string written =
       R"(<x:XMI xmlns:x="http://www.omg.org/spec/XMI/20131001" xmlns:uml="http://www.eclipse.org/uml2/5.0.0/UML" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
   <uml:Model x:id="m" name="M">
     <packagedElement x:type="uml:Class" x:id="a" name="A"/>
@@ -159,29 +171,31 @@ TEST(XmiDocumentTest, ReadsXmiUnderAnyPrefixBoundToIt) {
   </uml:Model>
   <x:Extension><packagedElement x:id="ext" name="Ext"/></x:Extension>
 </x:XMI>)";
-  XmiDocument doc(text, "prefixes.uml");
-  EXPECT_EQ(doc.Flavour(), XmiFlavour::Uml2);
-  EXPECT_TRUE(doc.IsXmiStructure(doc.DocumentElement()));
-  EXPECT_EQ(doc.TypeName(doc.FindById("a")), "Class");
-  EXPECT_EQ(doc.TypeName(doc.FindById("i")), "Interface");
-  const model_tool::XmlNode activity = doc.FindById("act");
-  ASSERT_TRUE(activity);
-  EXPECT_EQ(doc.TypeName(activity), "Activity");
-  EXPECT_EQ(doc.GraphId(activity), "act");
-  EXPECT_TRUE(doc.IsReference(activity.first_child()));
-  EXPECT_EQ(Names(doc, doc.Values(activity, "node")), "A");
-  EXPECT_TRUE(doc.InExtension(doc.FindById("ext")));
-  const model_tool::XmiElementFacts facts = doc.Facts(activity);
-  EXPECT_EQ(facts.rawId, "act");
-  EXPECT_EQ(facts.typeName, "Activity");
-  EXPECT_STREQ(facts.nameAttribute.value(), "Act");
+  for (const std::string& text : SmallAndLarge(written, "x")) {
+    XmiDocument doc(text, "prefixes.uml");
+    EXPECT_EQ(doc.Flavour(), XmiFlavour::Uml2);
+    EXPECT_TRUE(doc.IsXmiStructure(doc.DocumentElement()));
+    EXPECT_EQ(doc.TypeName(doc.FindById("a")), "Class");
+    EXPECT_EQ(doc.TypeName(doc.FindById("i")), "Interface");
+    const model_tool::XmlNode activity = doc.FindById("act");
+    ASSERT_TRUE(activity);
+    EXPECT_EQ(doc.TypeName(activity), "Activity");
+    EXPECT_EQ(doc.GraphId(activity), "act");
+    EXPECT_TRUE(doc.IsReference(activity.first_child()));
+    EXPECT_EQ(Names(doc, doc.Values(activity, "node")), "A");
+    EXPECT_TRUE(doc.InExtension(doc.FindById("ext")));
+    const model_tool::XmiElementFacts facts = doc.Facts(activity);
+    EXPECT_EQ(facts.rawId, "act");
+    EXPECT_EQ(facts.typeName, "Activity");
+    EXPECT_STREQ(facts.nameAttribute.value(), "Act");
+  }
 }
 
 // The index keeps each element as it stood when read: an id repeated inside an extension whose
 // prefix is bound to XMI only further on is a duplicate like any other; after the binding, a
 // definition outside the extensions outranks an earlier one inside them.
 TEST(XmiDocumentTest, IndexesEachElementWithThePrefixesBoundWhenItIsRead) {
-  const char text[] =
+  const std::string written =
       R"(<xmi:XMI xmlns:xmi="http://www.omg.org/spec/XMI/20131001" xmlns:uml="http://www.eclipse.org/uml2/5.0.0/UML">
   <uml:Model xmi:id="m" name="M">
     <packagedElement xmi:type="uml:Class" xmi:id="a" name="A"/>
@@ -191,13 +205,15 @@ TEST(XmiDocumentTest, IndexesEachElementWithThePrefixesBoundWhenItIsRead) {
     <packagedElement xmi:type="uml:Class" xmi:id="b" name="B"/>
   </uml:Model>
 </xmi:XMI>)";
-  XmiDocument doc(text, "late-prefix.uml");
-  EXPECT_EQ(doc.Name(doc.FindById("a")), "A");
-  EXPECT_EQ(doc.Name(doc.FindById("b")), "B");
-  std::vector<std::string> duplicated;
-  for (const model_tool::LoadNote& note : doc.Notes())
-    if (note.category == "id duplicated") duplicated.push_back(note.id);
-  EXPECT_EQ(duplicated, std::vector<std::string>{"a"});
+  for (const std::string& text : SmallAndLarge(written, "xmi")) {
+    XmiDocument doc(text, "late-prefix.uml");
+    EXPECT_EQ(doc.Name(doc.FindById("a")), "A");
+    EXPECT_EQ(doc.Name(doc.FindById("b")), "B");
+    std::vector<std::string> duplicated;
+    for (const model_tool::LoadNote& note : doc.Notes())
+      if (note.category == "id duplicated") duplicated.push_back(note.id);
+    EXPECT_EQ(duplicated, std::vector<std::string>{"a"});
+  }
 }
 
 struct EncodingCase {

@@ -74,7 +74,7 @@ class Uml2Mapper {
   explicit Uml2Mapper(XmiDocument& doc)
       : doc_(doc),
         indexOf_(doc.NodeCount(), kNotPresented),
-        types_(doc.NodeCount(), kUnread),
+        typeOf_(doc.NodeCount(), kUnread),
         partsOf_(doc.NodeCount(), 0),
         lineages_(
             [this](Node classifier) -> const std::vector<Node>& { return Generals(classifier); },
@@ -274,8 +274,12 @@ class Uml2Mapper {
   static constexpr ElementIndex kNotPresented = UINT32_MAX;
   std::vector<ElementIndex> indexOf_;  // what each node is presented as, if it is
   ElementIndex PresentedAs(Node node) const { return indexOf_[doc_.NodeNumber(node)]; }
-  static constexpr std::string_view kUnread{"(unread)"};
-  mutable std::vector<std::string_view> types_;  // Type's answers, kUnread until asked
+  // Type's answers, by node: a place among the few types a model names, kUnread until asked (a
+  // place, not a view, so that a million nodes cost four bytes each, not sixteen).
+  static constexpr std::uint32_t kUnread = UINT32_MAX;
+  mutable std::vector<std::uint32_t> typeOf_;
+  mutable std::vector<std::string_view> typeNames_;  // by place; views of the document
+  mutable TextMap<std::uint32_t> typePlaces_;
   // The ids given so far, as the graph keeps them (views of its texts, which stay where they are),
   // but those OnlyItsOwn.
   TextSet usedIds_;

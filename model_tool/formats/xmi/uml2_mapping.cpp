@@ -70,9 +70,15 @@ ModelGraph Uml2Mapper::Map() {
 std::string_view Uml2Mapper::Type(Node node) const {
   // References lead to the same elements again and again, and reading a type means a pass over
   // the element's attributes.
-  std::string_view& known = types_[doc_.NodeNumber(node)];
-  if (known.data() == kUnread.data()) known = ReadType(node);
-  return known;
+  std::uint32_t& known = typeOf_[doc_.NodeNumber(node)];
+  if (known == kUnread) {
+    const std::string_view type = ReadType(node);
+    const auto [place, added] =
+        typePlaces_.try_emplace(type, static_cast<std::uint32_t>(typeNames_.size()));
+    if (added) typeNames_.push_back(type);
+    known = place->second;
+  }
+  return typeNames_[known];
 }
 
 std::string_view Uml2Mapper::ReadType(Node node) const {
@@ -211,7 +217,9 @@ std::string Uml2Mapper::QualifiedName(Node node) {
     std::string name = doc_.Name(*it);
     if (name.empty()) name = "(unnamed)";
     prefix = prefix.empty() ? std::move(name) : prefix + "::" + name;
-    qualifiedNames_.emplace(Key(*it), prefix);
+    // The owners' names are kept, for their other elements. The node's own is mostly asked once,
+    // as it is presented, and then kept by the graph; asked again, it is built on its owner's.
+    if (*it != node) qualifiedNames_.emplace(Key(*it), prefix);
   }
   return prefix;
 }

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "model_access/quote.h"
+#include "model_tool/formats/in_parallel.h"
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/model_loader.h"
 #include "model_tool/formats/xmi/nul_reference.h"
@@ -476,10 +477,46 @@ void XmiDocument::Index(File& file) {
   // A row for each element, and the few texts: the index is sized for them at once instead of
   // growing, and hashing every id again, a score of times.
   file.ids.Reserve(file.tree.RowCount());
+  // A large file's elements are read side by side, and kept in order. A prefix newly bound to
+  // XMI changes what the elements after it are, so a file that binds one is read in turn.
+  constexpr std::size_t kInPartsFrom = std::size_t{1} << 18;
+  constexpr std::size_t kParts = 8;
+  if (file.tree.RowCount() < kInPartsFrom || !IndexInParts(file, kParts)) IndexInTurn(file);
+}
+
+const char* XmiDocument::ReadForIndex(XmlNode node, IndexedElement& element, bool& hasHref) const {
+  XmlAttribute idAttribute;
+  element.uuid = XmlAttribute();
+  element.reference = hasHref = false;
+  for (XmlAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (const char* local = XmiLocalPart(name)) {
+      if (Is(local, "id")) {
+        if (!idAttribute) idAttribute = a;
+      } else if (Is(local, "idref")) {
+        element.reference = true;
+      } else if (Is(local, "uuid")) {
+        if (!element.uuid) element.uuid = a;
+      }
+    } else if (name[0] == 'h' && Is(name, "href")) {
+      hasHref = true;
+    } else if (name[0] == 'x' && std::strncmp(name, "xmlns:", 6) == 0 && IsXmiUri(a.value()) &&
+               !IsXmiPrefix(name + 6)) {
+      return name + 6;
+    }
+  }
+  element.node = node;
+  element.reference = element.reference || hasHref;
+  element.id = idAttribute ? idAttribute.value() : std::string_view{};
+  element.idHash = !element.id.empty() && !element.reference ? XmiIdTable::Hash(element.id) : 0;
+  return nullptr;
+}
+
+void XmiDocument::IndexInTurn(File& file) {
   // Each id lands in a random slot of a table far larger than the caches. So the elements are
   // kept a few behind their reading, and the slot of each is fetched as it is read: the wait for
-  // memory overlaps the reading of the next ones. A prefix newly bound to XMI changes what an
-  // element is, so the elements read before it are kept first.
+  // memory overlaps the reading of the next ones. The elements read before a prefix newly bound
+  // to XMI are kept before it is bound.
   constexpr std::size_t kBehind = 16;
   std::array<IndexedElement, kBehind> pending;
   std::size_t read = 0;
@@ -494,45 +531,60 @@ void XmiDocument::Index(File& file) {
     if (node.type() != XmlKind::Element) continue;
     // One pass over the attributes finds what the index needs of an element. A namespace it
     // declares may bind another prefix to XMI, and then its attributes are read again.
-    XmlAttribute idAttribute;
-    XmlAttribute uuidAttribute;
-    bool reference = false;
+    IndexedElement element;
     bool hasHref = false;
-    for (bool again = true; again;) {
-      again = false;
-      idAttribute = XmlAttribute();
-      uuidAttribute = XmlAttribute();
-      reference = hasHref = false;
-      for (XmlAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        const char* name = a.name();
-        if (const char* local = XmiLocalPart(name)) {
-          if (Is(local, "id")) {
-            if (!idAttribute) idAttribute = a;
-          } else if (Is(local, "idref")) {
-            reference = true;
-          } else if (Is(local, "uuid")) {
-            if (!uuidAttribute) uuidAttribute = a;
-          }
-        } else if (name[0] == 'h' && Is(name, "href")) {
-          hasHref = true;
-        } else if (name[0] == 'x' && std::strncmp(name, "xmlns:", 6) == 0 && IsXmiUri(a.value())) {
-          keepPending();
-          again = AddXmiPrefix(name + 6) || again;
-        }
-      }
+    while (const char* prefix = ReadForIndex(node, element, hasHref)) {
+      keepPending();
+      AddXmiPrefix(prefix);
     }
     if (hasHref) file.withHref.push_back(node);
-    reference = reference || hasHref;
-    IndexedElement element{node, idAttribute ? idAttribute.value() : std::string_view{},
-                           uuidAttribute, reference};
-    if (!element.id.empty() && !reference) {
-      element.idHash = XmiIdTable::Hash(element.id);
-      file.ids.Prefetch(element.idHash);
-    }
+    if (element.idHash != 0) file.ids.Prefetch(element.idHash);
     if (read - kept == kBehind) Keep(file, pending[kept++ % kBehind]);
     pending[read++ % kBehind] = element;
   }
   keepPending();
+}
+
+bool XmiDocument::IndexInParts(File& file, std::size_t parts) {
+  struct Part {
+    std::vector<IndexedElement> elements;
+    std::vector<XmlNode> withHref;
+    bool bindsPrefix = false;
+  };
+  std::vector<Part> read(parts);
+  const XmlRow* const first = file.tree.Document().Row();
+  const std::size_t rows = file.tree.RowCount();
+  const std::size_t share = (rows + parts - 1) / parts;
+  InParallel(parts, [&](std::size_t p) {
+    Part& part = read[p];
+    const std::size_t end = std::min(rows, (p + 1) * share);
+    for (std::size_t row = std::max<std::size_t>(1, p * share); row < end; ++row) {
+      const XmlNode node(first + row);
+      if (node.type() != XmlKind::Element) continue;
+      IndexedElement& element = part.elements.emplace_back();
+      bool hasHref = false;
+      if (ReadForIndex(node, element, hasHref) != nullptr) {
+        part.bindsPrefix = true;
+        return;
+      }
+      if (hasHref) part.withHref.push_back(node);
+    }
+  });
+  if (std::any_of(read.begin(), read.end(), [](const Part& part) { return part.bindsPrefix; }))
+    return false;
+  // Kept in document order, the slot of each id fetched a few elements ahead.
+  constexpr std::size_t kAhead = 16;
+  for (Part& part : read) {
+    file.withHref.insert(file.withHref.end(), part.withHref.begin(), part.withHref.end());
+    const std::vector<IndexedElement>& elements = part.elements;
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+      if (e + kAhead < elements.size() && elements[e + kAhead].idHash != 0)
+        file.ids.Prefetch(elements[e + kAhead].idHash);
+      Keep(file, elements[e]);
+    }
+    part = Part();
+  }
+  return true;
 }
 
 void XmiDocument::Keep(File& file, const IndexedElement& read) {
@@ -569,12 +621,14 @@ void XmiDocument::LoadReferencedFiles() {
   std::set<FileIdentity> refusedFiles;
   for (std::size_t f = 0; f < files_.size(); ++f) {
     for (const XmlNode node : files_[f].withHref) {
-      // The header names the metamodel (href="UML.xml"), never a part of the model.
-      if (InHeader(node)) continue;
       const XmlAttribute href = node.attribute("href");
       if (!href) continue;
       const auto [filePart, fragment] = SplitHref(href.value());
       if (filePart.empty() || IsBuiltInResource(filePart)) continue;
+      // The header names the metamodel (href="UML.xml"), never a part of the model. Asked after
+      // the href's own tests, which settle most hrefs (into this file or a built-in library)
+      // without the walk to the document's top.
+      if (InHeader(node)) continue;
       std::string reason;
       const std::string target = LocalTarget(files_[f], filePart, reason);
       if (!target.empty() && fileByPath_.count(target)) continue;

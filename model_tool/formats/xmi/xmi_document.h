@@ -243,6 +243,13 @@ class XmiDocument {
     std::uint64_t idHash = 0;  // XmiIdTable::Hash(id), for a definition with an id
   };
   void Keep(File& file, const IndexedElement& element);
+  // Reads what the index needs of node in one pass over its attributes; or, when node binds a
+  // prefix to XMI that is not bound yet, stops and gives that prefix.
+  const char* ReadForIndex(XmlNode node, IndexedElement& element, bool& hasHref) const;
+  void IndexInTurn(File& file);
+  // The elements read in parts side by side, then kept in order; false, with nothing kept, when
+  // the file binds a prefix to XMI below its top.
+  bool IndexInParts(File& file, std::size_t parts);
   // True inside XMI.header, which names the metamodel and never a part of the model.
   static bool InHeader(XmlNode node);
   void LoadReferencedFiles();
