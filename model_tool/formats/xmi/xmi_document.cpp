@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <unordered_set>
 
 #include "model_access/quote.h"
@@ -546,43 +548,62 @@ void XmiDocument::IndexInTurn(File& file) {
 }
 
 bool XmiDocument::IndexInParts(File& file, std::size_t parts) {
-  struct Part {
-    std::vector<IndexedElement> elements;
-    std::vector<XmlNode> withHref;
-    bool bindsPrefix = false;
+  // What each row's element was read as, by row, in one block of the file's size: the parts'
+  // own growing lists would each leave their memory with their thread's heap.
+  struct ReadElement {
+    const char* id;
+    std::uint64_t idHash;
+    std::uint32_t idSize;
+    std::uint32_t uuidAt;  // its attribute's place, plus one; 0 for none
+    bool reference;
+    bool hasHref;
   };
-  std::vector<Part> read(parts);
   const XmlRow* const first = file.tree.Document().Row();
   const std::size_t rows = file.tree.RowCount();
+  const auto read = std::make_unique_for_overwrite<ReadElement[]>(rows);
   const std::size_t share = (rows + parts - 1) / parts;
-  InParallel(parts, [&](std::size_t p) {
-    Part& part = read[p];
-    const std::size_t end = std::min(rows, (p + 1) * share);
-    for (std::size_t row = std::max<std::size_t>(1, p * share); row < end; ++row) {
+  std::atomic<bool> bindsPrefix = false;
+  InParallel(parts, [&](std::size_t part) {
+    const std::size_t end = std::min(rows, (part + 1) * share);
+    for (std::size_t row = std::max<std::size_t>(1, part * share); row < end; ++row) {
       const XmlNode node(first + row);
       if (node.type() != XmlKind::Element) continue;
-      IndexedElement& element = part.elements.emplace_back();
+      IndexedElement element;
       bool hasHref = false;
       if (ReadForIndex(node, element, hasHref) != nullptr) {
-        part.bindsPrefix = true;
+        bindsPrefix = true;
         return;
       }
-      if (hasHref) part.withHref.push_back(node);
+      const XmlAttribute firstAttribute = node.first_attribute();
+      std::uint32_t uuidAt = 0;
+      for (XmlAttribute a = firstAttribute; element.uuid && a; a = a.next_attribute()) {
+        ++uuidAt;
+        if (a == element.uuid) break;
+      }
+      read[row] = {
+          element.id.data(), element.idHash, static_cast<std::uint32_t>(element.id.size()), uuidAt,
+          element.reference, hasHref};
     }
   });
-  if (std::any_of(read.begin(), read.end(), [](const Part& part) { return part.bindsPrefix; }))
-    return false;
-  // Kept in document order, the slot of each id fetched a few elements ahead.
+  if (bindsPrefix) return false;
+  // Kept in document order, the slot of each id fetched a few rows ahead.
   constexpr std::size_t kAhead = 16;
-  for (Part& part : read) {
-    file.withHref.insert(file.withHref.end(), part.withHref.begin(), part.withHref.end());
-    const std::vector<IndexedElement>& elements = part.elements;
-    for (std::size_t e = 0; e < elements.size(); ++e) {
-      if (e + kAhead < elements.size() && elements[e + kAhead].idHash != 0)
-        file.ids.Prefetch(elements[e + kAhead].idHash);
-      Keep(file, elements[e]);
+  for (std::size_t row = 1; row < rows; ++row) {
+    const XmlNode node(first + row);
+    if (row + kAhead < rows && first[row + kAhead].name != nullptr &&
+        read[row + kAhead].idHash != 0)
+      file.ids.Prefetch(read[row + kAhead].idHash);
+    if (node.type() != XmlKind::Element) continue;
+    const ReadElement& was = read[row];
+    if (was.hasHref) file.withHref.push_back(node);
+    IndexedElement element{
+        node, std::string_view(was.id, was.idSize), {}, was.reference, was.idHash};
+    if (was.uuidAt != 0) {
+      XmlAttribute uuid = node.first_attribute();
+      for (std::uint32_t at = 1; at < was.uuidAt; ++at) uuid = uuid.next_attribute();
+      element.uuid = uuid;
     }
-    part = Part();
+    Keep(file, element);
   }
   return true;
 }
