@@ -3,6 +3,7 @@
 // document is named after its file.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,30 +136,37 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Uml1FixtureTest, ::testing::ValuesIn(kFixture
                            return name;
                          });
 
+// A model with one of each thing the reader passes over or cannot resolve.
+std::string LooseEnds(const std::string& padding = "") {
+  return "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'"
+         " xmlns:UML2='org.omg.xmi.namespace.UML2'><XMI.content>"
+         "<UML:Model xmi.id='m' name='M'><UML:Namespace.ownedElement>"
+         "<UML:Class xmi.id='a' name='Twin'/>" +
+         padding +
+         "<UML:Actor xmi.id='b' name='Twin'/>"
+         "<UML:Class xmi.id='c' name='C'><UML:Classifier.feature><UML:Operation xmi.id='op' "
+         "name='op'>"
+         "<UML:BehavioralFeature.parameter><UML:Parameter xmi.id='p' name='p' type='lost-type'/>"
+         "</UML:BehavioralFeature.parameter></UML:Operation></UML:Classifier.feature></UML:Class>"
+         "<UML:UseCase xmi.id='uc' name='U'><UML:Namespace.ownedElement>"
+         "<UML:Collaboration xmi.id='col' name='K'><UML:Namespace.ownedElement>"
+         "<UML:ClassifierRole xmi.id='r' name='r' base='lost-base'/>"
+         "</UML:Namespace.ownedElement><UML:Collaboration.interaction><UML:Interaction xmi.id='i'>"
+         "<UML:Interaction.message><UML:Message xmi.id='msg' action='lost-action'/>"
+         "<UML:Message xmi.id='msg2' action='call'/></UML:Interaction.message>"
+         "</UML:Interaction></UML:Collaboration.interaction></UML:Collaboration>"
+         "<UML:ActivityGraph xmi.id='ag' context='lost-context'><UML:ActivityGraph.partition>"
+         "<UML:Partition xmi.id='lane' "
+         "name='Twin'/></UML:ActivityGraph.partition></UML:ActivityGraph>"
+         "</UML:Namespace.ownedElement></UML:UseCase>"
+         "<UML:CallAction xmi.id='call' operation='lost-operation'/>"
+         "<UML2:Activity xmi.id='x' name='hybrid'/>"
+         "</UML:Namespace.ownedElement></UML:Model></XMI.content></XMI>";
+}
+
 // What the reader passes over or cannot resolve is kept, one note each, with the element's Id.
 TEST(Uml1LoadNotes, EverySkipIsRecorded) {
-  const std::string text =
-      "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'"
-      " xmlns:UML2='org.omg.xmi.namespace.UML2'><XMI.content>"
-      "<UML:Model xmi.id='m' name='M'><UML:Namespace.ownedElement>"
-      "<UML:Class xmi.id='a' name='Twin'/><UML:Actor xmi.id='b' name='Twin'/>"
-      "<UML:Class xmi.id='c' name='C'><UML:Classifier.feature><UML:Operation xmi.id='op' name='op'>"
-      "<UML:BehavioralFeature.parameter><UML:Parameter xmi.id='p' name='p' type='lost-type'/>"
-      "</UML:BehavioralFeature.parameter></UML:Operation></UML:Classifier.feature></UML:Class>"
-      "<UML:UseCase xmi.id='uc' name='U'><UML:Namespace.ownedElement>"
-      "<UML:Collaboration xmi.id='col' name='K'><UML:Namespace.ownedElement>"
-      "<UML:ClassifierRole xmi.id='r' name='r' base='lost-base'/>"
-      "</UML:Namespace.ownedElement><UML:Collaboration.interaction><UML:Interaction xmi.id='i'>"
-      "<UML:Interaction.message><UML:Message xmi.id='msg' action='lost-action'/>"
-      "<UML:Message xmi.id='msg2' action='call'/></UML:Interaction.message>"
-      "</UML:Interaction></UML:Collaboration.interaction></UML:Collaboration>"
-      "<UML:ActivityGraph xmi.id='ag' context='lost-context'><UML:ActivityGraph.partition>"
-      "<UML:Partition xmi.id='lane' name='Twin'/></UML:ActivityGraph.partition></UML:ActivityGraph>"
-      "</UML:Namespace.ownedElement></UML:UseCase>"
-      "<UML:CallAction xmi.id='call' operation='lost-operation'/>"
-      "<UML2:Activity xmi.id='x' name='hybrid'/>"
-      "</UML:Namespace.ownedElement></UML:Model></XMI.content></XMI>";
-  const model_tool::ModelGraph graph = model_tool::LoadModelText(text, "loose.xmi");
+  const model_tool::ModelGraph graph = model_tool::LoadModelText(LooseEnds(), "loose.xmi");
   std::vector<std::string> notes;
   for (const model_tool::LoadNote& note : graph.Notes())
     notes.push_back(model_tool::FormatNote(note));
@@ -274,6 +282,42 @@ TEST(Uml1Behaviours, MachinesWrittenWithinAUseCaseAreItsOwnOnly) {
       "machines.xmi");
   EXPECT_EQ(BehaviourNames(graph, "u"), (std::vector<std::string>{"Deep", "Outer"}));
   EXPECT_EQ(BehaviourNames(graph, "v"), (std::vector<std::string>{"OfV"}));
+}
+
+// A large file's elements are read in parts, side by side, before they are walked: with many
+// packages between its first class and the rest, the elements after them lie in other parts than
+// their owner, and are read and noted as in the small file.
+TEST(Uml1LargeFile, ReadsItsElementsInPartsAsInTurn) {
+  std::string padding;
+  for (int p = 0; p < 90000; ++p) {
+    const std::string n = std::to_string(p);
+    padding += "<UML:Package xmi.id='pad" + n + "' name='Pad" + n +
+               "'><UML:Namespace.ownedElement><UML:Class xmi.id='padc" + n + "' name='Pad" + n +
+               "'/></UML:Namespace.ownedElement></UML:Package>";
+  }
+  const model_tool::ModelGraph small = model_tool::LoadModelText(LooseEnds(), "loose.xmi");
+  const model_tool::ModelGraph large = model_tool::LoadModelText(LooseEnds(padding), "loose.xmi");
+  auto notes = [](const model_tool::ModelGraph& graph) {
+    std::vector<std::string> out;
+    for (const model_tool::LoadNote& note : graph.Notes())
+      out.push_back(model_tool::FormatNote(note));
+    return out;
+  };
+  EXPECT_EQ(notes(large), notes(small));
+  for (const char* id : {"m", "a", "b", "c", "op", "p", "uc", "col", "r", "i", "msg", "msg2", "ag",
+                         "lane", "call"}) {
+    const std::optional<model_tool::ElementIndex> inSmall = small.FindById(id);
+    const std::optional<model_tool::ElementIndex> inLarge = large.FindById(id);
+    ASSERT_TRUE(inSmall && inLarge) << id;
+    EXPECT_EQ(large.QualifiedName(*inLarge), small.QualifiedName(*inSmall)) << id;
+    EXPECT_EQ(large.MetaclassName(large.Data(*inLarge).metaclass),
+              small.MetaclassName(small.Data(*inSmall).metaclass))
+        << id;
+  }
+  EXPECT_FALSE(large.FindById("x")) << "the UML 2 element is passed over";
+  const std::optional<model_tool::ElementIndex> last = large.FindById("padc89999");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(large.QualifiedName(*last), "M::Pad89999::Pad89999");
 }
 
 }  // namespace

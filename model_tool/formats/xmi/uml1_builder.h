@@ -66,6 +66,31 @@ class Builder {
  private:
   // --- Index (uml1_mapping.cpp) ----------------------------------------------------------
   void IndexDefinitions();
+  // What an element is to the index, told from it alone.
+  struct Reading {
+    enum Kind : std::uint8_t {
+      kContent,     // walked through, as a property wrapper
+      kXmiContent,  // XMI or XMI.content: walked through, inside XMI's own elements
+      kXmiOther,    // XMI's own structure: not walked
+      kUml2,        // a UML 2 element of a UML 1.x file: passed over, with a note
+      kReference,   // not walked
+      kDefinition,
+    };
+    Kind kind = kContent;
+    bool classifier = false;
+    std::string_view metaclass;  // a definition's, normalised
+    std::string_view rawId;
+    AttributeNames attributes;
+  };
+  Reading Read(XmlNode node) const;
+  // Walks node, read as reading, of the file-th file, under owner and acrossXmi, which it changes
+  // into what its children are walked under; false when they are not walked.
+  bool Visit(XmlNode node, const Reading& reading, std::uint32_t file, std::uint32_t& owner,
+             bool& acrossXmi);
+  // A file of this many rows or more has its elements read in parts, side by side.
+  static constexpr std::size_t kInPartsFrom = std::size_t{1} << 18;
+  void IndexDefinitionsInTurn(std::uint32_t file);
+  void IndexDefinitionsInParts(std::uint32_t file);
   void IndexLinks();
   void ChooseRoot();
   void AddElements();

@@ -3,10 +3,13 @@
 #include "model_tool/formats/xmi/uml1_mapping.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 
 #include "model_access/quote.h"
+#include "model_tool/formats/in_parallel.h"
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/xmi/uml1_builder.h"
 
@@ -81,54 +84,73 @@ ModelGraph Builder::Build() {
 
 // --- Index ------------------------------------------------------------------------------
 
+Builder::Reading Builder::Read(XmlNode node) const {
+  Reading reading;
+  const std::string_view name = node.name();
+  if (doc_.IsXmiStructure(node)) {
+    reading.kind =
+        name == "XMI" || name == "XMI.content" ? Reading::kXmiContent : Reading::kXmiOther;
+    return reading;
+  }
+  if (name.starts_with("UML2:")) {
+    reading.kind = Reading::kUml2;
+    return reading;
+  }
+  const ElementAttributes attributes = reader_.Attributes(node);
+  if (attributes.reference) {
+    reading.kind = Reading::kReference;
+    return reading;
+  }
+  const std::optional<std::string_view> local = PropertyReader::DefinitionLocalName(name);
+  if (!local) return reading;  // content: a property wrapper, say
+  reading.kind = Reading::kDefinition;
+  reading.metaclass = NormalisedMetaclass(*local);
+  reading.classifier = IsClassifierMetaclass(reading.metaclass);
+  reading.rawId = attributes.rawId;
+  reading.attributes = attributes.names;
+  return reading;
+}
+
+bool Builder::Visit(XmlNode node, const Reading& reading, std::uint32_t file, std::uint32_t& owner,
+                    bool& acrossXmi) {
+  switch (reading.kind) {
+    case Reading::kXmiOther:
+    case Reading::kReference: return false;
+    case Reading::kUml2:
+      doc_.Note("element skipped", doc_.GraphId(node),
+                "the UML 2 element " + Quote(std::string_view(node.name())) +
+                    " of a UML 1.x file is passed over");
+      return false;
+    case Reading::kXmiContent: acrossXmi = true; return true;
+    case Reading::kContent: return true;
+    case Reading::kDefinition: break;
+  }
+  Definition& def = defs_.emplace_back();
+  def.node = node;
+  def.rawId = reading.rawId;
+  def.attributes = reading.attributes;
+  def.metaclass = reading.metaclass;
+  def.classifier = reading.classifier;
+  def.ownerDef = owner;
+  def.ownedAcrossXmi = acrossXmi;
+  def.file = file;
+  owner = static_cast<std::uint32_t>(defs_.size() - 1);
+  acrossXmi = false;
+  return true;
+}
+
 // Every element of content that is neither a property wrapper, nor a reference, nor XMI's own
-// structure, is a definition; UML2: elements of hybrid files are passed over.
+// structure, is a definition; UML2: elements of hybrid files are passed over. The walk knows each
+// element's nearest enclosing definition, which is its owner: wrappers and XMI's own elements are
+// transparent, and a UML 1.x document adopts nothing.
 void Builder::IndexDefinitions() {
   fileRoots_ = doc_.FileRoots();
-  // The walk knows each element's nearest enclosing definition, which is its owner: wrappers
-  // and XMI's own elements are transparent, and a UML 1.x document adopts nothing.
-  struct Visit {
-    XmlNode node;
-    std::uint32_t ownerDef;
-    bool acrossXmi;  // inside XMI's own elements within the owner
-  };
-  std::vector<Visit> stack;
   for (std::uint32_t file = 0; file < fileRoots_.size(); ++file) {
-    stack.push_back({fileRoots_[file], Definition::kNoOwner, false});
-    while (!stack.empty()) {
-      const auto [node, ownerDef, acrossXmi] = stack.back();
-      stack.pop_back();
-      const std::string_view name = node.name();
-      std::uint32_t childOwner = ownerDef;
-      bool childAcrossXmi = acrossXmi;
-      if (doc_.IsXmiStructure(node)) {
-        if (name != "XMI" && name != "XMI.content") continue;
-        childAcrossXmi = true;
-      } else if (name.starts_with("UML2:")) {
-        doc_.Note("element skipped", doc_.GraphId(node),
-                  "the UML 2 element " + Quote(name) + " of a UML 1.x file is passed over");
-        continue;
-      } else if (const ElementAttributes attributes = reader_.Attributes(node);
-                 attributes.reference) {
-        continue;
-      } else if (const std::optional<std::string_view> local =
-                     PropertyReader::DefinitionLocalName(name)) {
-        Definition def;
-        def.node = node;
-        def.rawId = attributes.rawId;
-        def.attributes = attributes.names;
-        def.metaclass = NormalisedMetaclass(*local);
-        def.classifier = IsClassifierMetaclass(def.metaclass);
-        def.ownerDef = ownerDef;
-        def.ownedAcrossXmi = acrossXmi;
-        def.file = file;
-        childOwner = static_cast<std::uint32_t>(defs_.size());
-        childAcrossXmi = false;
-        defs_.push_back(std::move(def));
-      }
-      for (XmlNode child = node.last_child(); child; child = child.previous_sibling())
-        if (child.type() == XmlKind::Element) stack.push_back({child, childOwner, childAcrossXmi});
-    }
+    const XmlNode top = fileRoots_[file];
+    if (top.Row()->size < kInPartsFrom)
+      IndexDefinitionsInTurn(file);
+    else
+      IndexDefinitionsInParts(file);
   }
   defByNode_.assign(doc_.NodeCount(), kNoDefinition);
   for (std::size_t i = 0; i < defs_.size(); ++i)
@@ -141,6 +163,62 @@ void Builder::IndexDefinitions() {
     def.ownerDef = defByNode_[doc_.NodeNumber(ns.target)];
     def.adopted = true;
     adoptedBy_[Key(ns.target)].push_back(def.node);
+  }
+}
+
+void Builder::IndexDefinitionsInTurn(std::uint32_t file) {
+  struct Visiting {
+    XmlNode node;
+    std::uint32_t ownerDef;
+    bool acrossXmi;  // inside XMI's own elements within the owner
+  };
+  std::vector<Visiting> stack{{fileRoots_[file], Definition::kNoOwner, false}};
+  while (!stack.empty()) {
+    auto [node, owner, acrossXmi] = stack.back();
+    stack.pop_back();
+    if (!Visit(node, Read(node), file, owner, acrossXmi)) continue;
+    for (XmlNode child = node.last_child(); child; child = child.previous_sibling())
+      if (child.type() == XmlKind::Element) stack.push_back({child, owner, acrossXmi});
+  }
+}
+
+void Builder::IndexDefinitionsInParts(std::uint32_t file) {
+  // The file's elements are read side by side, each on its own, into one block by row; then
+  // walked in document order, which is the order of the rows, each placed by its parent's row.
+  const XmlRow* const top = fileRoots_[file].Row();
+  const std::size_t rows = top->size;
+  const auto readings = std::make_unique_for_overwrite<Reading[]>(rows);
+  constexpr std::size_t kParts = 8;
+  const std::size_t share = (rows + kParts - 1) / kParts;
+  std::array<std::size_t, kParts> definitions{};
+  InParallel(kParts, [&](std::size_t part) {
+    const std::size_t end = std::min(rows, (part + 1) * share);
+    std::size_t found = 0;  // counted here: the parts' counts share a cache line
+    for (std::size_t row = part * share; row < end; ++row) {
+      if (top[row].name == nullptr) continue;
+      readings[row] = Read(XmlNode(top + row));
+      if (readings[row].kind == Reading::kDefinition) ++found;
+    }
+    definitions[part] = found;
+  });
+  // Room for them all at once (those in passed-over elements too): the list never grows by a copy.
+  std::size_t most = defs_.size();
+  for (const std::size_t count : definitions) most += count;
+  defs_.reserve(most);
+  // What the walk gives each element's children: their owner, and whether they are walked.
+  struct ForChildren {
+    std::uint32_t owner;
+    bool acrossXmi;
+    bool walked;
+  };
+  const auto forChildren = std::make_unique_for_overwrite<ForChildren[]>(rows);
+  for (std::size_t row = 0; row < rows; ++row) {
+    if (top[row].name == nullptr) continue;  // a text
+    ForChildren given = row == 0 ? ForChildren{Definition::kNoOwner, false, true}
+                                 : forChildren[row - top[row].parentBack];
+    if (given.walked)
+      given.walked = Visit(XmlNode(top + row), readings[row], file, given.owner, given.acrossXmi);
+    forChildren[row] = given;
   }
 }
 
