@@ -358,8 +358,9 @@ void Uml2Mapper::FindUnits() {
 
 std::vector<Node> Uml2Mapper::UnitProxies(Node top) const {
   std::vector<Node> proxies;
+  // The property first: most hrefs are types and other references, told from the row alone.
   auto isProxy = [&](Node node) {
-    return node != top && node.attribute("href") && IsUnitProperty(XmiDocument::LocalName(node));
+    return node != top && IsUnitProperty(XmiDocument::LocalName(node)) && node.attribute("href");
   };
   if (top.parent().type() == XmlKind::Document) {
     // A whole file: its elements with an href, as the walk below would reach them.
