@@ -2,6 +2,7 @@
 // that its threads do side by side.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <system_error>
@@ -36,6 +37,17 @@ void InParallel(std::size_t count, const Part& part) {
   for (std::thread& thread : threads) thread.join();
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
+}
+
+// Runs range(part, begin, end) over [0, count) cut into parts runs of about one size, side by side
+// as InParallel runs its parts.
+template <typename Range>
+void InParallelRuns(std::size_t count, std::size_t parts, const Range& range) {
+  const std::size_t share = (count + parts - 1) / parts;
+  InParallel(parts, [&](std::size_t part) {
+    const std::size_t begin = std::min(count, part * share);
+    range(part, begin, std::min(count, begin + share));
+  });
 }
 
 }  // namespace model_tool

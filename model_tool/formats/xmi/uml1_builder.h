@@ -87,8 +87,6 @@ class Builder {
   // into what its children are walked under; false when they are not walked.
   bool Visit(XmlNode node, const Reading& reading, std::uint32_t file, std::uint32_t& owner,
              bool& acrossXmi);
-  // A file of this many rows or more has its elements read in parts, side by side.
-  static constexpr std::size_t kInPartsFrom = std::size_t{1} << 18;
   void IndexDefinitionsInTurn(std::uint32_t file);
   void IndexDefinitionsInParts(std::uint32_t file);
   void IndexLinks();

@@ -147,7 +147,7 @@ void Builder::IndexDefinitions() {
   fileRoots_ = doc_.FileRoots();
   for (std::uint32_t file = 0; file < fileRoots_.size(); ++file) {
     const XmlNode top = fileRoots_[file];
-    if (top.Row()->size < kInPartsFrom)
+    if (top.Row()->size < XmiDocument::kReadInPartsFrom)
       IndexDefinitionsInTurn(file);
     else
       IndexDefinitionsInParts(file);
@@ -188,19 +188,17 @@ void Builder::IndexDefinitionsInParts(std::uint32_t file) {
   const XmlRow* const top = fileRoots_[file].Row();
   const std::size_t rows = top->size;
   const auto readings = std::make_unique_for_overwrite<Reading[]>(rows);
-  constexpr std::size_t kParts = 8;
-  const std::size_t share = (rows + kParts - 1) / kParts;
-  std::array<std::size_t, kParts> definitions{};
-  InParallel(kParts, [&](std::size_t part) {
-    const std::size_t end = std::min(rows, (part + 1) * share);
-    std::size_t found = 0;  // counted here: the parts' counts share a cache line
-    for (std::size_t row = part * share; row < end; ++row) {
-      if (top[row].name == nullptr) continue;
-      readings[row] = Read(XmlNode(top + row));
-      if (readings[row].kind == Reading::kDefinition) ++found;
-    }
-    definitions[part] = found;
-  });
+  std::array<std::size_t, XmiDocument::kPartsRead> definitions{};
+  InParallelRuns(rows, definitions.size(),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                   std::size_t found = 0;  // counted here: the parts' counts share a cache line
+                   for (std::size_t row = begin; row < end; ++row) {
+                     if (top[row].name == nullptr) continue;
+                     readings[row] = Read(XmlNode(top + row));
+                     if (readings[row].kind == Reading::kDefinition) ++found;
+                   }
+                   definitions[part] = found;
+                 });
   // Room for them all at once (those in passed-over elements too): the list never grows by a copy.
   std::size_t most = defs_.size();
   for (const std::size_t count : definitions) most += count;

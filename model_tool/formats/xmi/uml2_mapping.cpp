@@ -420,18 +420,14 @@ void Uml2Mapper::SurveyFiles() {
   auto named = [&is](Node node, const char* name) { return is(node.name(), name); };
   // A file's elements are its rows from its top on, in document order: a large file's are
   // surveyed in parts, side by side, and the parts' findings joined in order.
-  constexpr std::size_t kInPartsFrom = std::size_t{1} << 18;
-  constexpr std::size_t kParts = 8;
   for (Node top : doc_.FileRoots()) {
     const XmlRow* const first = top.Row();
     const std::size_t rows = first->size;
-    const std::size_t parts = rows < kInPartsFrom ? 1 : kParts;
+    const std::size_t parts = rows < XmiDocument::kReadInPartsFrom ? 1 : XmiDocument::kPartsRead;
     std::vector<Survey> found(parts);
-    const std::size_t share = (rows + parts - 1) / parts;
-    InParallel(parts, [&](std::size_t part) {
+    InParallelRuns(rows, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
       Survey& survey = found[part];
-      const std::size_t end = std::min(rows, (part + 1) * share);
-      for (std::size_t row = part * share; row < end; ++row) {
+      for (std::size_t row = begin; row < end; ++row) {
         const Node node(first + row);
         if (node.type() != XmlKind::Element) continue;
         if (named(node, "appliedStereotype")) survey.appliedStereotypes.push_back(node);

@@ -481,9 +481,7 @@ void XmiDocument::Index(File& file) {
   file.ids.Reserve(file.tree.RowCount());
   // A large file's elements are read side by side, and kept in order. A prefix newly bound to
   // XMI changes what the elements after it are, so a file that binds one is read in turn.
-  constexpr std::size_t kInPartsFrom = std::size_t{1} << 18;
-  constexpr std::size_t kParts = 8;
-  if (file.tree.RowCount() < kInPartsFrom || !IndexInParts(file, kParts)) IndexInTurn(file);
+  if (file.tree.RowCount() < kReadInPartsFrom || !IndexInParts(file)) IndexInTurn(file);
 }
 
 const char* XmiDocument::ReadForIndex(XmlNode node, IndexedElement& element, bool& hasHref) const {
@@ -547,7 +545,7 @@ void XmiDocument::IndexInTurn(File& file) {
   keepPending();
 }
 
-bool XmiDocument::IndexInParts(File& file, std::size_t parts) {
+bool XmiDocument::IndexInParts(File& file) {
   // What each row's element was read as, by row, in one block of the file's size: the parts'
   // own growing lists would each leave their memory with their thread's heap.
   struct ReadElement {
@@ -561,11 +559,9 @@ bool XmiDocument::IndexInParts(File& file, std::size_t parts) {
   const XmlRow* const first = file.tree.Document().Row();
   const std::size_t rows = file.tree.RowCount();
   const auto read = std::make_unique_for_overwrite<ReadElement[]>(rows);
-  const std::size_t share = (rows + parts - 1) / parts;
   std::atomic<bool> bindsPrefix = false;
-  InParallel(parts, [&](std::size_t part) {
-    const std::size_t end = std::min(rows, (part + 1) * share);
-    for (std::size_t row = std::max<std::size_t>(1, part * share); row < end; ++row) {
+  InParallelRuns(rows, kPartsRead, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t row = std::max<std::size_t>(1, begin); row < end; ++row) {
       const XmlNode node(first + row);
       if (node.type() != XmlKind::Element) continue;
       IndexedElement element;

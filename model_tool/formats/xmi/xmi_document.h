@@ -150,6 +150,11 @@ class XmiDocument {
     return firstNodes_[file] + static_cast<std::size_t>(node.Row() - first);
   }
   std::size_t NodeCount() const { return nodeCount_; }
+  // A file of this many rows or more has its elements read in kPartsRead parts side by side, by
+  // the index and by the mappings' passes over every element: below it, the threads cost more
+  // than they save.
+  static constexpr std::size_t kReadInPartsFrom = std::size_t{1} << 18;
+  static constexpr std::size_t kPartsRead = 8;
   // The node's file as its Ids name it: its path relative to the main file's directory
   // ("parts/Units.uml"); the main file's too.
   const std::string& FileName(XmlNode node) const;
@@ -249,7 +254,7 @@ class XmiDocument {
   void IndexInTurn(File& file);
   // The elements read in parts side by side, then kept in order; false, with nothing kept, when
   // the file binds a prefix to XMI below its top.
-  bool IndexInParts(File& file, std::size_t parts);
+  bool IndexInParts(File& file);
   // True inside XMI.header, which names the metamodel and never a part of the model.
   static bool InHeader(XmlNode node);
   void LoadReferencedFiles();
