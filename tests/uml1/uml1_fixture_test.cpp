@@ -3,6 +3,8 @@
 // document is named after its file.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -127,6 +129,37 @@ const FixtureCase kFixtures[] = {
      "\nSelected Use Case: EA Model::Caf\xc3\xa9 orders::Order a caf\xc3\xa9 cr\xc3\xa9me"
      "\nOrder (Class)"},
 };
+
+// The fixture made large: many packages, each with a class, written in the file's dialect at the
+// head of its first namespace, before the fixture's own elements.
+std::string Padded(const std::string& file) {
+  std::ifstream in(Fixture(file), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string wrapper = "Namespace.ownedElement>";
+  const std::size_t end = text.find(wrapper) + wrapper.size();
+  const std::size_t open = text.rfind('<', end);
+  const std::string prefix = text.substr(open + 1, end - wrapper.size() - open - 1);
+  const std::string package =
+      prefix == "Foundation.Core." ? "Model_Management.Package" : prefix + "Package";
+  std::string padding;
+  for (int p = 0; p < 90000; ++p) {
+    const std::string n = std::to_string(p);
+    padding += "<" + package + " xmi.id='pad" + n + "' name='Pad" + n + "'><" + prefix + wrapper +
+               "<" + prefix + "Class xmi.id='padc" + n + "' name='Pad" + n + "'/></" + prefix +
+               wrapper + "</" + package + ">";
+  }
+  return text.insert(end, padding);
+}
+
+// A large file's definitions are mapped in runs side by side, and what each run writes is made
+// good in order: the fixture made large lists and reports the same.
+TEST_P(Uml1FixtureTest, ReadsTheSameWhenLarge) {
+  const FixtureCase& c = GetParam();
+  const uml1_test::EngineRun run = uml1_test::RunEngineOnText(Padded(c.file), c.file);
+  EXPECT_EQ(run.labels, c.labels);
+  EXPECT_EQ(run.report, c.report);
+  EXPECT_TRUE(run.warnings.empty());
+}
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Uml1FixtureTest, ::testing::ValuesIn(kFixtures),
                          [](const auto& info) {
@@ -284,16 +317,20 @@ TEST(Uml1Behaviours, MachinesWrittenWithinAUseCaseAreItsOwnOnly) {
   EXPECT_EQ(BehaviourNames(graph, "v"), (std::vector<std::string>{"OfV"}));
 }
 
-// A large file's elements are read in parts, side by side, before they are walked: with many
-// packages between its first class and the rest, the elements after them lie in other parts than
-// their owner, and are read and noted as in the small file.
+// A large file's elements are read in parts, side by side, before they are walked, and its
+// definitions are mapped in runs side by side: with many packages between its first class and the
+// rest, each holding a call that names no operation, the elements after them lie in other parts
+// than their owner, and are read and noted as in the small file, the calls' notes in their order.
 TEST(Uml1LargeFile, ReadsItsElementsInPartsAsInTurn) {
   std::string padding;
+  std::vector<std::string> paddingNotes;
   for (int p = 0; p < 90000; ++p) {
     const std::string n = std::to_string(p);
     padding += "<UML:Package xmi.id='pad" + n + "' name='Pad" + n +
-               "'><UML:Namespace.ownedElement><UML:Class xmi.id='padc" + n + "' name='Pad" + n +
-               "'/></UML:Namespace.ownedElement></UML:Package>";
+               "'><UML:Namespace.ownedElement><UML:CallAction xmi.id='padc" + n + "' name='Pad" +
+               n + "' operation='lost" + n + "'/></UML:Namespace.ownedElement></UML:Package>";
+    paddingNotes.push_back("reference unresolved: 'padc" + n + "': the operation 'lost" + n +
+                           "' names no element");
   }
   const model_tool::ModelGraph small = model_tool::LoadModelText(LooseEnds(), "loose.xmi");
   const model_tool::ModelGraph large = model_tool::LoadModelText(LooseEnds(padding), "loose.xmi");
@@ -303,7 +340,10 @@ TEST(Uml1LargeFile, ReadsItsElementsInPartsAsInTurn) {
       out.push_back(model_tool::FormatNote(note));
     return out;
   };
-  EXPECT_EQ(notes(large), notes(small));
+  // The skipped element is noted as the file is indexed, before the calls are mapped.
+  std::vector<std::string> expected = notes(small);
+  expected.insert(expected.begin() + 1, paddingNotes.begin(), paddingNotes.end());
+  EXPECT_EQ(notes(large), expected);
   for (const char* id : {"m", "a", "b", "c", "op", "p", "uc", "col", "r", "i", "msg", "msg2", "ag",
                          "lane", "call"}) {
     const std::optional<model_tool::ElementIndex> inSmall = small.FindById(id);

@@ -148,13 +148,14 @@ void Builder::MapStateSteps(XmlNode state) {
     const std::string role = ++calls == 1 ? "call" : "call" + std::to_string(calls);
     const ElementIndex call = AddFacade("CallAction", state, role, name);
     graph_.SetAction(call, call);
-    graph_.SetRef(call, RefKind::Call, OperationRef(event, name.empty() ? doc_.Name(state) : name));
+    graph_.SetRef(call, RefKind::Call,
+                  OperationRef(event, name.empty() ? doc_.Name(state) : name, documentNotes_));
     graph_.AppendItem(element, ListKind::Steps, call);
   }
 }
 
 // The action itself, or the actions of an action sequence flattened in order, each once.
-std::vector<XmlNode> Builder::FlattenedActions(XmlNode action) {
+std::vector<XmlNode> Builder::FlattenedActions(XmlNode action) const {
   std::vector<XmlNode> actions;
   std::vector<XmlNode> stack{action};
   absl::flat_hash_set<NodeKey> seen;

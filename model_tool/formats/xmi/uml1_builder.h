@@ -18,6 +18,7 @@
 
 #include "model_tool/formats/xmi/generalization_lineage.h"
 #include "model_tool/formats/xmi/text_hash.h"
+#include "model_tool/formats/xmi/uml1_graph_log.h"
 #include "model_tool/formats/xmi/uml1_mapping.h"
 #include "model_tool/formats/xmi/uml1_property_reader.h"
 #include "model_tool/formats/xmi/xmi_document.h"
@@ -102,15 +103,18 @@ class Builder {
   std::string_view MetaclassOf(XmlNode node) const;
   // Values of a reference property that are definitions (contained or resolved), in order.
   // Where the owner's definition is at hand, it is given, which saves looking it up.
-  Nodes Targets(XmlNode owner, std::string_view property);
-  Nodes Targets(const Definition& owner, std::string_view property) {
+  Nodes Targets(XmlNode owner, std::string_view property) const;
+  Nodes Targets(const Definition& owner, std::string_view property) const {
     return Targets(&owner, owner.node, property);
   }
-  Nodes Targets(const Definition* def, XmlNode owner, std::string_view property);
+  Nodes Targets(const Definition* def, XmlNode owner, std::string_view property) const;
   // The same when every value resolves to a definition; false otherwise.
   bool ResolvedTargets(const Definition& owner, std::string_view property, Nodes& out) const;
   // Like Targets, and records a note for every value that does not resolve.
-  Nodes TargetsNoting(const Definition& owner, std::string_view property);
+  Nodes TargetsNoting(const Definition& owner, std::string_view property, NoteSink& notes) const;
+  Nodes TargetsNoting(const Definition& owner, std::string_view property) {
+    return TargetsNoting(owner, property, documentNotes_);
+  }
   // The first value of a single-valued property, as XmiDocument::Value reads it.
   XmiRef Value(XmlNode owner, std::string_view property) const;
   XmiRef Value(const Definition& owner, std::string_view property) const;
@@ -118,13 +122,26 @@ class Builder {
                                    Nodes& out) const;
   // Leaves in nodes each node once, at its first place.
   static void KeepOnce(Nodes& nodes);
-  void NoteUnresolved(XmlNode owner, std::string_view property, const XmiRef& ref);
+  void NoteUnresolved(XmlNode owner, std::string_view property, const XmiRef& ref,
+                      NoteSink& notes) const;
+  void NoteUnresolved(XmlNode owner, std::string_view property, const XmiRef& ref) {
+    NoteUnresolved(owner, property, ref, documentNotes_);
+  }
 
   // --- Structure (uml1_mapping.cpp) ------------------------------------------------------
+  // Each definition's lists and references, mapped into logs (side by side, for a large file)
+  // that are then made good in the graph in the definitions' order. The mapping reads only what
+  // the index and the elements added before it hold, so a log can be written ahead of its turn.
   void MapStructure();
-  void MapNamespace(const Definition& def);
-  void AppendHoistedUseCases(ElementIndex owner, const Definition& classifier);
-  void MapOperations(const Definition& def);
+  void MapDefinition(const Definition& def, GraphLog& out) const;
+  // Writes log into the graph and the document's notes.
+  void MakeGood(const GraphLog& log);
+  void MapNamespace(const Definition& def, GraphLog& out) const;
+  void AppendHoistedUseCases(ElementIndex owner, const Definition& classifier, GraphLog& out) const;
+  // Its own operations and its generals' lists, for a classifier that inherits only so; false
+  // otherwise, when its lineage is walked in turn (MapOperations).
+  bool MapOwnOperations(const Definition& def, GraphLog& out) const;
+  void MapOperations(const Definition& def, GraphLog& out);
   // The classifier and its generalizations, breadth first, keeping only those that own
   // operations or realise interfaces.
   const GeneralizationLineages::Cell* Lineage(XmlNode classifier) {
@@ -135,15 +152,17 @@ class Builder {
   // The parents' lists a classifier's operations go on in, when it adds nothing to inherit but
   // its own operations and inherits only through them; none when it inherits otherwise.
   std::optional<std::vector<ElementIndex>> InheritedLists(XmlNode classifier);
-  void MapOperation(const Definition& def);
-  void MapParameter(const Definition& def);
-  std::string TypeNameOf(XmlNode parameter);
+  // Those classifiers, found once, before the structure is mapped.
+  void FindClosedClassifiers();
+  void MapOperation(const Definition& def, GraphLog& out) const;
+  void MapParameter(const Definition& def, GraphLog& out) const;
+  std::string TypeNameOf(XmlNode parameter, NoteSink& notes) const;
   std::string ReferentPath(XmlNode owner, std::string_view property, std::string_view href) const;
-  void MapCollaboration(const Definition& def);
-  void MapRole(const Definition& def, ElementIndex collaboration);
-  void MapInteraction(const Definition& def);
-  void MapMessage(const Definition& def);
-  void MapAction(const Definition& def);
+  void MapCollaboration(const Definition& def, GraphLog& out) const;
+  void MapRole(const Definition& def, ElementIndex collaboration, GraphLog& out) const;
+  void MapInteraction(const Definition& def, GraphLog& out) const;
+  void MapMessage(const Definition& def, GraphLog& out) const;
+  void MapAction(const Definition& def, GraphLog& out) const;
   void LabelUnnamedCalls();
   bool IsClassifier(XmlNode node) const;
   // The classifier a reference finally names (a ClassifierInState names its type).
@@ -154,7 +173,7 @@ class Builder {
   std::string_view NameOf(const Definition& def) const;
   // A reference of kind to a definition in the graph, by its name and the document's Id of it.
   RefData RefTo(const Definition& def, std::int32_t kind) const;
-  RefData OperationRef(XmlNode action, const std::string& label);
+  RefData OperationRef(XmlNode action, const std::string& label, NoteSink& notes) const;
 
   // --- Behaviours (uml1_behaviours.cpp) --------------------------------------------------
   void MapBehaviours();
@@ -164,7 +183,7 @@ class Builder {
   std::vector<XmlNode> StateVertices(XmlNode machine);
   void MapStateSteps(XmlNode state);
   void AppendActionSteps(ElementIndex state, XmlNode action);
-  std::vector<XmlNode> FlattenedActions(XmlNode action);
+  std::vector<XmlNode> FlattenedActions(XmlNode action) const;
   void MapPartitions(const Definition& def, ElementIndex machine);
   RefData PartitionSubject(XmlNode partition, const Nodes& contents);
   void InferParticipants();
@@ -173,7 +192,20 @@ class Builder {
   ElementIndex AddFacade(std::string_view metaclass, XmlNode owner, const std::string& role,
                          const std::string& name);
 
+  // The document's notes, as a mapping step's notes go when it writes the graph itself.
+  class DocumentNotes final : public NoteSink {
+   public:
+    explicit DocumentNotes(XmiDocument& doc) : doc_(doc) {}
+    void Note(std::string_view category, std::string_view id, std::string_view detail) override {
+      doc_.Note(std::string(category), std::string(id), std::string(detail));
+    }
+
+   private:
+    XmiDocument& doc_;
+  };
+
   XmiDocument& doc_;
+  DocumentNotes documentNotes_{doc_};
   PropertyReader reader_;
   std::vector<XmlNode> fileRoots_;
   ModelGraph graph_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -446,11 +447,11 @@ PropertyReader::Read Builder::ReadTargets(const Definition* def, XmlNode owner,
   return reader_.Targets(owner, fileRoots_[def->file], property, out, def->attributes);
 }
 
-Nodes Builder::Targets(XmlNode owner, std::string_view property) {
+Nodes Builder::Targets(XmlNode owner, std::string_view property) const {
   return Targets(Def(owner), owner, property);
 }
 
-Nodes Builder::Targets(const Definition* def, XmlNode owner, std::string_view property) {
+Nodes Builder::Targets(const Definition* def, XmlNode owner, std::string_view property) const {
   Nodes out;
   if (ReadTargets(def, owner, property, out) != PropertyReader::Read::kOtherForm) {
     KeepOnce(out);
@@ -470,7 +471,8 @@ bool Builder::ResolvedTargets(const Definition& owner, std::string_view property
   return true;
 }
 
-Nodes Builder::TargetsNoting(const Definition& owner, std::string_view property) {
+Nodes Builder::TargetsNoting(const Definition& owner, std::string_view property,
+                             NoteSink& notes) const {
   Nodes out;
   if (ResolvedTargets(owner, property, out)) return out;
   // Something to note: the document's values say what was written.
@@ -480,7 +482,7 @@ Nodes Builder::TargetsNoting(const Definition& owner, std::string_view property)
       out.push_back(ref.target);
       continue;
     }
-    NoteUnresolved(owner.node, property, ref);
+    NoteUnresolved(owner.node, property, ref, notes);
   }
   return out;
 }
@@ -495,16 +497,17 @@ XmiRef Builder::Value(const Definition& owner, std::string_view property) const 
   return reader_.Value(owner.node, fileRoots_[owner.file], property, owner.attributes);
 }
 
-void Builder::NoteUnresolved(XmlNode owner, std::string_view property, const XmiRef& ref) {
+void Builder::NoteUnresolved(XmlNode owner, std::string_view property, const XmiRef& ref,
+                             NoteSink& notes) const {
   if (!ref.libraryType.empty()) return;
   if (ref.Resolved()) {
-    doc_.Note("reference unresolved", doc_.GraphId(owner),
-              "the " + std::string(property) + " " + Quote(ref.raw) +
-                  " names an element that is not part of the model");
+    notes.Note("reference unresolved", doc_.GraphId(owner),
+               "the " + std::string(property) + " " + Quote(ref.raw) +
+                   " names an element that is not part of the model");
     return;
   }
-  doc_.Note("reference unresolved", doc_.GraphId(owner),
-            "the " + std::string(property) + " " + Quote(ref.raw) + " names no element");
+  notes.Note("reference unresolved", doc_.GraphId(owner),
+             "the " + std::string(property) + " " + Quote(ref.raw) + " names no element");
 }
 
 // --- Structure --------------------------------------------------------------------------
@@ -519,22 +522,94 @@ void Builder::MapStructure() {
     graph_.TouchList(*syntheticRoot_, ListKind::OwnedElements);
     graph_.TouchList(*syntheticRoot_, ListKind::Packages);
   }
-  for (const Definition& def : defs_) {
-    const std::string_view mc = def.metaclass;
-    if (IsPackageLike(mc) || mc == "Subsystem" || mc == "UseCase") MapNamespace(def);
-    if (mc == "Operation") MapOperation(def);
-    if (mc == "Parameter") MapParameter(def);
-    if (mc == "Collaboration") MapCollaboration(def);
-    if (mc == "Interaction") MapInteraction(def);
-    if (mc == "Message") MapMessage(def);
-    if (mc.ends_with("Action") || mc == "ActionSequence") MapAction(def);
-    if (def.classifier) MapOperations(def);
+  FindClosedClassifiers();
+  // Runs of definitions, each mapped into a log of its own; a batch of runs at a time, so that
+  // the logs waiting to be made good stay small.
+  constexpr std::size_t kRun = 1024;
+  constexpr std::size_t kRunsInBatch = 64;
+  const std::size_t runs = (defs_.size() + kRun - 1) / kRun;
+  const bool inParts = doc_.NodeCount() >= XmiDocument::kReadInPartsFrom;
+  if (inParts) doc_.TellEveryElement();
+  std::vector<GraphLog> logs(std::min(runs, kRunsInBatch));
+  for (std::size_t batch = 0; batch < runs; batch += kRunsInBatch) {
+    const std::size_t count = std::min(kRunsInBatch, runs - batch);
+    auto mapRun = [&](std::size_t run) {
+      const std::size_t begin = (batch + run) * kRun;
+      for (std::size_t def = begin; def < std::min(defs_.size(), begin + kRun); ++def)
+        MapDefinition(defs_[def], logs[run]);
+    };
+    if (inParts) {
+      std::atomic<std::size_t> next = 0;
+      InParallel(XmiDocument::kPartsRead, [&](std::size_t) {
+        for (std::size_t run; (run = next++) < count;) mapRun(run);
+      });
+    } else {
+      for (std::size_t run = 0; run < count; ++run) mapRun(run);
+    }
+    for (std::size_t run = 0; run < count; ++run) {
+      MakeGood(logs[run]);
+      logs[run].Clear();
+    }
+  }
+}
+
+void Builder::MapDefinition(const Definition& def, GraphLog& out) const {
+  const std::string_view mc = def.metaclass;
+  if (IsPackageLike(mc) || mc == "Subsystem" || mc == "UseCase") MapNamespace(def, out);
+  if (mc == "Operation") MapOperation(def, out);
+  if (mc == "Parameter") MapParameter(def, out);
+  if (mc == "Collaboration") MapCollaboration(def, out);
+  if (mc == "Interaction") MapInteraction(def, out);
+  if (mc == "Message") MapMessage(def, out);
+  if (mc.ends_with("Action") || mc == "ActionSequence") MapAction(def, out);
+  if (def.classifier && !MapOwnOperations(def, out))
+    out.Later(static_cast<std::uint32_t>(&def - defs_.data()));
+}
+
+void Builder::MakeGood(const GraphLog& log) {
+  std::vector<ElementIndex> facades;
+  const auto element = [&](ElementIndex index) {
+    return index & GraphLog::kFacadeMark ? facades[index & ~GraphLog::kFacadeMark] : index;
+  };
+  for (const GraphLog::Entry& entry : log.Entries()) {
+    const ElementIndex owner = element(entry.owner);
+    const auto list = static_cast<ListKind>(entry.kind);
+    switch (entry.op) {
+      case GraphLog::Op::kTouchList: graph_.TouchList(owner, list); break;
+      case GraphLog::Op::kAppendItem: graph_.AppendItem(owner, list, element(entry.item)); break;
+      case GraphLog::Op::kAddListTail: graph_.AddListTail(owner, list, element(entry.item)); break;
+      case GraphLog::Op::kSetRef:
+        graph_.SetRef(owner, static_cast<RefKind>(entry.kind), entry.number, log.Text(entry, 0),
+                      log.Text(entry, 1));
+        break;
+      case GraphLog::Op::kSetAction: graph_.SetAction(owner, element(entry.item)); break;
+      case GraphLog::Op::kSetParameter:
+        graph_.Data(owner).parameterKind = entry.number;
+        graph_.SetTypeName(owner, log.Text(entry, 0));
+        break;
+      case GraphLog::Op::kNote:
+        doc_.Note(std::string(log.Text(entry, 0)), std::string(log.Text(entry, 1)),
+                  std::string(log.Text(entry, 2)));
+        break;
+      case GraphLog::Op::kFacade:
+        facades.push_back(AddFacade(log.Text(entry, 0), log.NodeAt(entry.item),
+                                    std::string(log.Text(entry, 1)),
+                                    std::string(log.Text(entry, 2))));
+        break;
+      case GraphLog::Op::kLater: {
+        GraphLog now;
+        MapOperations(defs_[entry.item], now);
+        MakeGood(now);
+        break;
+      }
+      case GraphLog::Op::kBehaviour: behaviours_.push_back(log.NodeAt(entry.item)); break;
+    }
   }
 }
 
 // Owned elements: the definitions (or references) in its ownedElement, then the elements
 // adopted through their namespace, with use cases of owned classifiers hoisted after them.
-void Builder::MapNamespace(const Definition& def) {
+void Builder::MapNamespace(const Definition& def, GraphLog& out) const {
   const ElementIndex element = def.element;
   absl::flat_hash_set<NodeKey> seen;
   std::vector<XmlNode> owned;
@@ -543,23 +618,24 @@ void Builder::MapNamespace(const Definition& def) {
   if (auto adopted = adoptedBy_.find(Key(def.node)); adopted != adoptedBy_.end())
     for (XmlNode child : adopted->second)
       if (seen.insert(Key(child)).second) owned.push_back(child);
-  graph_.TouchList(element, ListKind::OwnedElements);
-  graph_.TouchList(element, ListKind::Packages);
+  out.TouchList(element, ListKind::OwnedElements);
+  out.TouchList(element, ListKind::Packages);
   const bool walked = def.metaclass != "UseCase";
   for (XmlNode child : owned) {
     const Definition& held = *Def(child);
-    graph_.AppendItem(element, ListKind::OwnedElements, held.element);
+    out.AppendItem(element, ListKind::OwnedElements, held.element);
     if (!walked) continue;
     if (IsPackageLike(held.metaclass))
-      graph_.AppendItem(element, ListKind::Packages, held.element);
+      out.AppendItem(element, ListKind::Packages, held.element);
     else if (held.metaclass != "Subsystem")
-      AppendHoistedUseCases(element, held);
+      AppendHoistedUseCases(element, held, out);
   }
 }
 
 // Use cases owned by a classifier (at any depth of its own namespace) are listed with the
 // package that holds the classifier, so that a walk through packages finds them.
-void Builder::AppendHoistedUseCases(ElementIndex owner, const Definition& classifier) {
+void Builder::AppendHoistedUseCases(ElementIndex owner, const Definition& classifier,
+                                    GraphLog& out) const {
   const Nodes top = Targets(classifier, "ownedElement");
   if (top.empty()) return;  // as most classifiers
   std::vector<XmlNode> stack(top.rbegin(), top.rend());
@@ -570,7 +646,7 @@ void Builder::AppendHoistedUseCases(ElementIndex owner, const Definition& classi
     if (!seen.insert(Key(node)).second) continue;
     const Definition& def = *Def(node);
     if (IsPackageLike(def.metaclass) || def.metaclass == "Subsystem") continue;
-    if (def.metaclass == "UseCase") graph_.AppendItem(owner, ListKind::OwnedElements, def.element);
+    if (def.metaclass == "UseCase") out.AppendItem(owner, ListKind::OwnedElements, def.element);
     const Nodes nested = Targets(def, "ownedElement");
     for (auto it = nested.rbegin(); it != nested.rend(); ++it) stack.push_back(*it);
   }
@@ -578,8 +654,25 @@ void Builder::AppendHoistedUseCases(ElementIndex owner, const Definition& classi
 
 // A classifier's operations: its own, then those it inherits (nearest generalization first),
 // then those of the interfaces it or its ancestors realise, each once.
-void Builder::MapOperations(const Definition& def) {
-  graph_.TouchList(def.element, ListKind::Operations);
+bool Builder::MapOwnOperations(const Definition& def, GraphLog& out) const {
+  // Only a classifier closed under generalization is told without walking lineages.
+  if (interfacesOf_.contains(Key(def.node)) || !closedClassifiers_->contains(Key(def.node)))
+    return false;
+  out.TouchList(def.element, ListKind::Operations);
+  // Its own operations, then its parents' lists, which the graph joins on when asked: a chain
+  // keeps each operation once.
+  absl::flat_hash_set<NodeKey> own;
+  for (XmlNode feature : Targets(def, "feature"))
+    if (const Definition& f = *Def(feature);
+        f.metaclass == "Operation" && own.insert(Key(feature)).second)
+      out.AppendItem(def.element, ListKind::Operations, f.element);
+  for (XmlNode parent : ParentsOf(def.node))
+    out.AddListTail(def.element, ListKind::Operations, *ElementOf(parent));
+  return true;
+}
+
+void Builder::MapOperations(const Definition& def, GraphLog& out) {
+  out.TouchList(def.element, ListKind::Operations);
   if (const std::optional<std::vector<ElementIndex>> inherited = InheritedLists(def.node)) {
     // Its own operations, then its parents' lists, which the graph joins on when asked: a chain
     // keeps each operation once.
@@ -587,9 +680,9 @@ void Builder::MapOperations(const Definition& def) {
     for (XmlNode feature : Targets(def, "feature"))
       if (const Definition& f = *Def(feature);
           f.metaclass == "Operation" && own.insert(Key(feature)).second)
-        graph_.AppendItem(def.element, ListKind::Operations, f.element);
+        out.AppendItem(def.element, ListKind::Operations, f.element);
     for (ElementIndex parent : *inherited)
-      graph_.AddListTail(def.element, ListKind::Operations, parent);
+      out.AddListTail(def.element, ListKind::Operations, parent);
     return;
   }
   std::vector<XmlNode> classifiers;
@@ -619,19 +712,20 @@ void Builder::MapOperations(const Definition& def) {
     for (XmlNode feature : Targets(classifier, "feature"))
       if (const Definition& f = *Def(feature);
           f.metaclass == "Operation" && seenOperations.insert(Key(feature)).second)
-        graph_.AppendItem(def.element, ListKind::Operations, f.element);
+        out.AppendItem(def.element, ListKind::Operations, f.element);
+}
+
+void Builder::FindClosedClassifiers() {
+  std::vector<XmlNode> candidates;
+  for (const Definition& def : defs_)
+    if (def.classifier && !interfacesOf_.contains(Key(def.node))) candidates.push_back(def.node);
+  closedClassifiers_ = ClosedUnderGeneralization(
+      candidates, [this](XmlNode c) -> const std::vector<XmlNode>& { return ParentsOf(c); },
+      [](XmlNode) { return false; });
 }
 
 std::optional<std::vector<ElementIndex>> Builder::InheritedLists(XmlNode classifier) {
   if (interfacesOf_.contains(Key(classifier))) return std::nullopt;
-  if (!closedClassifiers_) {
-    std::vector<XmlNode> candidates;
-    for (const Definition& def : defs_)
-      if (def.classifier && !interfacesOf_.contains(Key(def.node))) candidates.push_back(def.node);
-    closedClassifiers_ = ClosedUnderGeneralization(
-        candidates, [this](XmlNode c) -> const std::vector<XmlNode>& { return ParentsOf(c); },
-        [](XmlNode) { return false; });
-  }
   const std::vector<XmlNode>& parents = ParentsOf(classifier);
   std::vector<ElementIndex> lists;
   if (closedClassifiers_->contains(Key(classifier))) {
@@ -660,28 +754,27 @@ bool Builder::Contributes(XmlNode classifier) {
                      [&](XmlNode feature) { return MetaclassOf(feature) == "Operation"; });
 }
 
-void Builder::MapOperation(const Definition& def) {
-  graph_.TouchList(def.element, ListKind::Parameters);
+void Builder::MapOperation(const Definition& def, GraphLog& out) const {
+  out.TouchList(def.element, ListKind::Parameters);
   for (XmlNode parameter : Targets(def, "parameter"))
     if (const Definition& p = *Def(parameter); p.metaclass == "Parameter")
-      graph_.AppendItem(def.element, ListKind::Parameters, p.element);
+      out.AppendItem(def.element, ListKind::Parameters, p.element);
 }
 
-void Builder::MapParameter(const Definition& def) {
+void Builder::MapParameter(const Definition& def, GraphLog& out) const {
   static constexpr std::string_view kKinds[] = {"in", "inout", "out", "return"};
   const std::string written = doc_.Scalar(def.node, "kind");
   std::string_view kind = written;
   if (kind.starts_with("pdk_")) kind.remove_prefix(4);  // how some tools write the same kinds
-  ElementData& data = graph_.Data(def.element);
-  data.parameterKind = 0;
+  std::int32_t parameterKind = 0;
   for (std::int32_t i = 0; i < 4; ++i)
-    if (kind == kKinds[i]) data.parameterKind = i;
-  graph_.SetTypeName(def.element, TypeNameOf(def.node));
+    if (kind == kKinds[i]) parameterKind = i;
+  out.SetParameter(def.element, parameterKind, TypeNameOf(def.node, out));
 }
 
 // The type's name: from the file or a loaded one, a known library, or "?" when the type
 // cannot be resolved; "" when the parameter has no type.
-std::string Builder::TypeNameOf(XmlNode parameter) {
+std::string Builder::TypeNameOf(XmlNode parameter, NoteSink& notes) const {
   const XmiRef type = Value(parameter, "type");
   if (type.raw.empty() && !type.Resolved()) return "";
   if (!type.libraryType.empty()) return std::string(type.libraryType);
@@ -698,7 +791,7 @@ std::string Builder::TypeNameOf(XmlNode parameter) {
     const std::size_t last = path.rfind("::");
     return last == std::string::npos ? path : path.substr(last + 2);
   }
-  NoteUnresolved(parameter, "type", type);
+  NoteUnresolved(parameter, "type", type, notes);
   return "?";
 }
 
@@ -724,12 +817,13 @@ std::string Builder::ReferentPath(XmlNode owner, std::string_view property,
   return {};
 }
 
-void Builder::MapCollaboration(const Definition& def) {
-  behaviours_.push_back(def.node);
-  graph_.TouchList(def.element, ListKind::Roles);
-  graph_.TouchList(def.element, ListKind::Interactions);
+void Builder::MapCollaboration(const Definition& def, GraphLog& out) const {
+  out.Behaviour(def.node);
+  out.TouchList(def.element, ListKind::Roles);
+  out.TouchList(def.element, ListKind::Interactions);
   for (XmlNode owned : Targets(def, "ownedElement"))
-    if (const Definition& o = *Def(owned); o.metaclass == "ClassifierRole") MapRole(o, def.element);
+    if (const Definition& o = *Def(owned); o.metaclass == "ClassifierRole")
+      MapRole(o, def.element, out);
   absl::flat_hash_set<NodeKey> seen;
   Nodes interactions = Targets(def, "interaction");
   if (auto more = interactionsByContext_.find(Key(def.node)); more != interactionsByContext_.end())
@@ -737,12 +831,12 @@ void Builder::MapCollaboration(const Definition& def) {
   for (XmlNode interaction : interactions)
     if (const Definition& i = *Def(interaction);
         i.metaclass == "Interaction" && seen.insert(Key(interaction)).second)
-      graph_.AppendItem(def.element, ListKind::Interactions, i.element);
+      out.AppendItem(def.element, ListKind::Interactions, i.element);
 }
 
 // A role's base: the first base that is a classifier; every further classifier base gives
 // the collaboration another role of the same name.
-void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
+void Builder::MapRole(const Definition& def, ElementIndex collaboration, GraphLog& out) const {
   const std::string label(NameOf(def));
   std::vector<XmlNode> bases;
   RefData fallback{0, label, ""};
@@ -762,26 +856,26 @@ void Builder::MapRole(const Definition& def, ElementIndex collaboration) {
         take(ref.target);
         continue;
       }
-      NoteUnresolved(def.node, "base", ref);
+      NoteUnresolved(def.node, "base", ref, out);
       if (fallback.targetId.empty()) fallback.targetId = ref.raw;
     }
   }
-  graph_.AppendItem(collaboration, ListKind::Roles, def.element);
+  out.AppendItem(collaboration, ListKind::Roles, def.element);
   if (bases.empty()) {
-    graph_.SetRef(def.element, RefKind::Base, fallback);
+    out.SetRef(def.element, RefKind::Base, fallback);
     return;
   }
-  graph_.SetRef(def.element, RefKind::Base, ClassifierRef(bases.front(), label));
+  out.SetRef(def.element, RefKind::Base, ClassifierRef(bases.front(), label));
   for (std::size_t i = 1; i < bases.size(); ++i) {
     const ElementIndex extra =
-        AddFacade("ClassifierRole", def.node, "base" + std::to_string(i + 1), label);
-    graph_.SetRef(extra, RefKind::Base, ClassifierRef(bases[i], label));
-    graph_.AppendItem(collaboration, ListKind::Roles, extra);
+        out.Facade("ClassifierRole", def.node, "base" + std::to_string(i + 1), label);
+    out.SetRef(extra, RefKind::Base, ClassifierRef(bases[i], label));
+    out.AppendItem(collaboration, ListKind::Roles, extra);
   }
 }
 
-void Builder::MapInteraction(const Definition& def) {
-  graph_.TouchList(def.element, ListKind::Messages);
+void Builder::MapInteraction(const Definition& def, GraphLog& out) const {
+  out.TouchList(def.element, ListKind::Messages);
   absl::flat_hash_set<NodeKey> seen;
   Nodes messages = Targets(def, "message");
   if (auto more = messagesByInteraction_.find(Key(def.node)); more != messagesByInteraction_.end())
@@ -789,14 +883,14 @@ void Builder::MapInteraction(const Definition& def) {
   for (XmlNode message : messages)
     if (const Definition& m = *Def(message);
         m.metaclass == "Message" && seen.insert(Key(message)).second)
-      graph_.AppendItem(def.element, ListKind::Messages, m.element);
+      out.AppendItem(def.element, ListKind::Messages, m.element);
 }
 
 // A message's action may be defined anywhere in the file; of an action sequence the first
 // call stands for the message. A message without one gets an action of its own that calls
 // nothing.
-void Builder::MapMessage(const Definition& def) {
-  for (XmlNode action : TargetsNoting(def, "action")) {
+void Builder::MapMessage(const Definition& def, GraphLog& out) const {
+  for (XmlNode action : TargetsNoting(def, "action", out)) {
     const std::string_view mc = MetaclassOf(action);
     if (mc == "ActionSequence") {
       for (XmlNode node : FlattenedActions(action)) {
@@ -807,11 +901,10 @@ void Builder::MapMessage(const Definition& def) {
     } else if (!mc.ends_with("Action")) {
       continue;
     }
-    graph_.SetAction(def.element, *ElementOf(action));
+    out.SetAction(def.element, *ElementOf(action));
     return;
   }
-  const ElementIndex facade = AddFacade("Action", def.node, "action", std::string(NameOf(def)));
-  graph_.SetAction(def.element, facade);
+  out.SetAction(def.element, out.Facade("Action", def.node, "action", NameOf(def)));
 }
 
 // A call that names no operation and has no name of its own is labelled by its message.
@@ -827,10 +920,10 @@ void Builder::LabelUnnamedCalls() {
 }
 
 // Every action is its own step; a call action also names its operation.
-void Builder::MapAction(const Definition& def) {
-  graph_.SetAction(def.element, def.element);
+void Builder::MapAction(const Definition& def, GraphLog& out) const {
+  out.SetAction(def.element, def.element);
   if (def.metaclass == "CallAction")
-    graph_.SetRef(def.element, RefKind::Call, OperationRef(def.node, std::string(NameOf(def))));
+    out.SetRef(def.element, RefKind::Call, OperationRef(def.node, std::string(NameOf(def)), out));
 }
 
 bool Builder::IsClassifier(XmlNode node) const {
@@ -875,11 +968,11 @@ RefData Builder::ClassifierRef(XmlNode target, const std::string& label) const {
 
 // The operation a call action (or call event) names: an Operation counts; anything else is
 // the wrong kind; none at all leaves the action's own name as the label.
-RefData Builder::OperationRef(XmlNode action, const std::string& label) {
+RefData Builder::OperationRef(XmlNode action, const std::string& label, NoteSink& notes) const {
   const XmiRef ref = Value(action, "operation");
   const Definition* named = ref.Resolved() ? Def(ref.target) : nullptr;
   if (!named) {
-    if (!ref.raw.empty()) NoteUnresolved(action, "operation", ref);
+    if (!ref.raw.empty()) NoteUnresolved(action, "operation", ref, notes);
     return {0, label, std::string(ref.raw)};
   }
   const Definition& target = *named;

@@ -387,6 +387,22 @@ std::string_view XmiDocument::RememberLocalName(XmlNode node) {
   return local;
 }
 
+void XmiDocument::TellEveryElement() const {
+  for (const File& file : files_) {
+    const XmlRow* const first = file.tree.Document().Row();
+    InParallelRuns(file.tree.RowCount(), kPartsRead,
+                   [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t row = begin; row < end; ++row) {
+                       const XmlNode node(first + row);
+                       if (node.type() != XmlKind::Element) continue;
+                       LocalName(node);
+                       IsReference(node);
+                       IsXmiStructure(node);
+                     }
+                   });
+  }
+}
+
 XmiDocument::~XmiDocument() = default;
 
 std::optional<XmiDocument::FileStatus> XmiDocument::Examine(const std::string& path) {
@@ -743,6 +759,7 @@ std::string XmiDocument::LocalTarget(const File& from, std::string_view filePart
   // since resolving it asks the file system.
   std::string key = from.path;
   key.append(1, '\0').append(filePart);
+  const std::lock_guard<std::mutex> lock(localTargetsMutex_);
   if (auto it = localTargets_.find(key); it != localTargets_.end()) {
     reason = it->second.second;
     return it->second.first;

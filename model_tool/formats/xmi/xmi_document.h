@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -155,6 +156,11 @@ class XmiDocument {
   // than they save.
   static constexpr std::size_t kReadInPartsFrom = std::size_t{1} << 18;
   static constexpr std::size_t kPartsRead = 8;
+  // Tells what each element of every loaded file is (its local name, whether it is a reference,
+  // whether XMI structure), side by side, and keeps it with the element: after it, reading an
+  // element writes nothing, and readers on several threads may read the document at once. Once
+  // every file is loaded.
+  void TellEveryElement() const;
   // The node's file as its Ids name it: its path relative to the main file's directory
   // ("parts/Units.uml"); the main file's too.
   const std::string& FileName(XmlNode node) const;
@@ -337,6 +343,7 @@ class XmiDocument {
   std::set<std::tuple<std::string, std::string, std::string>> noted_;
   // LocalTarget's answers by referencing file and file part: the path, or "" and why not.
   mutable std::unordered_map<std::string, std::pair<std::string, std::string>> localTargets_;
+  mutable std::mutex localTargetsMutex_;  // readers on several threads may ask at once
 };
 
 }  // namespace model_tool
