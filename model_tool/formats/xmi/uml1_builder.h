@@ -90,7 +90,19 @@ class Builder {
              bool& acrossXmi);
   void IndexDefinitionsInTurn(std::uint32_t file);
   void IndexDefinitionsInParts(std::uint32_t file);
+  // The links that point back at an element, found in parts side by side for a large file.
   void IndexLinks();
+  // A link found from a definition: value is to be listed under key in the map named.
+  struct Link {
+    std::uint8_t map;  // the place of its map in kLinkMaps
+    XmlNode key;
+    XmlNode value;
+  };
+  struct FoundLinks {
+    std::vector<Link> links;
+    std::vector<std::pair<std::string, XmlNode>> named;  // classifiers by their name
+  };
+  void FindLinks(const Definition& def, FoundLinks& found) const;
   void ChooseRoot();
   void AddElements();
   std::optional<std::size_t> OwnerDef(std::size_t def) const;
@@ -221,6 +233,9 @@ class Builder {
   std::vector<XmlNode> syntheticRootContent_;       // when several top-level models
   absl::flat_hash_set<NodeKey> syntheticRootKeys_;  // the same, to tell them apart at once
   std::optional<ElementIndex> syntheticRoot_;
+
+  // Whether the file is large enough to have its definitions read and mapped in parts.
+  bool inParts_ = false;
 
   // Links that point back at an element, each in document order of the pointing definition.
   // Filled before the mapping reads them, and never after.

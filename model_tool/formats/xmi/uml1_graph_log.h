@@ -82,7 +82,7 @@ class GraphLog final : public NoteSink {
   std::uint32_t AddTexts(std::initializer_list<std::string_view> texts);
 
   std::vector<Entry> entries_;
-  std::string text_;                   // every entry's texts, one after another
+  std::string text_;                     // every entry's texts, one after another
   std::vector<std::uint32_t> textEnds_;  // where each text ends in text_
   std::vector<XmlNode> nodes_;
   ElementIndex facades_ = 0;

@@ -73,6 +73,9 @@ constexpr std::size_t kMaxWrittenNameBytes = std::size_t{64} * 1024 * 1024;
 ModelGraph Builder::Build() {
   IndexDefinitions();
   ChooseRoot();
+  // From here the document is read on several threads at once.
+  inParts_ = doc_.NodeCount() >= XmiDocument::kReadInPartsFrom;
+  if (inParts_) doc_.TellEveryElement();
   IndexLinks();
   AddElements();
   MapStructure();
@@ -249,37 +252,65 @@ void Builder::ChooseRoot() {
 }
 
 void Builder::IndexLinks() {
-  for (const Definition& def : defs_) {
-    const std::string_view mc = def.metaclass;
-    XmlNode node = def.node;
-    if (mc == "Collaboration") {
-      for (XmlNode c : Targets(def, "representedClassifier"))
-        representingCollabs_[Key(c)].push_back(node);
-    } else if (mc == "StateMachine" || mc == "ActivityGraph") {
-      for (XmlNode c : Targets(def, "context")) machinesByContext_[Key(c)].push_back(node);
-    } else if (mc == "Interaction") {
-      for (XmlNode c : Targets(def, "context")) interactionsByContext_[Key(c)].push_back(node);
-    } else if (mc == "Message") {
-      for (XmlNode i : Targets(def, "interaction")) messagesByInteraction_[Key(i)].push_back(node);
-    } else if (mc == "Transition") {
-      for (XmlNode s : Targets(def, "source")) transitionsBySource_[Key(s)].push_back(node);
-    } else if (mc == "Generalization") {
-      Nodes children = Targets(def, "child");
-      for (XmlNode c : Targets(def, "subtype")) children.push_back(c);
-      Nodes parents = Targets(def, "parent");
-      for (XmlNode p : Targets(def, "supertype")) parents.push_back(p);
-      for (XmlNode c : children)
-        for (XmlNode p : parents) parentsOf_[Key(c)].push_back(p);
-    } else if (mc == "Abstraction") {
-      const Nodes suppliers = Targets(def, "supplier");
-      for (XmlNode c : Targets(def, "client"))
-        for (XmlNode s : suppliers)
-          if (MetaclassOf(s) == "Interface") interfacesOf_[Key(c)].push_back(s);
-    }
-    if (def.classifier) {
-      const std::string name = doc_.Name(node);
-      if (!name.empty()) classifiersByName_[name].push_back(node);
-    }
+  using LinkMap = absl::flat_hash_map<NodeKey, std::vector<XmlNode>>;
+  LinkMap* const maps[] = {&representingCollabs_,   &machinesByContext_,   &interactionsByContext_,
+                           &messagesByInteraction_, &transitionsBySource_, &parentsOf_,
+                           &interfacesOf_};
+  std::vector<FoundLinks> found(inParts_ ? XmiDocument::kPartsRead : 1);
+  InParallelRuns(defs_.size(), found.size(),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                   for (std::size_t def = begin; def < end; ++def)
+                     FindLinks(defs_[def], found[part]);
+                 });
+  // Entered part after part: each list stays in document order of the pointing definitions.
+  for (FoundLinks& part : found) {
+    for (const Link& link : part.links) (*maps[link.map])[Key(link.key)].push_back(link.value);
+    for (auto& [name, classifier] : part.named)
+      classifiersByName_[std::move(name)].push_back(classifier);
+  }
+}
+
+void Builder::FindLinks(const Definition& def, FoundLinks& found) const {
+  enum : std::uint8_t {
+    kRepresenting,
+    kMachines,
+    kInteractions,
+    kMessages,
+    kTransitions,
+    kParents,
+    kInterfaces
+  };
+  const auto link = [&](std::uint8_t map, XmlNode key, XmlNode value) {
+    found.links.push_back({map, key, value});
+  };
+  const std::string_view mc = def.metaclass;
+  const XmlNode node = def.node;
+  if (mc == "Collaboration") {
+    for (XmlNode c : Targets(def, "representedClassifier")) link(kRepresenting, c, node);
+  } else if (mc == "StateMachine" || mc == "ActivityGraph") {
+    for (XmlNode c : Targets(def, "context")) link(kMachines, c, node);
+  } else if (mc == "Interaction") {
+    for (XmlNode c : Targets(def, "context")) link(kInteractions, c, node);
+  } else if (mc == "Message") {
+    for (XmlNode i : Targets(def, "interaction")) link(kMessages, i, node);
+  } else if (mc == "Transition") {
+    for (XmlNode s : Targets(def, "source")) link(kTransitions, s, node);
+  } else if (mc == "Generalization") {
+    Nodes children = Targets(def, "child");
+    for (XmlNode c : Targets(def, "subtype")) children.push_back(c);
+    Nodes parents = Targets(def, "parent");
+    for (XmlNode p : Targets(def, "supertype")) parents.push_back(p);
+    for (XmlNode c : children)
+      for (XmlNode p : parents) link(kParents, c, p);
+  } else if (mc == "Abstraction") {
+    const Nodes suppliers = Targets(def, "supplier");
+    for (XmlNode c : Targets(def, "client"))
+      for (XmlNode s : suppliers)
+        if (MetaclassOf(s) == "Interface") link(kInterfaces, c, s);
+  }
+  if (def.classifier) {
+    std::string name = doc_.Name(node);
+    if (!name.empty()) found.named.emplace_back(std::move(name), node);
   }
 }
 
@@ -528,8 +559,6 @@ void Builder::MapStructure() {
   constexpr std::size_t kRun = 1024;
   constexpr std::size_t kRunsInBatch = 64;
   const std::size_t runs = (defs_.size() + kRun - 1) / kRun;
-  const bool inParts = doc_.NodeCount() >= XmiDocument::kReadInPartsFrom;
-  if (inParts) doc_.TellEveryElement();
   std::vector<GraphLog> logs(std::min(runs, kRunsInBatch));
   for (std::size_t batch = 0; batch < runs; batch += kRunsInBatch) {
     const std::size_t count = std::min(kRunsInBatch, runs - batch);
@@ -538,7 +567,7 @@ void Builder::MapStructure() {
       for (std::size_t def = begin; def < std::min(defs_.size(), begin + kRun); ++def)
         MapDefinition(defs_[def], logs[run]);
     };
-    if (inParts) {
+    if (inParts_) {
       std::atomic<std::size_t> next = 0;
       InParallel(XmiDocument::kPartsRead, [&](std::size_t) {
         for (std::size_t run; (run = next++) < count;) mapRun(run);
