@@ -554,26 +554,27 @@ void Builder::MapStructure() {
     graph_.TouchList(*syntheticRoot_, ListKind::Packages);
   }
   FindClosedClassifiers();
-  // Runs of definitions, each mapped into a log of its own; a batch of runs at a time, so that
-  // the logs waiting to be made good stay small.
+  // Runs of definitions, each mapped into a log of its own and made good in turn. A large file's
+  // runs are mapped side by side, a batch of them at a time, so that the logs waiting to be made
+  // good stay small.
   constexpr std::size_t kRun = 1024;
-  constexpr std::size_t kRunsInBatch = 64;
   const std::size_t runs = (defs_.size() + kRun - 1) / kRun;
-  std::vector<GraphLog> logs(std::min(runs, kRunsInBatch));
-  for (std::size_t batch = 0; batch < runs; batch += kRunsInBatch) {
-    const std::size_t count = std::min(kRunsInBatch, runs - batch);
-    auto mapRun = [&](std::size_t run) {
+  const std::size_t runsInBatch = inParts_ ? 64 : 1;
+  std::vector<GraphLog> logs(std::min(runs, runsInBatch));
+  for (std::size_t batch = 0; batch < runs; batch += runsInBatch) {
+    const std::size_t count = std::min(runsInBatch, runs - batch);
+    const auto mapRun = [&](std::size_t run) {
       const std::size_t begin = (batch + run) * kRun;
       for (std::size_t def = begin; def < std::min(defs_.size(), begin + kRun); ++def)
         MapDefinition(defs_[def], logs[run]);
     };
-    if (inParts_) {
+    if (count > 1) {
       std::atomic<std::size_t> next = 0;
       InParallel(XmiDocument::kPartsRead, [&](std::size_t) {
         for (std::size_t run; (run = next++) < count;) mapRun(run);
       });
     } else {
-      for (std::size_t run = 0; run < count; ++run) mapRun(run);
+      mapRun(0);
     }
     for (std::size_t run = 0; run < count; ++run) {
       MakeGood(logs[run]);
