@@ -317,6 +317,47 @@ TEST(Uml1Behaviours, MachinesWrittenWithinAUseCaseAreItsOwnOnly) {
   EXPECT_EQ(BehaviourNames(graph, "v"), (std::vector<std::string>{"OfV"}));
 }
 
+// A state that two machines reach is given its steps by the first only: its entry action and the
+// call of the event it defers once each, whether the machines are mapped in one run or, in a large
+// file, in runs side by side.
+TEST(Uml1Behaviours, AStateOfTwoMachinesHasItsStepsOnce) {
+  auto model = [](const std::string& padding) {
+    return "<XMI xmi.version='1.2' xmlns:UML='org.omg.xmi.namespace.UML'><XMI.content>"
+           "<UML:Model xmi.id='m' name='M'><UML:Namespace.ownedElement>"
+           "<UML:Class xmi.id='c' name='C'><UML:Classifier.feature>"
+           "<UML:Operation xmi.id='op' name='op'/></UML:Classifier.feature></UML:Class>"
+           "<UML:ActivityGraph xmi.id='first' name='First'><UML:StateMachine.top>"
+           "<UML:CompositeState xmi.id='top' name='Top'><UML:CompositeState.subvertex>"
+           "<UML:ActionState xmi.id='s' name='S'><UML:State.entry>"
+           "<UML:CallAction xmi.id='call' name='call' operation='op'/></UML:State.entry>"
+           "<UML:State.deferrableEvent><UML:CallEvent xmi.idref='ev'/></UML:State.deferrableEvent>"
+           "</UML:ActionState></UML:CompositeState.subvertex></UML:CompositeState>"
+           "</UML:StateMachine.top></UML:ActivityGraph>" +
+           padding +
+           "<UML:ActivityGraph xmi.id='second' name='Second'><UML:StateMachine.top>"
+           "<UML:CompositeState xmi.idref='top'/></UML:StateMachine.top></UML:ActivityGraph>"
+           "<UML:CallEvent xmi.id='ev' name='ev' operation='op'/>"
+           "</UML:Namespace.ownedElement></UML:Model></XMI.content></XMI>";
+  };
+  std::string padding;
+  for (int p = 0; p < 90000; ++p) {
+    const std::string n = std::to_string(p);
+    padding += "<UML:Package xmi.id='pad" + n +
+               "'><UML:Namespace.ownedElement><UML:Class xmi.id='padc" + n +
+               "'/></UML:Namespace.ownedElement></UML:Package>";
+  }
+  for (const std::string& text : {model(""), model(padding)}) {
+    const model_tool::ModelGraph graph = model_tool::LoadModelText(text, "machines.xmi");
+    std::vector<std::string> steps;
+    for (model_tool::ElementIndex step :
+         graph.List(*graph.FindById("s"), model_tool::ListKind::Steps))
+      steps.push_back(graph.MetaclassName(graph.Data(step).metaclass) + " " +
+                      std::string(graph.Data(step).name.View()));
+    EXPECT_EQ(steps, (std::vector<std::string>{"CallAction call", "CallAction ev"})) << text.size();
+    EXPECT_EQ(graph.List(*graph.FindById("second"), model_tool::ListKind::Nodes).size(), 2U);
+  }
+}
+
 // A large file's elements are read in parts, side by side, before they are walked, and its
 // definitions are mapped in runs side by side: with many packages between its first class and the
 // rest, each holding a call that names no operation, the elements after them lie in other parts

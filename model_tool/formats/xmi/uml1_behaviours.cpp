@@ -17,10 +17,12 @@ bool IsStateMachine(std::string_view metaclass) {
 
 void Builder::MapBehaviours() {
   IndexNestedMachines();
-  for (const Definition& def : defs_) {
-    if (def.metaclass == "UseCase") MapUseCaseBehaviours(def);
-    if (IsStateMachine(def.metaclass)) MapStateMachine(def);
-  }
+  MapInRuns(&Builder::MapBehavioursOf);
+}
+
+void Builder::MapBehavioursOf(const Definition& def, GraphLog& out) const {
+  if (def.metaclass == "UseCase") MapUseCaseBehaviours(def, out);
+  if (IsStateMachine(def.metaclass)) MapStateMachine(def, out);
 }
 
 // A machine belongs to the use case it is written in when nothing but wrappers and other
@@ -44,12 +46,12 @@ void Builder::IndexNestedMachines() {
 // In order: collaborations the use case owns; collaborations that name it as their represented
 // classifier; state machines and activity graphs within it or named as its behaviour; state
 // machines and activity graphs whose context it is.
-void Builder::MapUseCaseBehaviours(const Definition& def) {
-  graph_.TouchList(def.element, ListKind::Behaviours);
+void Builder::MapUseCaseBehaviours(const Definition& def, GraphLog& out) const {
+  out.TouchList(def.element, ListKind::Behaviours);
   absl::flat_hash_set<NodeKey> seen;
   auto add = [&](XmlNode behaviour) {
     if (seen.insert(Key(behaviour)).second)
-      graph_.AppendItem(def.element, ListKind::Behaviours, *ElementOf(behaviour));
+      out.AppendItem(def.element, ListKind::Behaviours, *ElementOf(behaviour));
   };
   // What the use case owns: its own ownedElement, and elements written elsewhere that name it
   // as their namespace.
@@ -74,30 +76,30 @@ void Builder::MapUseCaseBehaviours(const Definition& def) {
 
 // Lanes: the context classifier (unless it is a use case), then the partitions. Nodes: the
 // state vertices from the top state down, in pre-order.
-void Builder::MapStateMachine(const Definition& def) {
-  behaviours_.push_back(def.node);
-  graph_.TouchList(def.element, ListKind::Lanes);
-  graph_.TouchList(def.element, ListKind::Nodes);
+void Builder::MapStateMachine(const Definition& def, GraphLog& out) const {
+  out.Behaviour(def.node);
+  out.TouchList(def.element, ListKind::Lanes);
+  out.TouchList(def.element, ListKind::Nodes);
   const XmiRef context = Value(def, "context");
   if (context.Resolved() && Def(context.target)) {
     const XmlNode classifier = FinalClassifier(context.target);
     if (classifier && MetaclassOf(classifier) != "UseCase") {
       const std::string name = doc_.Name(classifier);
-      const ElementIndex lane = AddFacade("Partition", def.node, "context", name);
-      graph_.SetRef(lane, RefKind::Subject, ClassifierRef(classifier, name));
-      graph_.AppendItem(def.element, ListKind::Lanes, lane);
+      const ElementIndex lane = out.Facade("Partition", def.node, "context", name);
+      out.SetRef(lane, RefKind::Subject, ClassifierRef(classifier, name));
+      out.AppendItem(def.element, ListKind::Lanes, lane);
     }
   } else if (!context.raw.empty()) {
-    NoteUnresolved(def.node, "context", context);
+    NoteUnresolved(def.node, "context", context, out);
   }
-  MapPartitions(def, def.element);
+  MapPartitions(def, def.element, out);
   for (XmlNode vertex : StateVertices(def.node)) {
-    graph_.AppendItem(def.element, ListKind::Nodes, *ElementOf(vertex));
-    MapStateSteps(vertex);
+    out.AppendItem(def.element, ListKind::Nodes, *ElementOf(vertex));
+    MapStateSteps(vertex, out);
   }
 }
 
-std::vector<XmlNode> Builder::StateVertices(XmlNode machine) {
+std::vector<XmlNode> Builder::StateVertices(XmlNode machine) const {
   std::vector<XmlNode> vertices;
   absl::flat_hash_set<NodeKey> seen;
   std::vector<XmlNode> stack;
@@ -118,12 +120,13 @@ std::vector<XmlNode> Builder::StateVertices(XmlNode machine) {
 // transitions, and a call of the operation of each call event it defers or that triggers one
 // of its outgoing transitions (how activity graphs of some tools say that an action state, or
 // a decision, calls an operation of the graph's context).
-void Builder::MapStateSteps(XmlNode state) {
+void Builder::MapStateSteps(XmlNode state, GraphLog& out) const {
   const ElementIndex element = *ElementOf(state);
-  graph_.TouchList(element, ListKind::Steps);
-  if (!mappedStates_.insert(Key(state)).second) return;
+  out.TouchList(element, ListKind::Steps);
+  // A state of several machines is given its steps by the first.
+  const std::size_t once = out.Once(state);
   for (std::string_view property : {"entry", "doActivity", "exit"})
-    for (XmlNode action : Targets(state, property)) AppendActionSteps(element, action);
+    for (XmlNode action : Targets(state, property)) AppendActionSteps(element, action, out);
 
   Nodes outgoing = Targets(state, "outgoing");
   if (auto it = transitionsBySource_.find(Key(state)); it != transitionsBySource_.end())
@@ -133,12 +136,12 @@ void Builder::MapStateSteps(XmlNode state) {
   for (XmlNode transition : outgoing) {
     if (MetaclassOf(transition) != "Transition" || !seenTransitions.insert(Key(transition)).second)
       continue;
-    for (XmlNode action : Targets(transition, "effect")) AppendActionSteps(element, action);
-    for (XmlNode trigger : TargetsNoting(*Def(transition), "trigger"))
+    for (XmlNode action : Targets(transition, "effect")) AppendActionSteps(element, action, out);
+    for (XmlNode trigger : TargetsNoting(*Def(transition), "trigger", out))
       if (MetaclassOf(trigger) == "CallEvent") callEvents.push_back(trigger);
   }
   std::vector<XmlNode> deferred;
-  for (XmlNode event : TargetsNoting(*Def(state), "deferrableEvent"))
+  for (XmlNode event : TargetsNoting(*Def(state), "deferrableEvent", out))
     if (MetaclassOf(event) == "CallEvent") deferred.push_back(event);
   callEvents.insert(callEvents.begin(), deferred.begin(), deferred.end());
 
@@ -146,12 +149,13 @@ void Builder::MapStateSteps(XmlNode state) {
   for (XmlNode event : callEvents) {
     const std::string name = doc_.Name(event);
     const std::string role = ++calls == 1 ? "call" : "call" + std::to_string(calls);
-    const ElementIndex call = AddFacade("CallAction", state, role, name);
-    graph_.SetAction(call, call);
-    graph_.SetRef(call, RefKind::Call,
-                  OperationRef(event, name.empty() ? doc_.Name(state) : name, documentNotes_));
-    graph_.AppendItem(element, ListKind::Steps, call);
+    const ElementIndex call = out.Facade("CallAction", state, role, name);
+    out.SetAction(call, call);
+    out.SetRef(call, RefKind::Call,
+               OperationRef(event, name.empty() ? doc_.Name(state) : name, out));
+    out.AppendItem(element, ListKind::Steps, call);
   }
+  out.EndOnce(once);
 }
 
 // The action itself, or the actions of an action sequence flattened in order, each once.
@@ -174,15 +178,15 @@ std::vector<XmlNode> Builder::FlattenedActions(XmlNode action) const {
 }
 
 // Appends the action, or the actions of an action sequence (flattened), as steps.
-void Builder::AppendActionSteps(ElementIndex state, XmlNode action) {
+void Builder::AppendActionSteps(ElementIndex state, XmlNode action, GraphLog& out) const {
   for (XmlNode node : FlattenedActions(action))
     if (MetaclassOf(node).ends_with("Action"))
-      graph_.AppendItem(state, ListKind::Steps, *ElementOf(node));
+      out.AppendItem(state, ListKind::Steps, *ElementOf(node));
 }
 
 // Partitions in pre-order; partitions nested in a partition's contents (as some tools group
 // lanes in a dimension) follow the one that holds them.
-void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
+void Builder::MapPartitions(const Definition& def, ElementIndex machine, GraphLog& out) const {
   std::vector<XmlNode> stack;
   const Nodes top = Targets(def, "partition");
   stack.assign(top.rbegin(), top.rend());
@@ -192,9 +196,9 @@ void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
     stack.pop_back();
     if (MetaclassOf(partition) != "Partition" || !seen.insert(Key(partition)).second) continue;
     const ElementIndex lane = *ElementOf(partition);
-    const Nodes contents = TargetsNoting(*Def(partition), "contents");
-    graph_.SetRef(lane, RefKind::Subject, PartitionSubject(partition, contents));
-    graph_.AppendItem(machine, ListKind::Lanes, lane);
+    const Nodes contents = TargetsNoting(*Def(partition), "contents", out);
+    out.SetRef(lane, RefKind::Subject, PartitionSubject(partition, contents, out));
+    out.AppendItem(machine, ListKind::Lanes, lane);
     std::vector<XmlNode> nested;
     for (XmlNode content : contents)
       if (MetaclassOf(content) == "Partition") nested.push_back(content);
@@ -204,7 +208,7 @@ void Builder::MapPartitions(const Definition& def, ElementIndex machine) {
 
 // UML 1.x partitions name no classifier of their own: the first classifier among their
 // contents stands for them, else the one classifier of the file that has the partition's name.
-RefData Builder::PartitionSubject(XmlNode partition, const Nodes& contents) {
+RefData Builder::PartitionSubject(XmlNode partition, const Nodes& contents, NoteSink& notes) const {
   const std::string name(NameOf(*Def(partition)));
   for (XmlNode content : contents) {
     if (IsPlaceholderRootClass(content)) continue;
@@ -218,9 +222,9 @@ RefData Builder::PartitionSubject(XmlNode partition, const Nodes& contents) {
     if (FinalClassifier(c) && !IsPlaceholderRootClass(c)) candidates.push_back(c);
   if (candidates.size() != 1) {
     if (candidates.size() > 1)
-      doc_.Note("reference ambiguous", doc_.GraphId(partition),
-                "the partition " + Quote(name) + " has the name of " +
-                    std::to_string(candidates.size()) + " classifiers; it stands for none");
+      notes.Note("reference ambiguous", doc_.GraphId(partition),
+                 "the partition " + Quote(name) + " has the name of " +
+                     std::to_string(candidates.size()) + " classifiers; it stands for none");
     return {0, name, ""};
   }
   RefData subject = ClassifierRef(candidates.front(), name);

@@ -146,6 +146,8 @@ class Builder {
   // the index and the elements added before it hold, so a log can be written ahead of its turn.
   void MapStructure();
   void MapDefinition(const Definition& def, GraphLog& out) const;
+  // Maps every definition through map, in runs, as MapStructure says.
+  void MapInRuns(void (Builder::*map)(const Definition&, GraphLog&) const);
   // Writes log into the graph and the document's notes.
   void MakeGood(const GraphLog& log);
   void MapNamespace(const Definition& def, GraphLog& out) const;
@@ -189,15 +191,16 @@ class Builder {
 
   // --- Behaviours (uml1_behaviours.cpp) --------------------------------------------------
   void MapBehaviours();
-  void MapUseCaseBehaviours(const Definition& def);
+  void MapBehavioursOf(const Definition& def, GraphLog& out) const;
+  void MapUseCaseBehaviours(const Definition& def, GraphLog& out) const;
   void IndexNestedMachines();
-  void MapStateMachine(const Definition& def);
-  std::vector<XmlNode> StateVertices(XmlNode machine);
-  void MapStateSteps(XmlNode state);
-  void AppendActionSteps(ElementIndex state, XmlNode action);
+  void MapStateMachine(const Definition& def, GraphLog& out) const;
+  std::vector<XmlNode> StateVertices(XmlNode machine) const;
+  void MapStateSteps(XmlNode state, GraphLog& out) const;
+  void AppendActionSteps(ElementIndex state, XmlNode action, GraphLog& out) const;
   std::vector<XmlNode> FlattenedActions(XmlNode action) const;
-  void MapPartitions(const Definition& def, ElementIndex machine);
-  RefData PartitionSubject(XmlNode partition, const Nodes& contents);
+  void MapPartitions(const Definition& def, ElementIndex machine, GraphLog& out) const;
+  RefData PartitionSubject(XmlNode partition, const Nodes& contents, NoteSink& notes) const;
   void InferParticipants();
   std::vector<XmlNode> CalledOperations(ElementIndex behaviour) const;
   bool HasResolvedParticipant(ElementIndex behaviour) const;

@@ -28,6 +28,12 @@ void GraphLog::Behaviour(XmlNode behaviour) {
   Add({Op::kBehaviour, 0, 0, 0, static_cast<ElementIndex>(nodes_.size() - 1)});
 }
 
+std::size_t GraphLog::Once(XmlNode node) {
+  nodes_.push_back(node);
+  Add({Op::kOnce, 0, 0, 0, static_cast<ElementIndex>(nodes_.size() - 1)});
+  return entries_.size() - 1;
+}
+
 std::string_view GraphLog::Text(const Entry& entry, std::uint32_t i) const {
   const std::uint32_t at = entry.firstText + i;
   const std::uint32_t begin = at == 0 ? 0 : textEnds_[at - 1];

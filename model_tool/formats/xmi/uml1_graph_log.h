@@ -4,6 +4,7 @@
 // as when each definition is written as it is mapped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -37,6 +38,8 @@ class GraphLog final : public NoteSink {
     kFacade,        // item: its owner's place among the nodes; texts: metaclass, role, name
     kLater,         // item: a definition whose step is taken in turn, as it is made good
     kBehaviour,     // item: the behaviour's place among the nodes
+    kOnce,          // item: the node's place among the nodes; number: the entries that follow
+                    // and are made good only for the node's first such entry
   };
   struct Entry {
     Op op;
@@ -70,6 +73,12 @@ class GraphLog final : public NoteSink {
   // A step of the definition at place def that is taken in turn, where this entry stands.
   void Later(std::uint32_t def) { Add({Op::kLater, 0, 0, 0, def}); }
   void Behaviour(XmlNode behaviour);
+  // The entries written from Once(node) to EndOnce(its answer) are made good only the first time
+  // node is met so: a state held by several machines has its steps mapped once.
+  std::size_t Once(XmlNode node);
+  void EndOnce(std::size_t once) {
+    entries_[once].number = static_cast<std::int32_t>(entries_.size() - once - 1);
+  }
 
   const std::vector<Entry>& Entries() const { return entries_; }
   std::string_view Text(const Entry& entry, std::uint32_t i) const;

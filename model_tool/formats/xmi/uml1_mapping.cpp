@@ -554,6 +554,10 @@ void Builder::MapStructure() {
     graph_.TouchList(*syntheticRoot_, ListKind::Packages);
   }
   FindClosedClassifiers();
+  MapInRuns(&Builder::MapDefinition);
+}
+
+void Builder::MapInRuns(void (Builder::*map)(const Definition&, GraphLog&) const) {
   // Runs of definitions, each mapped into a log of its own and made good in turn. A large file's
   // runs are mapped side by side, a batch of them at a time, so that the logs waiting to be made
   // good stay small.
@@ -566,7 +570,7 @@ void Builder::MapStructure() {
     const auto mapRun = [&](std::size_t run) {
       const std::size_t begin = (batch + run) * kRun;
       for (std::size_t def = begin; def < std::min(defs_.size(), begin + kRun); ++def)
-        MapDefinition(defs_[def], logs[run]);
+        (this->*map)(defs_[def], logs[run]);
     };
     if (count > 1) {
       std::atomic<std::size_t> next = 0;
@@ -597,11 +601,14 @@ void Builder::MapDefinition(const Definition& def, GraphLog& out) const {
 }
 
 void Builder::MakeGood(const GraphLog& log) {
+  constexpr ElementIndex kNoFacade = UINT32_MAX;
   std::vector<ElementIndex> facades;
   const auto element = [&](ElementIndex index) {
     return index & GraphLog::kFacadeMark ? facades[index & ~GraphLog::kFacadeMark] : index;
   };
-  for (const GraphLog::Entry& entry : log.Entries()) {
+  const std::vector<GraphLog::Entry>& entries = log.Entries();
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    const GraphLog::Entry& entry = *it;
     const ElementIndex owner = element(entry.owner);
     const auto list = static_cast<ListKind>(entry.kind);
     switch (entry.op) {
@@ -633,6 +640,13 @@ void Builder::MakeGood(const GraphLog& log) {
         break;
       }
       case GraphLog::Op::kBehaviour: behaviours_.push_back(log.NodeAt(entry.item)); break;
+      case GraphLog::Op::kOnce:
+        if (!mappedStates_.insert(Key(log.NodeAt(entry.item))).second) {
+          // Facades written in what is passed over keep their places, though none is made.
+          for (std::int32_t skipped = 0; skipped < entry.number; ++skipped)
+            if ((++it)->op == GraphLog::Op::kFacade) facades.push_back(kNoFacade);
+        }
+        break;
     }
   }
 }
