@@ -85,7 +85,7 @@ void Builder::MapStateMachine(const Definition& def, GraphLog& out) const {
     const XmlNode classifier = FinalClassifier(context.target);
     if (classifier && MetaclassOf(classifier) != "UseCase") {
       const std::string name = doc_.Name(classifier);
-      const ElementIndex lane = out.Facade("Partition", def.node, "context", name);
+      const ElementIndex lane = out.Facade(def.node, {"Partition", "context", name});
       out.SetRef(lane, RefKind::Subject, ClassifierRef(classifier, name));
       out.AppendItem(def.element, ListKind::Lanes, lane);
     }
@@ -149,13 +149,13 @@ void Builder::MapStateSteps(XmlNode state, GraphLog& out) const {
   for (XmlNode event : callEvents) {
     const std::string name = doc_.Name(event);
     const std::string role = ++calls == 1 ? "call" : "call" + std::to_string(calls);
-    const ElementIndex call = out.Facade("CallAction", state, role, name);
+    const ElementIndex call = out.Facade(state, {"CallAction", role, name});
     out.SetAction(call, call);
     out.SetRef(call, RefKind::Call,
                OperationRef(event, name.empty() ? doc_.Name(state) : name, out));
     out.AppendItem(element, ListKind::Steps, call);
   }
-  out.EndOnce(once);
+  out.EndGroup(once);
 }
 
 // The action itself, or the actions of an action sequence flattened in order, each once.

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "model_tool/formats/xmi/generalization_lineage.h"
+#include "model_tool/formats/xmi/graph_log.h"
 #include "model_tool/formats/xmi/text_hash.h"
-#include "model_tool/formats/xmi/uml1_graph_log.h"
 #include "model_tool/formats/xmi/uml1_mapping.h"
 #include "model_tool/formats/xmi/uml1_property_reader.h"
 #include "model_tool/formats/xmi/xmi_document.h"

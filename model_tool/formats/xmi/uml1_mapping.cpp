@@ -597,7 +597,7 @@ void Builder::MapDefinition(const Definition& def, GraphLog& out) const {
   if (mc == "Message") MapMessage(def, out);
   if (mc.ends_with("Action") || mc == "ActionSequence") MapAction(def, out);
   if (def.classifier && !MapOwnOperations(def, out))
-    out.Later(static_cast<std::uint32_t>(&def - defs_.data()));
+    out.Later(0, 0, static_cast<ElementIndex>(&def - defs_.data()));
 }
 
 void Builder::MakeGood(const GraphLog& log) {
@@ -647,6 +647,9 @@ void Builder::MakeGood(const GraphLog& log) {
             if ((++it)->op == GraphLog::Op::kFacade) facades.push_back(kNoFacade);
         }
         break;
+      case GraphLog::Op::kSetRefTo:  // every element is made before the logs are written
+      case GraphLog::Op::kPresent:
+      case GraphLog::Op::kUnlessRef: break;
     }
   }
 }
@@ -912,7 +915,7 @@ void Builder::MapRole(const Definition& def, ElementIndex collaboration, GraphLo
   out.SetRef(def.element, RefKind::Base, ClassifierRef(bases.front(), label));
   for (std::size_t i = 1; i < bases.size(); ++i) {
     const ElementIndex extra =
-        out.Facade("ClassifierRole", def.node, "base" + std::to_string(i + 1), label);
+        out.Facade(def.node, {"ClassifierRole", "base" + std::to_string(i + 1), label});
     out.SetRef(extra, RefKind::Base, ClassifierRef(bases[i], label));
     out.AppendItem(collaboration, ListKind::Roles, extra);
   }
@@ -948,7 +951,7 @@ void Builder::MapMessage(const Definition& def, GraphLog& out) const {
     out.SetAction(def.element, *ElementOf(action));
     return;
   }
-  out.SetAction(def.element, out.Facade("Action", def.node, "action", NameOf(def)));
+  out.SetAction(def.element, out.Facade(def.node, {"Action", "action", NameOf(def)}));
 }
 
 // A call that names no operation and has no name of its own is labelled by its message.

@@ -1,7 +1,8 @@
-// What mapping a run of UML 1.x definitions writes, kept in order to be made good in the graph
-// later: runs of a large file's definitions are mapped side by side, each into its own log, and
-// the logs are then written one after the other, as the definitions come. The graph ends the same
-// as when each definition is written as it is mapped.
+// What mapping a run of an XMI document's elements writes, kept in order to be made good in the
+// graph later: runs of a large file's elements are mapped side by side, each into its own log, and
+// the logs are then made good one after the other, as the elements come. The graph ends the same
+// as when each element is written as it is mapped. Each mapping makes its logs good itself; the
+// entries say what to write, and which elements they name.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@
 #include "model_tool/formats/xmi/xml_tree.h"
 #include "model_tool/graph/model_graph.h"
 
-namespace model_tool::uml1 {
+namespace model_tool {
 
 // Where a mapping step's notes go: the document's, or a log that keeps them in order.
 class NoteSink {
@@ -32,14 +33,18 @@ class GraphLog final : public NoteSink {
     kAppendItem,    // kind: the ListKind; item
     kAddListTail,   // kind: the ListKind; item: the list's owner it goes on in
     kSetRef,        // kind: the RefKind; number: the reference's kind; texts: text, targetId
+    kSetRefTo,      // the same, but for the targetId: the Id of the element item
     kSetAction,     // item: the action
     kSetParameter,  // number: the parameter's kind; texts: its type name
     kNote,          // texts: category, id, detail
-    kFacade,        // item: its owner's place among the nodes; texts: metaclass, role, name
-    kLater,         // item: a definition whose step is taken in turn, as it is made good
+    kFacade,        // item: a node's place among the nodes; texts: up to three, the mapping's
+    kPresent,       // item: the place among the nodes of a node to present, if it is not yet
+    kLater,         // kind: which; owner, item, number: the mapping's; a step taken in turn
     kBehaviour,     // item: the behaviour's place among the nodes
     kOnce,          // item: the node's place among the nodes; number: the entries that follow
                     // and are made good only for the node's first such entry
+    kUnlessRef,     // kind: the RefKind; number: the entries that follow and are made good only
+                    // while owner has no such reference
   };
   struct Entry {
     Op op;
@@ -49,9 +54,12 @@ class GraphLog final : public NoteSink {
     ElementIndex item = 0;
     std::uint32_t firstText = 0;  // its first text's place among the texts
   };
-  // The index a facade made by the log stands under in its later entries: the facade's place
-  // among the log's facades, in this bit. No graph holds half as many elements.
+  // The indexes that stand in the log's entries for elements it makes: a facade's place among the
+  // log's facades, or a presented node's place among its nodes, in these bits. No graph holds a
+  // quarter as many elements.
   static constexpr ElementIndex kFacadeMark = ElementIndex{1} << 31;
+  static constexpr ElementIndex kPresentMark = ElementIndex{1} << 30;
+  static constexpr ElementIndex kPlace = kPresentMark - 1;
 
   void TouchList(ElementIndex owner, ListKind list) { Add({Op::kTouchList, Kind(list), 0, owner}); }
   void AppendItem(ElementIndex owner, ListKind list, ElementIndex item) {
@@ -61,34 +69,53 @@ class GraphLog final : public NoteSink {
     Add({Op::kAddListTail, Kind(list), 0, owner, from});
   }
   void SetRef(ElementIndex owner, RefKind ref, const RefData& data);
+  // A reference whose targetId is the Id of the element target, once it is made.
+  void SetRefTo(ElementIndex owner, RefKind ref, std::int32_t kind, std::string_view text,
+                ElementIndex target);
   void SetAction(ElementIndex owner, ElementIndex action) {
     Add({Op::kSetAction, 0, 0, owner, action});
   }
   void SetParameter(ElementIndex parameter, std::int32_t kind, std::string_view typeName);
   void Note(std::string_view category, std::string_view id, std::string_view detail) override;
-  // A facade of metaclass, named name, for owner's role; what it returns stands for the facade
-  // in this log's entries.
-  ElementIndex Facade(std::string_view metaclass, XmlNode owner, std::string_view role,
-                      std::string_view name);
-  // A step of the definition at place def that is taken in turn, where this entry stands.
-  void Later(std::uint32_t def) { Add({Op::kLater, 0, 0, 0, def}); }
+  // A facade, with owner and texts for the mapping to make it from; what it returns stands for the
+  // facade in this log's entries.
+  ElementIndex Facade(XmlNode owner, std::initializer_list<std::string_view> texts);
+  // The element presenting node, made where it stands if it is not yet; what it returns stands
+  // for it in this log's entries.
+  ElementIndex Present(XmlNode node);
+  // A step the mapping takes in turn, where this entry stands.
+  void Later(std::uint8_t which, ElementIndex owner, ElementIndex item, std::int32_t number = 0) {
+    Add({Op::kLater, which, number, owner, item});
+  }
   void Behaviour(XmlNode behaviour);
-  // The entries written from Once(node) to EndOnce(its answer) are made good only the first time
+  // The entries written from Once(node) to EndGroup(its answer) are made good only the first time
   // node is met so: a state held by several machines has its steps mapped once.
   std::size_t Once(XmlNode node);
-  void EndOnce(std::size_t once) {
-    entries_[once].number = static_cast<std::int32_t>(entries_.size() - once - 1);
+  // The entries written from UnlessRef to EndGroup are made good only while owner has no ref.
+  std::size_t UnlessRef(ElementIndex owner, RefKind ref) {
+    Add({Op::kUnlessRef, static_cast<std::uint8_t>(ref), 0, owner});
+    return entries_.size() - 1;
   }
+  void EndGroup(std::size_t group) {
+    entries_[group].number = static_cast<std::int32_t>(entries_.size() - group - 1);
+  }
+  // Nodes kept for the mapping's own steps: the place of the first.
+  ElementIndex KeepNodes(const std::vector<XmlNode>& nodes);
 
   const std::vector<Entry>& Entries() const { return entries_; }
   std::string_view Text(const Entry& entry, std::uint32_t i) const;
   XmlNode NodeAt(ElementIndex place) const { return nodes_[place]; }
+  std::size_t NodeCount() const { return nodes_.size(); }
   void Clear();
 
  private:
   static std::uint8_t Kind(ListKind list) { return static_cast<std::uint8_t>(list); }
   void Add(const Entry& entry) { entries_.push_back(entry); }
   std::uint32_t AddTexts(std::initializer_list<std::string_view> texts);
+  ElementIndex AddNode(XmlNode node) {
+    nodes_.push_back(node);
+    return static_cast<ElementIndex>(nodes_.size() - 1);
+  }
 
   std::vector<Entry> entries_;
   std::string text_;                     // every entry's texts, one after another
@@ -97,4 +124,4 @@ class GraphLog final : public NoteSink {
   ElementIndex facades_ = 0;
 };
 
-}  // namespace model_tool::uml1
+}  // namespace model_tool

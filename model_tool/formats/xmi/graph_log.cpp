@@ -1,10 +1,15 @@
-#include "model_tool/formats/xmi/uml1_graph_log.h"
+#include "model_tool/formats/xmi/graph_log.h"
 
-namespace model_tool::uml1 {
+namespace model_tool {
 
 void GraphLog::SetRef(ElementIndex owner, RefKind ref, const RefData& data) {
   Add({Op::kSetRef, static_cast<std::uint8_t>(ref), data.kind, owner, 0,
        AddTexts({data.text, data.targetId})});
+}
+
+void GraphLog::SetRefTo(ElementIndex owner, RefKind ref, std::int32_t kind, std::string_view text,
+                        ElementIndex target) {
+  Add({Op::kSetRefTo, static_cast<std::uint8_t>(ref), kind, owner, target, AddTexts({text})});
 }
 
 void GraphLog::SetParameter(ElementIndex parameter, std::int32_t kind, std::string_view typeName) {
@@ -15,23 +20,28 @@ void GraphLog::Note(std::string_view category, std::string_view id, std::string_
   Add({Op::kNote, 0, 0, 0, 0, AddTexts({category, id, detail})});
 }
 
-ElementIndex GraphLog::Facade(std::string_view metaclass, XmlNode owner, std::string_view role,
-                              std::string_view name) {
-  nodes_.push_back(owner);
-  Add({Op::kFacade, 0, 0, 0, static_cast<ElementIndex>(nodes_.size() - 1),
-       AddTexts({metaclass, role, name})});
+ElementIndex GraphLog::Facade(XmlNode owner, std::initializer_list<std::string_view> texts) {
+  Add({Op::kFacade, 0, 0, 0, AddNode(owner), AddTexts(texts)});
   return kFacadeMark | facades_++;
 }
 
-void GraphLog::Behaviour(XmlNode behaviour) {
-  nodes_.push_back(behaviour);
-  Add({Op::kBehaviour, 0, 0, 0, static_cast<ElementIndex>(nodes_.size() - 1)});
+ElementIndex GraphLog::Present(XmlNode node) {
+  const ElementIndex place = AddNode(node);
+  Add({Op::kPresent, 0, 0, 0, place});
+  return kPresentMark | place;
 }
 
+void GraphLog::Behaviour(XmlNode behaviour) { Add({Op::kBehaviour, 0, 0, 0, AddNode(behaviour)}); }
+
 std::size_t GraphLog::Once(XmlNode node) {
-  nodes_.push_back(node);
-  Add({Op::kOnce, 0, 0, 0, static_cast<ElementIndex>(nodes_.size() - 1)});
+  Add({Op::kOnce, 0, 0, 0, AddNode(node)});
   return entries_.size() - 1;
+}
+
+ElementIndex GraphLog::KeepNodes(const std::vector<XmlNode>& nodes) {
+  const auto first = static_cast<ElementIndex>(nodes_.size());
+  nodes_.insert(nodes_.end(), nodes.begin(), nodes.end());
+  return first;
 }
 
 std::string_view GraphLog::Text(const Entry& entry, std::uint32_t i) const {
@@ -57,4 +67,4 @@ std::uint32_t GraphLog::AddTexts(std::initializer_list<std::string_view> texts) 
   return first;
 }
 
-}  // namespace model_tool::uml1
+}  // namespace model_tool
