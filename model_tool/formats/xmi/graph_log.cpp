@@ -44,6 +44,59 @@ ElementIndex GraphLog::KeepNodes(const std::vector<XmlNode>& nodes) {
   return first;
 }
 
+void GraphLog::MakeGood(ModelGraph& graph, NoteSink& notes, Steps& steps) const {
+  constexpr ElementIndex kNotMade = UINT32_MAX;
+  std::vector<ElementIndex> facades;
+  std::vector<ElementIndex> presented;
+  const auto element = [&](ElementIndex index) {
+    if (index & kFacadeMark) return facades[index & ~kFacadeMark];
+    if (index & kPresentMark) return presented[index & kPlace];
+    return index;
+  };
+  // What a group passes over is not made: what stands for it keeps its place.
+  const auto passOver = [&](std::vector<Entry>::const_iterator& it, std::int32_t entries) {
+    for (std::int32_t skipped = 0; skipped < entries; ++skipped)
+      if ((++it)->op == Op::kFacade) facades.push_back(kNotMade);
+  };
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    const Entry& entry = *it;
+    const ElementIndex owner = element(entry.owner);
+    const auto list = static_cast<ListKind>(entry.kind);
+    const auto ref = static_cast<RefKind>(entry.kind);
+    switch (entry.op) {
+      case Op::kTouchList: graph.TouchList(owner, list); break;
+      case Op::kAppendItem: graph.AppendItem(owner, list, element(entry.item)); break;
+      case Op::kAddListTail: graph.AddListTail(owner, list, element(entry.item)); break;
+      case Op::kSetRef:
+        graph.SetRef(owner, ref, entry.number, Text(entry, 0), Text(entry, 1));
+        break;
+      case Op::kSetRefTo:
+        graph.SetRef(owner, ref, entry.number, Text(entry, 0),
+                     graph.Data(element(entry.item)).id.View());
+        break;
+      case Op::kSetAction: graph.SetAction(owner, element(entry.item)); break;
+      case Op::kSetParameter:
+        graph.Data(owner).parameterKind = entry.number;
+        graph.SetTypeName(owner, Text(entry, 0));
+        break;
+      case Op::kNote: notes.Note(Text(entry, 0), Text(entry, 1), Text(entry, 2)); break;
+      case Op::kFacade: facades.push_back(steps.MakeFacade(*this, entry)); break;
+      case Op::kPresent:
+        if (presented.size() <= entry.item) presented.resize(entry.item + 1, kNotMade);
+        presented[entry.item] = steps.MakePresented(nodes_[entry.item]);
+        break;
+      case Op::kLater: steps.TakeLater(*this, entry, owner, element(entry.item)); break;
+      case Op::kBehaviour: steps.KeepBehaviour(nodes_[entry.item]); break;
+      case Op::kOnce:
+        if (!steps.FirstTime(nodes_[entry.item])) passOver(it, entry.number);
+        break;
+      case Op::kUnlessRef:
+        if (graph.Ref(owner, ref)) passOver(it, entry.number);
+        break;
+    }
+  }
+}
+
 std::string_view GraphLog::Text(const Entry& entry, std::uint32_t i) const {
   const std::uint32_t at = entry.firstText + i;
   const std::uint32_t begin = at == 0 ? 0 : textEnds_[at - 1];

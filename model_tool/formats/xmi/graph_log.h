@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model_tool/formats/xmi/xmi_document.h"
 #include "model_tool/formats/xmi/xml_tree.h"
 #include "model_tool/graph/model_graph.h"
 
@@ -24,6 +25,18 @@ class NoteSink {
 
  protected:
   ~NoteSink() = default;
+};
+
+// The document's notes, as a mapping step's notes go when it writes the graph itself.
+class DocumentNotes final : public NoteSink {
+ public:
+  explicit DocumentNotes(XmiDocument& doc) : doc_(doc) {}
+  void Note(std::string_view category, std::string_view id, std::string_view detail) override {
+    doc_.Note(std::string(category), std::string(id), std::string(detail));
+  }
+
+ private:
+  XmiDocument& doc_;
 };
 
 class GraphLog final : public NoteSink {
@@ -101,6 +114,24 @@ class GraphLog final : public NoteSink {
   }
   // Nodes kept for the mapping's own steps: the place of the first.
   ElementIndex KeepNodes(const std::vector<XmlNode>& nodes);
+
+  // What a mapping does for the entries that are its own.
+  class Steps {
+   public:
+    virtual ElementIndex MakeFacade(const GraphLog& log, const Entry& entry) = 0;
+    virtual ElementIndex MakePresented(XmlNode node) = 0;
+    // owner and item are the entry's, with the elements the log stands for in place.
+    virtual void TakeLater(const GraphLog& log, const Entry& entry, ElementIndex owner,
+                           ElementIndex item) = 0;
+    virtual void KeepBehaviour(XmlNode behaviour) = 0;
+    // Whether node is met by a Once entry for the first time.
+    virtual bool FirstTime(XmlNode node) = 0;
+
+   protected:
+    ~Steps() = default;
+  };
+  // Writes the entries, in order, into graph and notes.
+  void MakeGood(ModelGraph& graph, NoteSink& notes, Steps& steps) const;
 
   const std::vector<Entry>& Entries() const { return entries_; }
   std::string_view Text(const Entry& entry, std::uint32_t i) const;

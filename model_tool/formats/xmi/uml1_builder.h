@@ -51,7 +51,7 @@ struct Definition {
   bool HasOwner() const { return ownerDef != kNoOwner; }
 };
 
-class Builder {
+class Builder : private GraphLog::Steps {
  public:
   explicit Builder(XmiDocument& doc)
       : doc_(doc),
@@ -149,7 +149,14 @@ class Builder {
   // Maps every definition through map, in runs, as MapStructure says.
   void MapInRuns(void (Builder::*map)(const Definition&, GraphLog&) const);
   // Writes log into the graph and the document's notes.
-  void MakeGood(const GraphLog& log);
+  void MakeGood(const GraphLog& log) { log.MakeGood(graph_, documentNotes_, *this); }
+  ElementIndex MakeFacade(const GraphLog& log, const GraphLog::Entry& entry) override;
+  ElementIndex MakePresented(XmlNode node) override { return *ElementOf(node); }
+  // The operations of the definition at item's place, which walk lineages.
+  void TakeLater(const GraphLog& log, const GraphLog::Entry& entry, ElementIndex owner,
+                 ElementIndex item) override;
+  void KeepBehaviour(XmlNode behaviour) override { behaviours_.push_back(behaviour); }
+  bool FirstTime(XmlNode state) override { return mappedStates_.insert(Key(state)).second; }
   void MapNamespace(const Definition& def, GraphLog& out) const;
   void AppendHoistedUseCases(ElementIndex owner, const Definition& classifier, GraphLog& out) const;
   // Its own operations and its generals' lists, for a classifier that inherits only so; false
@@ -206,18 +213,6 @@ class Builder {
   bool HasResolvedParticipant(ElementIndex behaviour) const;
   ElementIndex AddFacade(std::string_view metaclass, XmlNode owner, const std::string& role,
                          const std::string& name);
-
-  // The document's notes, as a mapping step's notes go when it writes the graph itself.
-  class DocumentNotes final : public NoteSink {
-   public:
-    explicit DocumentNotes(XmiDocument& doc) : doc_(doc) {}
-    void Note(std::string_view category, std::string_view id, std::string_view detail) override {
-      doc_.Note(std::string(category), std::string(id), std::string(detail));
-    }
-
-   private:
-    XmiDocument& doc_;
-  };
 
   XmiDocument& doc_;
   DocumentNotes documentNotes_{doc_};

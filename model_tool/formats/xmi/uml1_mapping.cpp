@@ -600,58 +600,15 @@ void Builder::MapDefinition(const Definition& def, GraphLog& out) const {
     out.Later(0, 0, static_cast<ElementIndex>(&def - defs_.data()));
 }
 
-void Builder::MakeGood(const GraphLog& log) {
-  constexpr ElementIndex kNoFacade = UINT32_MAX;
-  std::vector<ElementIndex> facades;
-  const auto element = [&](ElementIndex index) {
-    return index & GraphLog::kFacadeMark ? facades[index & ~GraphLog::kFacadeMark] : index;
-  };
-  const std::vector<GraphLog::Entry>& entries = log.Entries();
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
-    const GraphLog::Entry& entry = *it;
-    const ElementIndex owner = element(entry.owner);
-    const auto list = static_cast<ListKind>(entry.kind);
-    switch (entry.op) {
-      case GraphLog::Op::kTouchList: graph_.TouchList(owner, list); break;
-      case GraphLog::Op::kAppendItem: graph_.AppendItem(owner, list, element(entry.item)); break;
-      case GraphLog::Op::kAddListTail: graph_.AddListTail(owner, list, element(entry.item)); break;
-      case GraphLog::Op::kSetRef:
-        graph_.SetRef(owner, static_cast<RefKind>(entry.kind), entry.number, log.Text(entry, 0),
-                      log.Text(entry, 1));
-        break;
-      case GraphLog::Op::kSetAction: graph_.SetAction(owner, element(entry.item)); break;
-      case GraphLog::Op::kSetParameter:
-        graph_.Data(owner).parameterKind = entry.number;
-        graph_.SetTypeName(owner, log.Text(entry, 0));
-        break;
-      case GraphLog::Op::kNote:
-        doc_.Note(std::string(log.Text(entry, 0)), std::string(log.Text(entry, 1)),
-                  std::string(log.Text(entry, 2)));
-        break;
-      case GraphLog::Op::kFacade:
-        facades.push_back(AddFacade(log.Text(entry, 0), log.NodeAt(entry.item),
-                                    std::string(log.Text(entry, 1)),
-                                    std::string(log.Text(entry, 2))));
-        break;
-      case GraphLog::Op::kLater: {
-        GraphLog now;
-        MapOperations(defs_[entry.item], now);
-        MakeGood(now);
-        break;
-      }
-      case GraphLog::Op::kBehaviour: behaviours_.push_back(log.NodeAt(entry.item)); break;
-      case GraphLog::Op::kOnce:
-        if (!mappedStates_.insert(Key(log.NodeAt(entry.item))).second) {
-          // Facades written in what is passed over keep their places, though none is made.
-          for (std::int32_t skipped = 0; skipped < entry.number; ++skipped)
-            if ((++it)->op == GraphLog::Op::kFacade) facades.push_back(kNoFacade);
-        }
-        break;
-      case GraphLog::Op::kSetRefTo:  // every element is made before the logs are written
-      case GraphLog::Op::kPresent:
-      case GraphLog::Op::kUnlessRef: break;
-    }
-  }
+ElementIndex Builder::MakeFacade(const GraphLog& log, const GraphLog::Entry& entry) {
+  return AddFacade(log.Text(entry, 0), log.NodeAt(entry.item), std::string(log.Text(entry, 1)),
+                   std::string(log.Text(entry, 2)));
+}
+
+void Builder::TakeLater(const GraphLog&, const GraphLog::Entry&, ElementIndex, ElementIndex item) {
+  GraphLog now;
+  MapOperations(defs_[item], now);
+  MakeGood(now);
 }
 
 // Owned elements: the definitions (or references) in its ownedElement, then the elements
