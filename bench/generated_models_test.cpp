@@ -112,12 +112,12 @@ class GeneratedModels : public ::testing::TestWithParam<std::uint32_t> {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // The planned model of 3000 elements, written in the format the file's extension names.
-  engine_harness::EngineRun Run(const std::string& file) {
+  // The planned model of size elements, written in the format the file's extension names.
+  engine_harness::EngineRun Run(const std::string& file, std::uint32_t size = 3000) {
     const fs::path path = dir_ / file;
     {
       std::ofstream out(path, std::ios::binary);
-      bench::WriteModelAs(out, path.extension().string().substr(1), 3000, GetParam());
+      bench::WriteModelAs(out, path.extension().string().substr(1), size, GetParam());
     }
     return engine_harness::RunEngine(path.string());
   }
@@ -155,6 +155,23 @@ TEST_P(GeneratedModels, EveryFormatReportsThePlannedUseCasesParticipantsAndCalls
     return blocks;
   };
   EXPECT_EQ(FirstDifference(sorted(UseCaseBlocks(uml14.report)), sorted(cvmBlocks)), "");
+}
+
+// Files this large are indexed and mapped in parts side by side, and their mappings write logs
+// that are made good in order: they report what their .cvm reports.
+TEST_P(GeneratedModels, LargeXmiModelsReportAsTheirCvm) {
+  constexpr std::uint32_t kSize = 220000;
+  const std::map<std::string, Blocks> cvm = UseCaseBlocks(Run("large.cvm", kSize).report);
+  const engine_harness::EngineRun uml2 = Run("large.uml", kSize);
+  const engine_harness::EngineRun uml14 = Run("large.xmi", kSize);
+  EXPECT_EQ(uml2.labels.size(), cvm.size());
+  EXPECT_TRUE(uml2.warnings.empty() && uml14.warnings.empty());
+  EXPECT_EQ(FirstDifference(UseCaseBlocks(uml2.report), cvm), "");
+  auto sorted = [](std::map<std::string, Blocks> blocks) {
+    for (auto& [label, list] : blocks) std::sort(list.begin(), list.end());
+    return blocks;
+  };
+  EXPECT_EQ(FirstDifference(sorted(UseCaseBlocks(uml14.report)), sorted(cvm)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedModels, ::testing::Values(1u, 7u));

@@ -1,16 +1,19 @@
-// A large UML 2 file's elements are surveyed in parts, side by side, before the mapping: each
-// fixture, made large by an extension of many elements at its end, reads as it does small, to
-// the byte and to the note.
+// A large file's elements are indexed, surveyed and mapped in parts, side by side: each fixture,
+// made large by an extension of many elements at its end, reads as it does small, to the byte and
+// to the note; and each fixture and real model read in parts whatever its size reads as in turn.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model_tool/formats/cvm/cvm_writer.h"
 #include "model_tool/formats/load_error.h"
 #include "model_tool/formats/model_loader.h"
+#include "model_tool/formats/xmi/xmi_document.h"
+#include "real_models.h"
 
 namespace {
 
@@ -56,6 +59,51 @@ TEST(LargeFile, ReadsEachFixtureAsItReadsSmall) {
     ++read;
   }
   EXPECT_GT(read, 10) << "the fixtures are missing";
+}
+
+// The graph as a .cvm file, and the reader's notes, of the model file at path.
+std::string FileOutcome(const std::string& path) {
+  try {
+    const model_tool::ModelGraph graph = model_tool::LoadModelFile(path);
+    std::string outcome = model_tool::WriteCvm(graph);
+    for (const model_tool::LoadNote& note : graph.Notes())
+      outcome += note.category + " | " + note.id + " | " + note.detail + "\n";
+    return outcome;
+  } catch (const model_tool::LoadError& error) {
+    return error.what();
+  }
+}
+
+// Files of every size are read in parts while it lives.
+class EveryFileInParts {
+ public:
+  EveryFileInParts() : before_(model_tool::XmiDocument::ReadInPartsFrom()) {
+    model_tool::XmiDocument::ReadInPartsFrom() = 0;
+  }
+  ~EveryFileInParts() { model_tool::XmiDocument::ReadInPartsFrom() = before_; }
+  EveryFileInParts(const EveryFileInParts&) = delete;
+  EveryFileInParts& operator=(const EveryFileInParts&) = delete;
+
+ private:
+  std::size_t before_;
+};
+
+// What the mappings write in runs side by side is made good in their order: a fixture's many
+// elements fill runs of their own and come out as one after the other.
+TEST(LargeFile, ReadsEachFixtureAndRealModelInPartsAsInTurn) {
+  std::vector<fs::path> files;
+  for (const char* dir : {XMI_FIXTURE_DIR, UML1_FIXTURE_DIR})
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+  if (real_models::WhyNoFolder().empty())
+    for (const fs::directory_entry& entry : fs::directory_iterator(real_models::Dir()))
+      if (entry.path().extension() != ".txt" && entry.path().extension() != ".md")
+        files.push_back(entry.path());
+  for (const fs::path& file : files) {
+    const std::string inTurn = FileOutcome(file.string());
+    const EveryFileInParts inParts;
+    EXPECT_EQ(FileOutcome(file.string()), inTurn) << file;
+  }
 }
 
 }  // namespace

@@ -25,9 +25,10 @@ ElementIndex GraphLog::Facade(XmlNode owner, std::initializer_list<std::string_v
   return kFacadeMark | facades_++;
 }
 
-ElementIndex GraphLog::Present(XmlNode node) {
+ElementIndex GraphLog::Present(XmlNode node, std::int32_t number,
+                               std::initializer_list<std::string_view> texts) {
   const ElementIndex place = AddNode(node);
-  Add({Op::kPresent, 0, 0, 0, place});
+  Add({Op::kPresent, 0, number, 0, place, AddTexts(texts)});
   return kPresentMark | place;
 }
 
@@ -83,7 +84,7 @@ void GraphLog::MakeGood(ModelGraph& graph, NoteSink& notes, Steps& steps) const 
       case Op::kFacade: facades.push_back(steps.MakeFacade(*this, entry)); break;
       case Op::kPresent:
         if (presented.size() <= entry.item) presented.resize(entry.item + 1, kNotMade);
-        presented[entry.item] = steps.MakePresented(nodes_[entry.item]);
+        presented[entry.item] = steps.MakePresented(*this, entry);
         break;
       case Op::kLater: steps.TakeLater(*this, entry, owner, element(entry.item)); break;
       case Op::kBehaviour: steps.KeepBehaviour(nodes_[entry.item]); break;

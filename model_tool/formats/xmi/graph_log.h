@@ -93,9 +93,10 @@ class GraphLog final : public NoteSink {
   // A facade, with owner and texts for the mapping to make it from; what it returns stands for the
   // facade in this log's entries.
   ElementIndex Facade(XmlNode owner, std::initializer_list<std::string_view> texts);
-  // The element presenting node, made where it stands if it is not yet; what it returns stands
-  // for it in this log's entries.
-  ElementIndex Present(XmlNode node);
+  // The element presenting node, made where it stands if it is not yet, from what the mapping
+  // read of it ahead (number, texts); what it returns stands for it in this log's entries.
+  ElementIndex Present(XmlNode node, std::int32_t number = 0,
+                       std::initializer_list<std::string_view> texts = {});
   // A step the mapping takes in turn, where this entry stands.
   void Later(std::uint8_t which, ElementIndex owner, ElementIndex item, std::int32_t number = 0) {
     Add({Op::kLater, which, number, owner, item});
@@ -119,7 +120,7 @@ class GraphLog final : public NoteSink {
   class Steps {
    public:
     virtual ElementIndex MakeFacade(const GraphLog& log, const Entry& entry) = 0;
-    virtual ElementIndex MakePresented(XmlNode node) = 0;
+    virtual ElementIndex MakePresented(const GraphLog& log, const Entry& entry) = 0;
     // owner and item are the entry's, with the elements the log stands for in place.
     virtual void TakeLater(const GraphLog& log, const Entry& entry, ElementIndex owner,
                            ElementIndex item) = 0;

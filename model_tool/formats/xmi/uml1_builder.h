@@ -151,7 +151,9 @@ class Builder : private GraphLog::Steps {
   // Writes log into the graph and the document's notes.
   void MakeGood(const GraphLog& log) { log.MakeGood(graph_, documentNotes_, *this); }
   ElementIndex MakeFacade(const GraphLog& log, const GraphLog::Entry& entry) override;
-  ElementIndex MakePresented(XmlNode node) override { return *ElementOf(node); }
+  ElementIndex MakePresented(const GraphLog& log, const GraphLog::Entry& entry) override {
+    return *ElementOf(log.NodeAt(entry.item));
+  }
   // The operations of the definition at item's place, which walk lineages.
   void TakeLater(const GraphLog& log, const GraphLog::Entry& entry, ElementIndex owner,
                  ElementIndex item) override;

@@ -74,7 +74,7 @@ ModelGraph Builder::Build() {
   IndexDefinitions();
   ChooseRoot();
   // From here the document is read on several threads at once.
-  inParts_ = doc_.NodeCount() >= XmiDocument::kReadInPartsFrom;
+  inParts_ = doc_.NodeCount() >= XmiDocument::ReadInPartsFrom();
   if (inParts_) doc_.TellEveryElement();
   IndexLinks();
   AddElements();
@@ -151,7 +151,7 @@ void Builder::IndexDefinitions() {
   fileRoots_ = doc_.FileRoots();
   for (std::uint32_t file = 0; file < fileRoots_.size(); ++file) {
     const XmlNode top = fileRoots_[file];
-    if (top.Row()->size < XmiDocument::kReadInPartsFrom)
+    if (top.Row()->size < XmiDocument::ReadInPartsFrom())
       IndexDefinitionsInTurn(file);
     else
       IndexDefinitionsInParts(file);
@@ -560,16 +560,17 @@ void Builder::MapStructure() {
 void Builder::MapInRuns(void (Builder::*map)(const Definition&, GraphLog&) const) {
   // Runs of definitions, each mapped into a log of its own and made good in turn. A large file's
   // runs are mapped side by side, a batch of them at a time, so that the logs waiting to be made
-  // good stay small.
-  constexpr std::size_t kRun = 1024;
-  const std::size_t runs = (defs_.size() + kRun - 1) / kRun;
+  // good stay small; a few runs a thread at least.
+  const std::size_t inRun =
+      std::clamp<std::size_t>(defs_.size() / (4 * XmiDocument::kPartsRead), 1, 1024);
+  const std::size_t runs = (defs_.size() + inRun - 1) / inRun;
   const std::size_t runsInBatch = inParts_ ? 64 : 1;
   std::vector<GraphLog> logs(std::min(runs, runsInBatch));
   for (std::size_t batch = 0; batch < runs; batch += runsInBatch) {
     const std::size_t count = std::min(runsInBatch, runs - batch);
     const auto mapRun = [&](std::size_t run) {
-      const std::size_t begin = (batch + run) * kRun;
-      for (std::size_t def = begin; def < std::min(defs_.size(), begin + kRun); ++def)
+      const std::size_t begin = (batch + run) * inRun;
+      for (std::size_t def = begin; def < std::min(defs_.size(), begin + inRun); ++def)
         (this->*map)(defs_[def], logs[run]);
     };
     if (count > 1) {

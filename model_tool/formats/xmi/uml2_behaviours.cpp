@@ -8,14 +8,14 @@ namespace model_tool::uml2 {
 
 using model_access::Quote;
 
-void Uml2Mapper::FillOwnedBehaviours(Node node, ElementIndex index) {
-  graph_.TouchList(index, ListKind::Behaviours);
+void Uml2Mapper::FillOwnedBehaviours(Node node, ElementIndex index, GraphLog& out) const {
+  out.TouchList(index, ListKind::Behaviours);
   for (Node behaviour : Children(node, "ownedBehavior"))
-    graph_.AppendItem(index, ListKind::Behaviours, Element(behaviour));
+    out.AppendItem(index, ListKind::Behaviours, Present(behaviour, out));
 }
 
-void Uml2Mapper::FillUseCaseBehaviours(Node useCase, ElementIndex index) {
-  graph_.TouchList(index, ListKind::Behaviours);
+void Uml2Mapper::FillUseCaseBehaviours(Node useCase, ElementIndex index, GraphLog& out) const {
+  out.TouchList(index, ListKind::Behaviours);
   std::vector<Node> found;
   std::unordered_set<const void*> seen;
   auto add = [&](Node behaviour) {
@@ -26,14 +26,14 @@ void Uml2Mapper::FillUseCaseBehaviours(Node useCase, ElementIndex index) {
            useCase, [](std::string_view p) { return p == "ownedBehavior" || p == "ownedMember"; }))
     if (XmiDocument::LocalName(behaviour) == "ownedBehavior" || IsUml2Behavior(Type(behaviour)))
       add(behaviour);
-  const XmiRef classifierBehaviour = Value(useCase, "classifierBehavior");
+  const XmiRef classifierBehaviour = Value(useCase, "classifierBehavior", out);
   if (classifierBehaviour.Resolved()) add(classifierBehaviour.target);
   for (Node child : useCase.children())
     if (child.type() == XmlKind::Element && !doc_.IsReference(child) &&
         Type(child) == "Collaboration")
       add(child);
   for (Node use : Children(useCase, "collaborationUse")) {
-    const XmiRef type = Value(use, "type");
+    const XmiRef type = Value(use, "type", out);
     if (type.Resolved() && Type(type.target) == "Collaboration") add(type.target);
   }
   if (auto it = clientsOf_.find(Key(useCase)); it != clientsOf_.end())
@@ -43,18 +43,18 @@ void Uml2Mapper::FillUseCaseBehaviours(Node useCase, ElementIndex index) {
     }
   for (std::size_t i = 0; i < found.size(); ++i)
     if (Type(found[i]) == "Interaction")
-      for (Node referred : ReferredInteractions(found[i])) add(referred);
-  for (Node behaviour : found) graph_.AppendItem(index, ListKind::Behaviours, Element(behaviour));
+      for (Node referred : ReferredInteractions(found[i], out)) add(referred);
+  for (Node behaviour : found) out.AppendItem(index, ListKind::Behaviours, Present(behaviour, out));
 }
 
-std::vector<Node> Uml2Mapper::ReferredInteractions(Node interaction) {
+std::vector<Node> Uml2Mapper::ReferredInteractions(Node interaction, NoteSink& notes) const {
   std::vector<Node> out;
   std::vector<Node> stack{interaction};
   while (!stack.empty()) {
     const Node node = stack.back();
     stack.pop_back();
     if (node != interaction && Type(node) == "InteractionUse") {
-      const XmiRef referred = Value(node, "refersTo");
+      const XmiRef referred = Value(node, "refersTo", notes);
       if (referred.Resolved() && Type(referred.target) == "Interaction")
         out.push_back(referred.target);
     }
@@ -65,23 +65,25 @@ std::vector<Node> Uml2Mapper::ReferredInteractions(Node interaction) {
   return out;
 }
 
-void Uml2Mapper::FillLifeline(Node lifeline, ElementIndex index) {
-  const XmiRef represents = Value(lifeline, "represents");  // noted here when it is dangling
+void Uml2Mapper::FillLifeline(Node lifeline, ElementIndex index, GraphLog& out) const {
+  const XmiRef represents = Value(lifeline, "represents", out);  // noted here when it is dangling
   // The interaction that holds a lane gives it its references as it lists it.
-  if (graph_.Ref(index, RefKind::Subject)) return;
-  const RefData ref = ParticipantRef(lifeline, represents);
-  graph_.SetRef(index, RefKind::Subject, ref);
-  graph_.SetRef(index, RefKind::Base, ref);
+  const std::size_t unlessListed = out.UnlessRef(index, RefKind::Subject);
+  const TargetRef ref = ParticipantRef(lifeline, represents, out);
+  SetRef(out, index, RefKind::Subject, ref);
+  SetRef(out, index, RefKind::Base, ref);
+  out.EndGroup(unlessListed);
 }
 
-ElementIndex Uml2Mapper::MessageAction(Node message, std::vector<Node>& calls) {
+ElementIndex Uml2Mapper::MessageAction(Node message, std::vector<Node>& calls,
+                                       GraphLog& out) const {
   const SentLink sent = SentBy(message);
   const XmiRef& signature = sent.ref;
   if (signature.contained && sent.owner == message) {
-    const ElementIndex action = Element(signature.target);
-    graph_.SetAction(action, action);  // it is the message's step
+    const ElementIndex action = Present(signature.target, out);
+    out.SetAction(action, action);  // it is the message's step
     if (Type(signature.target) == "CallOperationAction") {
-      const XmiRef operation = OperationOf(signature.target);
+      const XmiRef operation = OperationOf(signature.target, out);
       if (operation.Resolved() && Type(operation.target) == "Operation")
         calls.push_back(operation.target);
     }
@@ -91,7 +93,7 @@ ElementIndex Uml2Mapper::MessageAction(Node message, std::vector<Node>& calls) {
   // operation goes, so the call shows it (kind 0, the raw id) where a use case reaches it.
   if (!signature.Resolved() && !signature.raw.empty() && signature.libraryType.empty() &&
       sent.owner == message)
-    Value(message, "signature");  // records it
+    Value(message, "signature", out);  // records it
   const std::string sort = message.attribute("messageSort").value();
   XmiRef operation;
   std::string metaclass;
@@ -127,42 +129,50 @@ ElementIndex Uml2Mapper::MessageAction(Node message, std::vector<Node>& calls) {
   }
   const std::string name = doc_.Name(message);
   const ElementIndex action =
-      AddNamedAs(metaclass, doc_.FacadeId(message, "action"), name, message);
-  graph_.AppendItem(action, ListKind::Steps, action);
-  graph_.SetAction(action, action);
+      out.Facade(message, {metaclass, doc_.FacadeId(message, "action"), name});
+  out.AppendItem(action, ListKind::Steps, action);
+  out.SetAction(action, action);
   if (metaclass == "CallAction") {
-    RefData ref = CallRef(message, operation, name);
-    if (ref.kind == 1 || ref.kind == 3) calls.push_back(operation.target);
-    graph_.SetRef(action, RefKind::Call, std::move(ref));
+    const TargetRef ref = CallRef(operation, name, out);
+    if (ref.data.kind == 1 || ref.data.kind == 3) calls.push_back(operation.target);
+    SetRef(out, action, RefKind::Call, ref);
   }
   return action;
 }
 
-void Uml2Mapper::FillInteraction(Node interaction, ElementIndex index) {
-  graph_.TouchList(index, ListKind::Lanes);
-  graph_.TouchList(index, ListKind::Nodes);
-  graph_.TouchList(index, ListKind::Messages);
+void Uml2Mapper::FillInteraction(Node interaction, ElementIndex index, GraphLog& out) const {
+  out.TouchList(index, ListKind::Lanes);
+  out.TouchList(index, ListKind::Nodes);
+  out.TouchList(index, ListKind::Messages);
   bool resolved = false;
   for (Node lifeline : Children(interaction, "lifeline")) {
     // A lane always answers Subject, whatever type the file gives the element.
-    const ElementIndex lane = Element(lifeline);
-    const RefData ref = ParticipantRef(lifeline, doc_.Value(lifeline, "represents"));
-    resolved |= Counts(ref);
-    graph_.SetRef(lane, RefKind::Subject, ref);
-    graph_.SetRef(lane, RefKind::Base, ref);
-    graph_.AppendItem(index, ListKind::Lanes, lane);
+    const ElementIndex lane = Present(lifeline, out);
+    const TargetRef ref = ParticipantRef(lifeline, doc_.Value(lifeline, "represents"), out);
+    resolved |= Counts(ref.data);
+    SetRef(out, lane, RefKind::Subject, ref);
+    SetRef(out, lane, RefKind::Base, ref);
+    out.AppendItem(index, ListKind::Lanes, lane);
   }
   std::vector<Node> calls;
   for (Node message : Children(interaction, "message")) {
-    const ElementIndex item = Element(message);
-    const ElementIndex action = MessageAction(message, calls);
-    NoteUnsignedCall(message, item, action);
-    graph_.AppendItem(item, ListKind::Steps, action);
-    graph_.SetAction(item, action);
-    graph_.AppendItem(index, ListKind::Nodes, item);
-    graph_.AppendItem(index, ListKind::Messages, item);
+    const ElementIndex item = Present(message, out);
+    const ElementIndex action = MessageAction(message, calls, out);
+    // What the call names is known once the action's own Fill, if it has one, is made good.
+    out.Later(kNoteUnsignedCall, item, action, static_cast<std::int32_t>(out.KeepNodes({message})));
+    out.AppendItem(item, ListKind::Steps, action);
+    out.SetAction(item, action);
+    out.AppendItem(index, ListKind::Nodes, item);
+    out.AppendItem(index, ListKind::Messages, item);
   }
-  if (!resolved) InferParticipants(interaction, index, calls, ListKind::Lanes, RefKind::Subject);
+  if (!resolved) InferLater(interaction, index, calls, kInferLanes, out);
+}
+
+void Uml2Mapper::InferLater(Node behaviour, ElementIndex index, const std::vector<Node>& calls,
+                            Later which, GraphLog& out) {
+  const ElementIndex first = out.KeepNodes({behaviour});
+  out.KeepNodes(calls);
+  out.Later(which, index, first, static_cast<std::int32_t>(calls.size()));
 }
 
 void Uml2Mapper::NoteUnsignedCall(Node message, ElementIndex item, ElementIndex action) {
@@ -200,20 +210,20 @@ void Uml2Mapper::InferParticipants(Node behaviour, ElementIndex index,
   }
 }
 
-void Uml2Mapper::FillCollaboration(Node collaboration, ElementIndex index) {
-  graph_.TouchList(index, ListKind::Roles);
-  graph_.TouchList(index, ListKind::Interactions);
+void Uml2Mapper::FillCollaboration(Node collaboration, ElementIndex index, GraphLog& out) const {
+  out.TouchList(index, ListKind::Roles);
+  out.TouchList(index, ListKind::Interactions);
   std::unordered_set<const void*> listed;
   bool resolved = false;
   auto addRole = [&](Node role, const XmiRef& link) {
     if (!listed.insert(Key(role)).second) return;
-    const ElementIndex item = Element(role);
-    RefData ref = ParticipantRef(role, link);
-    resolved |= Counts(ref);
-    graph_.SetRef(item, RefKind::Base, std::move(ref));
-    graph_.AppendItem(index, ListKind::Roles, item);
+    const ElementIndex item = Present(role, out);
+    const TargetRef ref = ParticipantRef(role, link, out);
+    resolved |= Counts(ref.data);
+    SetRef(out, item, RefKind::Base, ref);
+    out.AppendItem(index, ListKind::Roles, item);
   };
-  for (const XmiRef& role : Values(collaboration, "collaborationRole"))
+  for (const XmiRef& role : Values(collaboration, "collaborationRole", out))
     if (role.Resolved()) addRole(role.target, doc_.Value(role.target, "type"));
   for (Node property : Children(collaboration, "ownedAttribute"))
     addRole(property, doc_.Value(property, "type"));
@@ -221,7 +231,7 @@ void Uml2Mapper::FillCollaboration(Node collaboration, ElementIndex index) {
   for (Node behaviour : Children(collaboration, "ownedBehavior"))
     if (Type(behaviour) == "Interaction") interactions.push_back(behaviour);
   for (Node interaction : interactions) {
-    graph_.AppendItem(index, ListKind::Interactions, Element(interaction));
+    out.AppendItem(index, ListKind::Interactions, Present(interaction, out));
     for (Node lifeline : Children(interaction, "lifeline")) {
       const XmiRef represents = doc_.Value(lifeline, "represents");
       if (represents.Resolved() && listed.count(Key(represents.target))) continue;
@@ -245,21 +255,21 @@ void Uml2Mapper::FillCollaboration(Node collaboration, ElementIndex index) {
           message.attribute("messageSort").value() != std::string_view("reply"))
         calls.push_back(operation.target);
     }
-  InferParticipants(collaboration, index, calls, ListKind::Roles, RefKind::Base);
+  InferLater(collaboration, index, calls, kInferRoles, out);
 }
 
-void Uml2Mapper::FillActivity(Node activity, ElementIndex index) {
-  graph_.TouchList(index, ListKind::Lanes);
-  graph_.TouchList(index, ListKind::Nodes);
+void Uml2Mapper::FillActivity(Node activity, ElementIndex index, GraphLog& out) const {
+  out.TouchList(index, ListKind::Lanes);
+  out.TouchList(index, ListKind::Nodes);
   std::unordered_set<const void*> listed;
   bool resolved = false;
   auto addLane = [&](Node partition) {
     if (!listed.insert(Key(partition)).second) return;
-    const ElementIndex lane = Element(partition);
-    RefData ref = ParticipantRef(partition, doc_.Value(partition, "represents"));
-    resolved |= Counts(ref);
-    graph_.SetRef(lane, RefKind::Subject, std::move(ref));
-    graph_.AppendItem(index, ListKind::Lanes, lane);
+    const ElementIndex lane = Present(partition, out);
+    const TargetRef ref = ParticipantRef(partition, doc_.Value(partition, "represents"), out);
+    resolved |= Counts(ref.data);
+    SetRef(out, lane, RefKind::Subject, ref);
+    out.AppendItem(index, ListKind::Lanes, lane);
   };
   std::vector<Node> stack;
   auto pushChildren = [&](Node node, bool top) {
@@ -277,21 +287,21 @@ void Uml2Mapper::FillActivity(Node activity, ElementIndex index) {
     addLane(partition);
     pushChildren(partition, false);
   }
-  for (const XmiRef& partition : Values(activity, "partition"))
+  for (const XmiRef& partition : Values(activity, "partition", out))
     if (partition.Resolved() && Type(partition.target) == "ActivityPartition")
       addLane(partition.target);
 
   std::vector<Node> calls;
-  for (Node node : ActivityNodes(activity)) {
-    graph_.AppendItem(index, ListKind::Nodes, Element(node));
+  for (Node node : ActivityNodes(activity, out)) {
+    out.AppendItem(index, ListKind::Nodes, Present(node, out));
     const XmiRef operation = CalledOperation(node);
     if (operation.Resolved() && Type(operation.target) == "Operation")
       calls.push_back(operation.target);
   }
-  if (!resolved) InferParticipants(activity, index, calls, ListKind::Lanes, RefKind::Subject);
+  if (!resolved) InferLater(activity, index, calls, kInferLanes, out);
 }
 
-std::vector<Node> Uml2Mapper::ActivityNodes(Node activity) {
+std::vector<Node> Uml2Mapper::ActivityNodes(Node activity, NoteSink& notes) const {
   std::vector<Node> out;
   std::unordered_set<const void*> listed;
   std::vector<Node> stack;
@@ -307,15 +317,15 @@ std::vector<Node> Uml2Mapper::ActivityNodes(Node activity) {
     out.push_back(node);
     if (IsStructuredNode(Type(node))) pushChildren(node);
   }
-  for (const XmiRef& node : Values(activity, "node"))
+  for (const XmiRef& node : Values(activity, "node", notes))
     if (node.Resolved() && !node.contained && listed.insert(Key(node.target)).second)
       out.push_back(node.target);
   return out;
 }
 
-void Uml2Mapper::FillStateMachine(Node machine, ElementIndex index) {
-  graph_.TouchList(index, ListKind::Lanes);
-  graph_.TouchList(index, ListKind::Nodes);
+void Uml2Mapper::FillStateMachine(Node machine, ElementIndex index, GraphLog& out) const {
+  out.TouchList(index, ListKind::Lanes);
+  out.TouchList(index, ListKind::Nodes);
   std::unordered_map<const void*, std::vector<Node>> leaving;
   std::vector<Node> states;
   std::vector<Node> stack{machine};
@@ -336,9 +346,9 @@ void Uml2Mapper::FillStateMachine(Node machine, ElementIndex index) {
   }
   std::vector<Node> calls;
   for (Node state : states) {
-    const ElementIndex item = Element(state);
-    graph_.AppendItem(index, ListKind::Nodes, item);
-    graph_.TouchList(item, ListKind::Steps);
+    const ElementIndex item = Present(state, out);
+    out.AppendItem(index, ListKind::Nodes, item);
+    out.TouchList(item, ListKind::Steps);
     std::vector<Node> behaviours;
     for (const char* property : {"entry", "doActivity", "exit"}) {
       const XmiRef behaviour = doc_.Value(state, property);
@@ -351,19 +361,19 @@ void Uml2Mapper::FillStateMachine(Node machine, ElementIndex index) {
       }
     for (Node behaviour : behaviours) {
       if (Type(behaviour) != "Activity") continue;
-      for (Node node : ActivityNodes(behaviour)) {
+      for (Node node : ActivityNodes(behaviour, out)) {
         const std::string_view type = Type(node);
         if (!IsAction(type)) continue;
-        const ElementIndex step = Element(node);
-        graph_.SetAction(step, step);  // an action is its own step
-        graph_.AppendItem(item, ListKind::Steps, step);
+        const ElementIndex step = Present(node, out);
+        out.SetAction(step, step);  // an action is its own step
+        out.AppendItem(item, ListKind::Steps, step);
         const XmiRef operation = CalledOperation(node);
         if (operation.Resolved() && Type(operation.target) == "Operation")
           calls.push_back(operation.target);
       }
     }
   }
-  InferParticipants(machine, index, calls, ListKind::Lanes, RefKind::Subject);
+  InferLater(machine, index, calls, kInferLanes, out);
 }
 
 }  // namespace model_tool::uml2

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model_tool/formats/xmi/generalization_lineage.h"
+#include "model_tool/formats/xmi/graph_log.h"
 #include "model_tool/formats/xmi/text_hash.h"
 #include "model_tool/formats/xmi/uml2_mapping.h"
 #include "model_tool/formats/xmi/xmi_document.h"
@@ -69,7 +70,7 @@ inline bool IsUnitProperty(std::string_view property) {
          property == "ownedUseCase" || property == "ownedBehavior";
 }
 
-class Uml2Mapper {
+class Uml2Mapper : private GraphLog::Steps {
  public:
   explicit Uml2Mapper(XmiDocument& doc)
       : doc_(doc),
@@ -96,6 +97,18 @@ class Uml2Mapper {
   // --- Graph elements -----------------------------------------------------------------------
   // The graph element presenting node, created on first use; its lists are filled later.
   ElementIndex Element(Node node);
+  // The same for a Fill, which writes into out: the element, or what stands for it in out until
+  // out is made good. What presenting reads of the node alone is read here.
+  ElementIndex Present(Node node, GraphLog& out) const;
+  // What presenting an element reads of it alone: its Id as the document gives it, whether that
+  // is OnlyItsOwn, and its name.
+  struct Presenting {
+    std::string_view graphId;
+    bool own = false;
+    std::string_view name;
+  };
+  Presenting ReadPresenting(Node node, std::string& idStorage, std::string& nameStorage) const;
+  ElementIndex Present(Node node, const Presenting& presenting);
   // id, or when another element has it already, the first "<id>#<n>" no element has (kept in
   // storage).
   std::string_view UniqueId(std::string_view id, Node node, std::string& storage);
@@ -137,9 +150,9 @@ class Uml2Mapper {
   std::vector<Node> Children(Node node, std::string_view property) const;
   // The use cases owned by classifier (and by its nested classifiers and use cases), pre-order.
   std::vector<Node> HoistedUseCases(Node classifier) const;
-  void FillPackage(Node node, ElementIndex index);
+  void FillPackage(Node node, ElementIndex index, GraphLog& out) const;
   bool IsMagicDrawModule(Node node) const;
-  void FillSubsystem(Node node, ElementIndex index);
+  void FillSubsystem(Node node, ElementIndex index, GraphLog& out) const;
 
   // --- Subsystems, realizations, EA's operation links: found once, before the walk ------------
   // Containment proxies: each element one stands for is adopted by the proxy's owner, once,
@@ -166,8 +179,30 @@ class Uml2Mapper {
   void FindMethods();
 
   // --- Filling an element's lists by its type ---------------------------------------------------
-  void Fill(Node node, ElementIndex index, std::string_view type);
-  void FillClassifier(Node node, ElementIndex index, std::string_view type);
+  // The elements presented and not yet filled are filled a batch at a time, breadth first: a
+  // Fill reads only what was written before its batch and writes into a log, and the batch's
+  // logs are made good in order, which presents the elements they name and queues them. A large
+  // file's batches are filled in runs side by side.
+  void FillPending();
+  void Fill(Node node, ElementIndex index, std::string_view type, GraphLog& out) const;
+  void FillClassifier(Node node, ElementIndex index, std::string_view type, GraphLog& out) const;
+  // What a Fill leaves to be done in turn, as its log is made good.
+  enum Later : std::uint8_t {
+    kFillOperations,    // owner: the classifier's element; item: its node's place
+    kNoteUnsignedCall,  // owner: the message's element; item: its action's; number: its place
+    kInferLanes,        // owner: the behaviour's element; item: the place of its node, then
+    kInferRoles,        //   of the operations it calls; number: how many those are
+  };
+  void MakeGood(const GraphLog& log) { log.MakeGood(graph_, documentNotes_, *this); }
+  // A message's action, made as its message names it.
+  ElementIndex MakeFacade(const GraphLog& log, const GraphLog::Entry& entry) override;
+  ElementIndex MakePresented(const GraphLog& log, const GraphLog::Entry& entry) override;
+  void TakeLater(const GraphLog& log, const GraphLog::Entry& entry, ElementIndex owner,
+                 ElementIndex item) override;
+  void KeepBehaviour(XmlNode) override {}
+  bool FirstTime(XmlNode) override { return true; }
+  // Tells every element's type ahead, side by side, so that Type only reads.
+  void TellEveryType();
 
   // --- Operations and parameters ------------------------------------------------------------
   // Own operations, then inherited ones (nearest general first), then those of the interfaces
@@ -199,23 +234,38 @@ class Uml2Mapper {
   // realizations or ports.
   const GeneralizationLineages::Cell* Lineage(Node classifier) { return lineages_.Of(classifier); }
   bool Contributes(Node classifier);
-  void FillOperation(Node node, ElementIndex index);
-  void FillParameter(Node node, ElementIndex index);
-  std::string TypeNameOf(Node typed);
+  void FillOperation(Node node, ElementIndex index, GraphLog& out) const;
+  void FillParameter(Node node, ElementIndex index, GraphLog& out) const;
+  std::string TypeNameOf(Node typed, NoteSink& notes) const;
 
   // --- References ---------------------------------------------------------------------------
   // Reads a single-valued reference and records it when it is written but names nothing.
-  XmiRef Value(Node owner, std::string_view property);
+  XmiRef Value(Node owner, std::string_view property, NoteSink& notes) const;
+  XmiRef Value(Node owner, std::string_view property) {
+    return Value(owner, property, documentNotes_);
+  }
   // Reads a reference property and records the values that are written but name nothing.
-  std::vector<XmiRef> Values(Node owner, std::string_view property);
+  std::vector<XmiRef> Values(Node owner, std::string_view property, NoteSink& notes) const;
+  std::vector<XmiRef> Values(Node owner, std::string_view property) {
+    return Values(owner, property, documentNotes_);
+  }
   // The classifier a lifeline, partition, role or typed element stands for: follows
   // ConnectableElement -> type and InstanceSpecification -> classifier.
-  Node FinalTarget(Node start);
+  Node FinalTarget(Node start, NoteSink& notes) const;
+  // A reference as a Fill gives it: its targetId is the Id of the element target, when it has one.
+  struct TargetRef {
+    static constexpr ElementIndex kNone = UINT32_MAX;
+    RefData data;
+    ElementIndex target = kNone;
+  };
+  static void SetRef(GraphLog& out, ElementIndex owner, RefKind kind, const TargetRef& ref);
   // Role.Base / Lane.Subject of element, whose first link is given (represents, type).
-  RefData ParticipantRef(Node element, const XmiRef& link);
-  XmiRef OperationOf(Node action);
+  TargetRef ParticipantRef(Node element, const XmiRef& link, GraphLog& out) const;
+  XmiRef OperationOf(Node action, NoteSink& notes) const {
+    return Value(action, "operation", notes);
+  }
   // CallAction.Operation for a call whose operation link is given; label names the call.
-  RefData CallRef(Node, const XmiRef& operation, const std::string& label);
+  TargetRef CallRef(const XmiRef& operation, const std::string& label, GraphLog& out) const;
 
   // --- What a message or an action calls (uml2_calls.cpp) -----------------------------------
   // Where a message names what it sends: its signature, or the operation or signal of an event
@@ -239,17 +289,17 @@ class Uml2Mapper {
   XmiRef CalledOperation(Node action) const;
 
   // --- Behaviours -----------------------------------------------------------------------------
-  void FillOwnedBehaviours(Node node, ElementIndex index);
+  void FillOwnedBehaviours(Node node, ElementIndex index, GraphLog& out) const;
   // Owned behaviours; collaborations inside the use case, then those its collaboration uses
   // are typed by; then the clients of realizations and dependencies whose supplier it is; then
   // interactions their interaction uses refer to, transitively.
-  void FillUseCaseBehaviours(Node useCase, ElementIndex index);
-  std::vector<Node> ReferredInteractions(Node interaction);
-  void FillLifeline(Node lifeline, ElementIndex index);
+  void FillUseCaseBehaviours(Node useCase, ElementIndex index, GraphLog& out) const;
+  std::vector<Node> ReferredInteractions(Node interaction, NoteSink& notes) const;
+  void FillLifeline(Node lifeline, ElementIndex index, GraphLog& out) const;
   // The action a message stands for, as a facade (or VP's nested action); records the called
   // operation in calls.
-  ElementIndex MessageAction(Node message, std::vector<Node>& calls);
-  void FillInteraction(Node interaction, ElementIndex index);
+  ElementIndex MessageAction(Node message, std::vector<Node>& calls, GraphLog& out) const;
+  void FillInteraction(Node interaction, ElementIndex index, GraphLog& out) const;
   // Keeps a message whose call names no operation, with the lane it goes to, in the graph.
   void NoteUnsignedCall(Node message, ElementIndex item, ElementIndex action);
   static bool Counts(const RefData& ref);
@@ -257,17 +307,21 @@ class Uml2Mapper {
   // classifiers owning the operations it calls, in order of first call.
   void InferParticipants(Node behaviour, ElementIndex index, const std::vector<Node>& calls,
                          ListKind list, RefKind refKind);
-  void FillCollaboration(Node collaboration, ElementIndex index);
+  // InferParticipants, in turn, as out is made good.
+  static void InferLater(Node behaviour, ElementIndex index, const std::vector<Node>& calls,
+                         Later which, GraphLog& out);
+  void FillCollaboration(Node collaboration, ElementIndex index, GraphLog& out) const;
   // Partitions in pre-order (subpartitions under their partition), then those only listed.
-  void FillActivity(Node activity, ElementIndex index);
+  void FillActivity(Node activity, ElementIndex index, GraphLog& out) const;
   // The nodes of an activity in pre-order, descending into structured nodes, then nodes only
   // listed by reference.
-  std::vector<Node> ActivityNodes(Node activity);
+  std::vector<Node> ActivityNodes(Node activity, NoteSink& notes) const;
   // States in pre-order; a state's steps are the actions of its entry, do and exit behaviours,
   // then those of the effects of the transitions leaving it.
-  void FillStateMachine(Node machine, ElementIndex index);
+  void FillStateMachine(Node machine, ElementIndex index, GraphLog& out) const;
 
   XmiDocument& doc_;
+  DocumentNotes documentNotes_{doc_};
   ModelGraph graph_;
   Survey survey_;  // in document order, file by file
   // By the document's node numbers: every element is looked up again and again.
@@ -304,6 +358,7 @@ class Uml2Mapper {
   absl::flat_hash_map<const void*, Node> methodOf_;  // behaviour -> the operation listing it
   absl::flat_hash_set<std::string> unknownTypes_;
   absl::flat_hash_map<const void*, std::string> qualifiedNames_;
+  bool inParts_ = false;  // a large file: its batches are filled in runs side by side
   bool syntheticRoot_ = false;
   std::string rootName_;
 };

@@ -2,6 +2,7 @@
 // and the resolution of participant and call references.
 #include "model_tool/formats/xmi/uml2_mapping.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "model_access/quote.h"
@@ -54,17 +55,70 @@ ModelGraph Uml2Mapper::Map() {
   const ElementIndex root = MapRoot();
   graph_.SetRoot(root);
   graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
+  inParts_ = doc_.NodeCount() >= XmiDocument::ReadInPartsFrom();
+  if (inParts_) {
+    // From here the document is read on several threads at once.
+    doc_.TellEveryElement();
+    TellEveryType();
+  }
   // Heirs are settled once every reachable element is filled: their generals' lists are then
   // known to exist, or their own is collected, which may reach elements still to fill.
   while (!pending_.empty() || !heirs_.empty()) {
-    while (!pending_.empty()) {
-      Pending next = std::move(pending_.front());
-      pending_.pop_front();
-      Fill(next.node, next.index, next.type);
-    }
+    FillPending();
     SettleHeirs(std::exchange(heirs_, {}));
   }
   return std::move(graph_);
+}
+
+void Uml2Mapper::FillPending() {
+  // A batch is what is queued when it begins: what its logs present is queued after it, as one
+  // element after the other would queue it. Runs of a few elements, and a few runs a thread at
+  // least, keep the threads busy alike.
+  constexpr std::size_t kMostInRun = 64;
+  constexpr std::size_t kRunsInBatch = 256;
+  std::vector<GraphLog> logs(inParts_ ? kRunsInBatch : 1);
+  std::vector<Pending> batch;
+  while (!pending_.empty()) {
+    const std::size_t size = inParts_ ? std::min(pending_.size(), kMostInRun * kRunsInBatch) : 1;
+    batch.assign(std::make_move_iterator(pending_.begin()),
+                 std::make_move_iterator(pending_.begin() + static_cast<std::ptrdiff_t>(size)));
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(size));
+    const std::size_t inRun =
+        std::clamp<std::size_t>(size / (4 * XmiDocument::kPartsRead), 1, kMostInRun);
+    const std::size_t runs = (size + inRun - 1) / inRun;
+    const auto fillRun = [&](std::size_t run) {
+      for (std::size_t i = run * inRun; i < std::min(size, (run + 1) * inRun); ++i)
+        Fill(batch[i].node, batch[i].index, batch[i].type, logs[run]);
+    };
+    if (runs > 1) {
+      std::atomic<std::size_t> next = 0;
+      InParallel(XmiDocument::kPartsRead, [&](std::size_t) {
+        for (std::size_t run; (run = next++) < runs;) fillRun(run);
+      });
+    } else {
+      fillRun(0);
+    }
+    for (std::size_t run = 0; run < runs; ++run) {
+      MakeGood(logs[run]);
+      logs[run].Clear();
+    }
+  }
+}
+
+void Uml2Mapper::TellEveryType() {
+  // The types the parts meet, entered part after part; then each element's place among them.
+  std::vector<TextSet> met(XmiDocument::kPartsRead);
+  doc_.ForElementsInParts([&](std::size_t part, XmlNode node, std::size_t number) {
+    if (typeOf_[number] == kUnread) met[part].insert(ReadType(node));
+  });
+  for (const TextSet& types : met)
+    for (std::string_view type : types)
+      if (typePlaces_.try_emplace(type, static_cast<std::uint32_t>(typeNames_.size())).second)
+        typeNames_.push_back(type);
+  doc_.ForElementsInParts([&](std::size_t, XmlNode node, std::size_t number) {
+    std::uint32_t& known = typeOf_[number];
+    if (known == kUnread) known = typePlaces_.find(ReadType(node))->second;
+  });
 }
 
 std::string_view Uml2Mapper::Type(Node node) const {
@@ -132,21 +186,47 @@ std::string_view Uml2Mapper::Metaclass(Node node, std::string_view type) const {
 
 ElementIndex Uml2Mapper::Element(Node node) {
   if (const ElementIndex known = PresentedAs(node); known != kNotPresented) return known;
-  // Views of the document, mostly: the graph keeps its own copies.
-  const XmiElementFacts facts = doc_.Facts(node);
   std::string idStorage;
   std::string nameStorage;
-  const std::string_view graphId = doc_.GraphIdIn(node, facts.rawId, idStorage);
-  const bool own = OnlyItsOwn(graphId, node);
-  const std::string_view id = own ? graphId : UniqueId(graphId, node, idStorage);
-  // Read, not kept: most elements are presented once and never asked again.
-  const std::string_view type = ReadType(node, facts.typeName);
+  return Present(node, ReadPresenting(node, idStorage, nameStorage));
+}
+
+ElementIndex Uml2Mapper::Present(Node node, GraphLog& out) const {
+  if (const ElementIndex known = PresentedAs(node); known != kNotPresented) return known;
+  std::string idStorage;
+  std::string nameStorage;
+  const Presenting presenting = ReadPresenting(node, idStorage, nameStorage);
+  return out.Present(node, presenting.own ? 1 : 0, {presenting.graphId, presenting.name});
+}
+
+ElementIndex Uml2Mapper::MakePresented(const GraphLog& log, const GraphLog::Entry& entry) {
+  const Node node = log.NodeAt(entry.item);
+  if (const ElementIndex known = PresentedAs(node); known != kNotPresented) return known;
+  return Present(node, Presenting{log.Text(entry, 0), entry.number != 0, log.Text(entry, 1)});
+}
+
+Uml2Mapper::Presenting Uml2Mapper::ReadPresenting(Node node, std::string& idStorage,
+                                                  std::string& nameStorage) const {
+  // Views of the document, mostly: the graph keeps its own copies.
+  const XmiElementFacts facts = doc_.Facts(node);
+  Presenting presenting;
+  presenting.graphId = doc_.GraphIdIn(node, facts.rawId, idStorage);
+  presenting.own = OnlyItsOwn(presenting.graphId, node);
+  presenting.name = doc_.NameIn(node, facts.nameAttribute, nameStorage);
+  return presenting;
+}
+
+ElementIndex Uml2Mapper::Present(Node node, const Presenting& presenting) {
+  std::string idStorage;
+  const std::string_view id =
+      presenting.own ? presenting.graphId : UniqueId(presenting.graphId, node, idStorage);
+  const std::string_view type = Type(node);
   if (!type.empty() && !IsUml2Metaclass(type) && unknownTypes_.emplace(type).second)
     doc_.Note("type not recognised", std::string(id), UnknownTypeNote(node, type));
-  const ElementIndex index = AddNamedAs(
-      Metaclass(node, type), id, doc_.NameIn(node, facts.nameAttribute, nameStorage), node, !own);
+  const ElementIndex index =
+      AddNamedAs(Metaclass(node, type), id, presenting.name, node, !presenting.own);
   indexOf_[doc_.NodeNumber(node)] = index;
-  pending_.push_back({node, index, std::move(type)});
+  pending_.push_back({node, index, type});
   return index;
 }
 
@@ -296,18 +376,18 @@ std::vector<Node> Uml2Mapper::HoistedUseCases(Node classifier) const {
   return out;
 }
 
-void Uml2Mapper::FillPackage(Node node, ElementIndex index) {
-  graph_.TouchList(index, ListKind::OwnedElements);
-  graph_.TouchList(index, ListKind::Packages);
+void Uml2Mapper::FillPackage(Node node, ElementIndex index, GraphLog& out) const {
+  out.TouchList(index, ListKind::OwnedElements);
+  out.TouchList(index, ListKind::Packages);
   for (Node child : Children(node, IsPackagedProperty)) {
-    const ElementIndex item = Element(child);
-    graph_.AppendItem(index, ListKind::OwnedElements, item);
+    const ElementIndex item = Present(child, out);
+    out.AppendItem(index, ListKind::OwnedElements, item);
     const std::string_view type = Type(child);
     if (IsPackageType(type) && !IsMagicDrawModule(child))
-      graph_.AppendItem(index, ListKind::Packages, item);
+      out.AppendItem(index, ListKind::Packages, item);
     if (!IsSubsystem(child) && !IsPackageType(type) && type != "Profile")
       for (Node useCase : HoistedUseCases(child))
-        graph_.AppendItem(index, ListKind::OwnedElements, Element(useCase));
+        out.AppendItem(index, ListKind::OwnedElements, Present(useCase, out));
   }
 }
 
@@ -315,24 +395,24 @@ bool Uml2Mapper::IsMagicDrawModule(Node node) const {
   return doc_.RawId(node).substr(0, 10) == "magicdraw_";
 }
 
-void Uml2Mapper::FillSubsystem(Node node, ElementIndex index) {
-  graph_.TouchList(index, ListKind::OwnedElements);
-  graph_.TouchList(index, ListKind::Packages);
+void Uml2Mapper::FillSubsystem(Node node, ElementIndex index, GraphLog& out) const {
+  out.TouchList(index, ListKind::OwnedElements);
+  out.TouchList(index, ListKind::Packages);
   for (Node child : Children(node, [](std::string_view p) {
          return IsPackagedProperty(p) || p == "ownedUseCase" || p == "nestedClassifier" ||
                 p == "ownedBehavior";
        })) {
-    const ElementIndex item = Element(child);
-    graph_.AppendItem(index, ListKind::OwnedElements, item);
+    const ElementIndex item = Present(child, out);
+    out.AppendItem(index, ListKind::OwnedElements, item);
     const std::string_view type = Type(child);
     if (IsPackageType(type) && IsPackagedProperty(XmiDocument::LocalName(child)))
-      graph_.AppendItem(index, ListKind::Packages, item);
+      out.AppendItem(index, ListKind::Packages, item);
     if (!IsSubsystem(child) && !IsPackageType(type) && type != "Profile")
       for (Node useCase : HoistedUseCases(child))
-        graph_.AppendItem(index, ListKind::OwnedElements, Element(useCase));
+        out.AppendItem(index, ListKind::OwnedElements, Present(useCase, out));
   }
-  FillOperations(node, index);
-  FillOwnedBehaviours(node, index);
+  out.Later(kFillOperations, index, out.KeepNodes({node}));
+  FillOwnedBehaviours(node, index, out);
 }
 
 void Uml2Mapper::FindUnits() {
@@ -423,7 +503,7 @@ void Uml2Mapper::SurveyFiles() {
   for (Node top : doc_.FileRoots()) {
     const XmlRow* const first = top.Row();
     const std::size_t rows = first->size;
-    const std::size_t parts = rows < XmiDocument::kReadInPartsFrom ? 1 : XmiDocument::kPartsRead;
+    const std::size_t parts = rows < XmiDocument::ReadInPartsFrom() ? 1 : XmiDocument::kPartsRead;
     std::vector<Survey> found(parts);
     InParallelRuns(rows, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
       Survey& survey = found[part];
@@ -520,61 +600,90 @@ void Uml2Mapper::FindEaOperationGuids() {
   }
 }
 
-void Uml2Mapper::Fill(Node node, ElementIndex index, std::string_view type) {
-  if (IsSubsystem(node)) return FillSubsystem(node, index);
-  if (IsPackageType(type) || type == "Profile") return FillPackage(node, index);
-  if (type == "Operation") return FillOperation(node, index);
-  if (type == "Parameter") return FillParameter(node, index);
-  if (type == "Lifeline") return FillLifeline(node, index);
+void Uml2Mapper::Fill(Node node, ElementIndex index, std::string_view type, GraphLog& out) const {
+  if (IsSubsystem(node)) return FillSubsystem(node, index, out);
+  if (IsPackageType(type) || type == "Profile") return FillPackage(node, index, out);
+  if (type == "Operation") return FillOperation(node, index, out);
+  if (type == "Parameter") return FillParameter(node, index, out);
+  if (type == "Lifeline") return FillLifeline(node, index, out);
   if (type == "ActivityPartition") {
-    const XmiRef represents = Value(node, "represents");  // noted here when it is dangling
+    const XmiRef represents = Value(node, "represents", out);  // noted here when it is dangling
     // The activity that holds a lane gives it its reference as it lists it.
-    if (!graph_.Ref(index, RefKind::Subject))
-      graph_.SetRef(index, RefKind::Subject, ParticipantRef(node, represents));
+    const std::size_t unlessListed = out.UnlessRef(index, RefKind::Subject);
+    SetRef(out, index, RefKind::Subject, ParticipantRef(node, represents, out));
+    out.EndGroup(unlessListed);
     return;
   }
   if (type == "CallOperationAction" || type == "CallAction" ||
       (type == "CallBehaviorAction" && CallsMethod(node))) {
-    const XmiRef operation = type == "CallBehaviorAction" ? MethodCalled(node) : OperationOf(node);
-    graph_.SetRef(index, RefKind::Call, CallRef(node, operation, doc_.Name(node)));
-    graph_.AppendItem(index, ListKind::Steps, index);
-    graph_.SetAction(index, index);
+    const XmiRef operation =
+        type == "CallBehaviorAction" ? MethodCalled(node) : OperationOf(node, out);
+    SetRef(out, index, RefKind::Call, CallRef(operation, doc_.Name(node), out));
+    out.AppendItem(index, ListKind::Steps, index);
+    out.SetAction(index, index);
     return;
   }
   if (IsAction(type)) {
-    graph_.AppendItem(index, ListKind::Steps, index);
-    graph_.SetAction(index, index);
+    out.AppendItem(index, ListKind::Steps, index);
+    out.SetAction(index, index);
     return;
   }
   if (type == "Property" || type == "Port" || type == "Parameter") {
-    graph_.SetRef(index, RefKind::Base, ParticipantRef(node, Value(node, "type")));
+    SetRef(out, index, RefKind::Base, ParticipantRef(node, Value(node, "type", out), out));
     return;
   }
   if (!IsUml2Classifier(type)) return;
-  FillClassifier(node, index, type);
+  FillClassifier(node, index, type, out);
 }
 
-void Uml2Mapper::FillClassifier(Node node, ElementIndex index, std::string_view type) {
-  graph_.TouchList(index, ListKind::OwnedElements);
+void Uml2Mapper::FillClassifier(Node node, ElementIndex index, std::string_view type,
+                                GraphLog& out) const {
+  out.TouchList(index, ListKind::OwnedElements);
   for (Node child : Children(node, [&](std::string_view p) {
          return p == "nestedClassifier" || p == "ownedBehavior" || p == "ownedUseCase" ||
                 p == "ownedMember" || (type == "UseCase" && p == "collaborationUse") ||
                 (type == "Component" && IsPackagedProperty(p));
        }))
-    graph_.AppendItem(index, ListKind::OwnedElements, Element(child));
-  FillOperations(node, index);
+    out.AppendItem(index, ListKind::OwnedElements, Present(child, out));
+  // Its operations walk inheritance, whose answers are kept as they are found.
+  out.Later(kFillOperations, index, out.KeepNodes({node}));
   if (type == "UseCase")
-    FillUseCaseBehaviours(node, index);
+    FillUseCaseBehaviours(node, index, out);
   else
-    FillOwnedBehaviours(node, index);
-  if (type == "Collaboration") FillCollaboration(node, index);
-  if (type == "Interaction") FillInteraction(node, index);
-  if (type == "Activity") FillActivity(node, index);
-  if (type == "StateMachine" || type == "ProtocolStateMachine") FillStateMachine(node, index);
+    FillOwnedBehaviours(node, index, out);
+  if (type == "Collaboration") FillCollaboration(node, index, out);
+  if (type == "Interaction") FillInteraction(node, index, out);
+  if (type == "Activity") FillActivity(node, index, out);
+  if (type == "StateMachine" || type == "ProtocolStateMachine") FillStateMachine(node, index, out);
   if (IsUml2Behavior(type) && type != "Interaction" && type != "Activity" &&
       type != "StateMachine" && type != "ProtocolStateMachine") {
-    graph_.TouchList(index, ListKind::Lanes);
-    graph_.TouchList(index, ListKind::Nodes);
+    out.TouchList(index, ListKind::Lanes);
+    out.TouchList(index, ListKind::Nodes);
+  }
+}
+
+ElementIndex Uml2Mapper::MakeFacade(const GraphLog& log, const GraphLog::Entry& entry) {
+  return AddNamedAs(log.Text(entry, 0), log.Text(entry, 1), log.Text(entry, 2),
+                    log.NodeAt(entry.item));
+}
+
+void Uml2Mapper::TakeLater(const GraphLog& log, const GraphLog::Entry& entry, ElementIndex owner,
+                           ElementIndex item) {
+  switch (static_cast<Later>(entry.kind)) {
+    case kFillOperations: FillOperations(log.NodeAt(entry.item), owner); break;
+    case kNoteUnsignedCall:
+      NoteUnsignedCall(log.NodeAt(static_cast<ElementIndex>(entry.number)), owner, item);
+      break;
+    case kInferLanes:
+    case kInferRoles: {
+      std::vector<Node> calls;
+      for (std::int32_t i = 1; i <= entry.number; ++i) calls.push_back(log.NodeAt(entry.item + i));
+      const bool lanes = entry.kind == kInferLanes;
+      InferParticipants(log.NodeAt(entry.item), owner, calls,
+                        lanes ? ListKind::Lanes : ListKind::Roles,
+                        lanes ? RefKind::Subject : RefKind::Base);
+      break;
+    }
   }
 }
 
@@ -726,26 +835,23 @@ const std::vector<Node>& Uml2Mapper::Generals(Node classifier) {
   return parts.generals;
 }
 
-void Uml2Mapper::FillOperation(Node node, ElementIndex index) {
-  graph_.TouchList(index, ListKind::Parameters);
+void Uml2Mapper::FillOperation(Node node, ElementIndex index, GraphLog& out) const {
+  out.TouchList(index, ListKind::Parameters);
   for (Node parameter : Children(node, "ownedParameter"))
-    graph_.AppendItem(index, ListKind::Parameters, Element(parameter));
+    out.AppendItem(index, ListKind::Parameters, Present(parameter, out));
 }
 
-void Uml2Mapper::FillParameter(Node node, ElementIndex index) {
-  ElementData& data = graph_.Data(index);
-  const std::string direction = node.attribute("direction").value();
-  if (direction == "inout")
-    data.parameterKind = 1;
-  else if (direction == "out")
-    data.parameterKind = 2;
-  else if (direction == "return")
-    data.parameterKind = 3;
-  graph_.SetTypeName(index, TypeNameOf(node));
+void Uml2Mapper::FillParameter(Node node, ElementIndex index, GraphLog& out) const {
+  const std::string_view direction = node.attribute("direction").value();
+  const std::int32_t kind = direction == "inout"    ? 1
+                            : direction == "out"    ? 2
+                            : direction == "return" ? 3
+                                                    : 0;
+  out.SetParameter(index, kind, TypeNameOf(node, out));
 }
 
-std::string Uml2Mapper::TypeNameOf(Node typed) {
-  const XmiRef type = Value(typed, "type");
+std::string Uml2Mapper::TypeNameOf(Node typed, NoteSink& notes) const {
+  const XmiRef type = Value(typed, "type", notes);
   if (type.Resolved()) return doc_.Name(type.target);
   if (!type.libraryType.empty()) return std::string(type.libraryType);
   if (type.raw.empty()) return {};
@@ -756,33 +862,34 @@ std::string Uml2Mapper::TypeNameOf(Node typed) {
   return "?";
 }
 
-XmiRef Uml2Mapper::Value(Node owner, std::string_view property) {
+XmiRef Uml2Mapper::Value(Node owner, std::string_view property, NoteSink& notes) const {
   XmiRef ref = doc_.Value(owner, property);
   if (!ref.Resolved() && !ref.raw.empty() && ref.libraryType.empty()) {
-    doc_.Note("reference unresolved", doc_.GraphId(owner),
-              "the " + std::string(property) + " " + Quote(ref.raw) + " of " +
-                  Quote(doc_.Name(owner)) + " names no element of the loaded files");
+    notes.Note("reference unresolved", doc_.GraphId(owner),
+               "the " + std::string(property) + " " + Quote(ref.raw) + " of " +
+                   Quote(doc_.Name(owner)) + " names no element of the loaded files");
   }
   return ref;
 }
 
-std::vector<XmiRef> Uml2Mapper::Values(Node owner, std::string_view property) {
+std::vector<XmiRef> Uml2Mapper::Values(Node owner, std::string_view property,
+                                       NoteSink& notes) const {
   std::vector<XmiRef> values = doc_.Values(owner, property);
   for (const XmiRef& ref : values)
     if (!ref.Resolved() && !ref.raw.empty() && ref.libraryType.empty())
-      doc_.Note("reference unresolved", doc_.GraphId(owner),
-                "the " + std::string(property) + " " + Quote(ref.raw) + " of " +
-                    Quote(doc_.Name(owner)) + " names no element of the loaded files");
+      notes.Note("reference unresolved", doc_.GraphId(owner),
+                 "the " + std::string(property) + " " + Quote(ref.raw) + " of " +
+                     Quote(doc_.Name(owner)) + " names no element of the loaded files");
   return values;
 }
 
-Node Uml2Mapper::FinalTarget(Node start) {
+Node Uml2Mapper::FinalTarget(Node start, NoteSink& notes) const {
   Node node = start;
   for (int hop = 0; hop < 8 && node; ++hop) {
     const std::string_view type = Type(node);
     if (IsUml2Classifier(type)) return node;
     if (type == "InstanceSpecification") {
-      const XmiRef classifier = Value(node, "classifier");
+      const XmiRef classifier = Value(node, "classifier", notes);
       if (!classifier.Resolved()) return node;
       node = classifier.target;
       continue;
@@ -790,7 +897,7 @@ Node Uml2Mapper::FinalTarget(Node start) {
     if (type == "Property" || type == "Port" || type == "Parameter" || type == "Variable" ||
         type == "ExtensionEnd" || type == "ActivityParameterNode" || type == "Pin" ||
         EndsWith(type, "Pin") || type == "ConnectableElement") {
-      const XmiRef typeRef = Value(node, "type");
+      const XmiRef typeRef = Value(node, "type", notes);
       if (!typeRef.Resolved()) return {};
       node = typeRef.target;
       continue;
@@ -800,49 +907,58 @@ Node Uml2Mapper::FinalTarget(Node start) {
   return node;
 }
 
-RefData Uml2Mapper::ParticipantRef(Node element, const XmiRef& link) {
-  RefData ref;
+Uml2Mapper::TargetRef Uml2Mapper::ParticipantRef(Node element, const XmiRef& link,
+                                                 GraphLog& out) const {
+  TargetRef ref;
+  RefData& data = ref.data;
   // The element's own name labels a reference only where no final target names it.
   if (!link.Resolved()) {
     const std::string label = doc_.Name(element);
-    ref.text = label.empty() ? link.raw : label;
-    ref.targetId = link.raw;
+    data.text = label.empty() ? link.raw : label;
+    data.targetId = link.raw;
     return ref;
   }
-  const Node final = FinalTarget(link.target);
+  const Node final = FinalTarget(link.target, out);
   if (!final) {
-    ref.text = doc_.Name(element);
-    if (ref.text.empty()) ref.text = doc_.Name(link.target);
+    data.text = doc_.Name(element);
+    if (data.text.empty()) data.text = doc_.Name(link.target);
     return ref;
   }
-  ref.targetId = graph_.Data(Element(final)).id;
+  ref.target = Present(final, out);
   if (!IsUml2Classifier(Type(final))) {
-    ref.kind = 2;
-    ref.text = doc_.Name(final);
+    data.kind = 2;
+    data.text = doc_.Name(final);
     return ref;
   }
-  ref.kind = doc_.InMainFile(final) ? 1 : 3;
-  ref.text = doc_.Name(final);
+  data.kind = doc_.InMainFile(final) ? 1 : 3;
+  data.text = doc_.Name(final);
   return ref;
 }
 
-XmiRef Uml2Mapper::OperationOf(Node action) { return Value(action, "operation"); }
-
-RefData Uml2Mapper::CallRef(Node, const XmiRef& operation, const std::string& label) {
-  RefData ref;
+Uml2Mapper::TargetRef Uml2Mapper::CallRef(const XmiRef& operation, const std::string& label,
+                                          GraphLog& out) const {
+  TargetRef ref;
+  RefData& data = ref.data;
   if (!operation.Resolved()) {
-    ref.text = label.empty() ? operation.raw : label;
-    ref.targetId = operation.raw;
+    data.text = label.empty() ? operation.raw : label;
+    data.targetId = operation.raw;
     return ref;
   }
-  ref.text = doc_.Name(operation.target);
-  ref.targetId = graph_.Data(Element(operation.target)).id;
+  data.text = doc_.Name(operation.target);
+  ref.target = Present(operation.target, out);
   if (Type(operation.target) != "Operation") {
-    ref.kind = 2;
+    data.kind = 2;
     return ref;
   }
-  ref.kind = doc_.InMainFile(operation.target) ? 1 : 3;
+  data.kind = doc_.InMainFile(operation.target) ? 1 : 3;
   return ref;
+}
+
+void Uml2Mapper::SetRef(GraphLog& out, ElementIndex owner, RefKind kind, const TargetRef& ref) {
+  if (ref.target == TargetRef::kNone)
+    out.SetRef(owner, kind, ref.data);
+  else
+    out.SetRefTo(owner, kind, ref.data.kind, ref.data.text, ref.target);
 }
 
 }  // namespace uml2

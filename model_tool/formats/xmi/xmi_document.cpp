@@ -387,17 +387,29 @@ std::string_view XmiDocument::RememberLocalName(XmlNode node) {
   return local;
 }
 
+std::size_t& XmiDocument::ReadInPartsFrom() {
+  static std::size_t from = kReadInPartsFrom;
+  return from;
+}
+
 void XmiDocument::TellEveryElement() const {
-  for (const File& file : files_) {
-    const XmlRow* const first = file.tree.Document().Row();
-    InParallelRuns(file.tree.RowCount(), kPartsRead,
-                   [&](std::size_t, std::size_t begin, std::size_t end) {
+  ForElementsInParts([this](std::size_t, XmlNode node, std::size_t) {
+    LocalName(node);
+    IsReference(node);
+    IsXmiStructure(node);
+  });
+}
+
+void XmiDocument::ForElementsInParts(
+    const std::function<void(std::size_t, XmlNode, std::size_t)>& visit) const {
+  for (std::size_t index = 0; index < files_.size(); ++index) {
+    const XmlRow* const first = files_[index].tree.Document().Row();
+    const std::size_t firstNode = firstNodes_[index];
+    InParallelRuns(files_[index].tree.RowCount(), kPartsRead,
+                   [&](std::size_t part, std::size_t begin, std::size_t end) {
                      for (std::size_t row = begin; row < end; ++row) {
                        const XmlNode node(first + row);
-                       if (node.type() != XmlKind::Element) continue;
-                       LocalName(node);
-                       IsReference(node);
-                       IsXmiStructure(node);
+                       if (node.type() == XmlKind::Element) visit(part, node, firstNode + row);
                      }
                    });
   }
@@ -497,7 +509,7 @@ void XmiDocument::Index(File& file) {
   file.ids.Reserve(file.tree.RowCount());
   // A large file's elements are read side by side, and kept in order. A prefix newly bound to
   // XMI changes what the elements after it are, so a file that binds one is read in turn.
-  if (file.tree.RowCount() < kReadInPartsFrom || !IndexInParts(file)) IndexInTurn(file);
+  if (file.tree.RowCount() < ReadInPartsFrom() || !IndexInParts(file)) IndexInTurn(file);
 }
 
 const char* XmiDocument::ReadForIndex(XmlNode node, IndexedElement& element, bool& hasHref) const {

@@ -155,12 +155,18 @@ class XmiDocument {
   // the index and by the mappings' passes over every element: below it, the threads cost more
   // than they save.
   static constexpr std::size_t kReadInPartsFrom = std::size_t{1} << 18;
+  // The threshold the reader applies, kReadInPartsFrom but where a test reads a file both ways.
+  static std::size_t& ReadInPartsFrom();
   static constexpr std::size_t kPartsRead = 8;
   // Tells what each element of every loaded file is (its local name, whether it is a reference,
   // whether XMI structure), side by side, and keeps it with the element: after it, reading an
   // element writes nothing, and readers on several threads may read the document at once. Once
   // every file is loaded.
   void TellEveryElement() const;
+  // Visits every element of every loaded file with its node number, in kPartsRead parts side by
+  // side: visit(part, node, number), each part's elements in document order.
+  void ForElementsInParts(
+      const std::function<void(std::size_t, XmlNode, std::size_t)>& visit) const;
   // The node's file as its Ids name it: its path relative to the main file's directory
   // ("parts/Units.uml"); the main file's too.
   const std::string& FileName(XmlNode node) const;
