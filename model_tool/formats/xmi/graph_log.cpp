@@ -20,14 +20,18 @@ void GraphLog::Note(std::string_view category, std::string_view id, std::string_
   Add({Op::kNote, 0, 0, 0, 0, AddTexts({category, id, detail})});
 }
 
-ElementIndex GraphLog::Facade(XmlNode owner, std::initializer_list<std::string_view> texts) {
-  Add({Op::kFacade, 0, 0, 0, AddNode(owner), AddTexts(texts)});
+ElementIndex GraphLog::Facade(XmlNode node, std::initializer_list<std::string_view> texts,
+                              XmlNode with) {
+  const ElementIndex place = AddNode(node);
+  AddNode(with);
+  Add({Op::kFacade, 0, 0, 0, place, AddTexts(texts)});
   return kFacadeMark | facades_++;
 }
 
-ElementIndex GraphLog::Present(XmlNode node, std::int32_t number,
+ElementIndex GraphLog::Present(XmlNode node, XmlNode with, std::int32_t number,
                                std::initializer_list<std::string_view> texts) {
   const ElementIndex place = AddNode(node);
+  AddNode(with);
   Add({Op::kPresent, 0, number, 0, place, AddTexts(texts)});
   return kPresentMark | place;
 }

@@ -90,12 +90,14 @@ class GraphLog final : public NoteSink {
   }
   void SetParameter(ElementIndex parameter, std::int32_t kind, std::string_view typeName);
   void Note(std::string_view category, std::string_view id, std::string_view detail) override;
-  // A facade, with owner and texts for the mapping to make it from; what it returns stands for the
-  // facade in this log's entries.
-  ElementIndex Facade(XmlNode owner, std::initializer_list<std::string_view> texts);
+  // A facade, with a node, another (with, at the next place) and texts for the mapping to make it
+  // from; what it returns stands for the facade in this log's entries.
+  ElementIndex Facade(XmlNode node, std::initializer_list<std::string_view> texts,
+                      XmlNode with = {});
   // The element presenting node, made where it stands if it is not yet, from what the mapping
-  // read of it ahead (number, texts); what it returns stands for it in this log's entries.
-  ElementIndex Present(XmlNode node, std::int32_t number = 0,
+  // read of it ahead (with, at the next place; number, texts); what it returns stands for it in
+  // this log's entries.
+  ElementIndex Present(XmlNode node, XmlNode with = {}, std::int32_t number = 0,
                        std::initializer_list<std::string_view> texts = {});
   // A step the mapping takes in turn, where this entry stands.
   void Later(std::uint8_t which, ElementIndex owner, ElementIndex item, std::int32_t number = 0) {

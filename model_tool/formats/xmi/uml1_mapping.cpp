@@ -566,6 +566,8 @@ void Builder::MapInRuns(void (Builder::*map)(const Definition&, GraphLog&) const
   const std::size_t runs = (defs_.size() + inRun - 1) / inRun;
   const std::size_t runsInBatch = inParts_ ? 64 : 1;
   std::vector<GraphLog> logs(std::min(runs, runsInBatch));
+  const std::unique_ptr<Crew> crew =
+      inParts_ ? std::make_unique<Crew>(XmiDocument::kPartsRead) : nullptr;
   for (std::size_t batch = 0; batch < runs; batch += runsInBatch) {
     const std::size_t count = std::min(runsInBatch, runs - batch);
     const auto mapRun = [&](std::size_t run) {
@@ -575,7 +577,7 @@ void Builder::MapInRuns(void (Builder::*map)(const Definition&, GraphLog&) const
     };
     if (count > 1) {
       std::atomic<std::size_t> next = 0;
-      InParallel(XmiDocument::kPartsRead, [&](std::size_t) {
+      crew->Run([&](std::size_t) {
         for (std::size_t run; (run = next++) < count;) mapRun(run);
       });
     } else {

@@ -128,8 +128,8 @@ ElementIndex Uml2Mapper::MessageAction(Node message, std::vector<Node>& calls,
       metaclass = "CallAction";
   }
   const std::string name = doc_.Name(message);
-  const ElementIndex action =
-      out.Facade(message, {metaclass, doc_.FacadeId(message, "action"), name});
+  const ElementIndex action = out.Facade(
+      message, {metaclass, doc_.FacadeId(message, "action"), name}, doc_.OwnerOf(message));
   out.AppendItem(action, ListKind::Steps, action);
   out.SetAction(action, action);
   if (metaclass == "CallAction") {

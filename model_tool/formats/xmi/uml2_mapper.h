@@ -101,11 +101,12 @@ class Uml2Mapper : private GraphLog::Steps {
   // out is made good. What presenting reads of the node alone is read here.
   ElementIndex Present(Node node, GraphLog& out) const;
   // What presenting an element reads of it alone: its Id as the document gives it, whether that
-  // is OnlyItsOwn, and its name.
+  // is OnlyItsOwn, its name and its owner.
   struct Presenting {
     std::string_view graphId;
     bool own = false;
     std::string_view name;
+    Node owner;
   };
   Presenting ReadPresenting(Node node, std::string& idStorage, std::string& nameStorage) const;
   ElementIndex Present(Node node, const Presenting& presenting);
@@ -121,7 +122,12 @@ class Uml2Mapper : private GraphLog::Steps {
   // An element or facade named name whose qualified name is that of namedAs (which has name);
   // its id is remembered in usedIds_ when tracked (not OnlyItsOwn).
   ElementIndex AddNamedAs(std::string_view metaclass, std::string_view id, std::string_view name,
-                          Node namedAs, bool tracked = true);
+                          Node namedAs, bool tracked = true) {
+    return AddNamedAs(metaclass, id, name, namedAs, doc_.OwnerOf(namedAs), tracked);
+  }
+  // The same where namedAs's owner is known.
+  ElementIndex AddNamedAs(std::string_view metaclass, std::string_view id, std::string_view name,
+                          Node namedAs, Node owner, bool tracked);
   // doc_.QualifiedName, built on the owner's cached name so deep nesting stays linear.
   std::string QualifiedName(Node node);
 
@@ -189,6 +195,7 @@ class Uml2Mapper : private GraphLog::Steps {
   // What a Fill leaves to be done in turn, as its log is made good.
   enum Later : std::uint8_t {
     kFillOperations,    // owner: the classifier's element; item: its node's place
+    kOperationsListed,  // the same, for one that adds only its own operations, listed already
     kNoteUnsignedCall,  // owner: the message's element; item: its action's; number: its place
     kInferLanes,        // owner: the behaviour's element; item: the place of its node, then
     kInferRoles,        //   of the operations it calls; number: how many those are
@@ -211,7 +218,12 @@ class Uml2Mapper : private GraphLog::Steps {
   // Whether a classifier adds nothing to inherit but its own operations (no realizations, no
   // ports): then its list may go on in its generals' lists, settled by SettleHeirs once every
   // reachable classifier is filled, so that a chain keeps each operation once.
-  bool AddsOnlyOwnOperations(Node classifier);
+  bool AddsOnlyOwnOperations(Node classifier) {
+    return AddsOnlyOwnOperations(classifier, PartsOf(classifier));
+  }
+  // FillOperations for a Fill: a classifier that adds only its own operations, whose parts are
+  // read ahead, lists them now; the others are filled in turn.
+  void ListOperations(Node classifier, ElementIndex index, GraphLog& out) const;
   void SettleHeirs(const std::vector<std::pair<Node, ElementIndex>>& heirs);
   // The whole list, walking the lineage; ownListed when the classifier's own are written.
   void CollectOperations(Node node, ElementIndex index, bool ownListed);
@@ -230,6 +242,10 @@ class Uml2Mapper : private GraphLog::Steps {
     bool generalsRead = false;
   };
   Parts& PartsOf(Node classifier);
+  void ReadParts(Node classifier, Parts& parts) const;
+  bool AddsOnlyOwnOperations(Node classifier, const Parts& parts) const;
+  // Reads the parts of every classifier ahead, side by side, for the Fills to read.
+  void ReadEveryClassifiersParts();
   // The classifier and its generals, breadth first, keeping only those that add operations,
   // realizations or ports.
   const GeneralizationLineages::Cell* Lineage(Node classifier) { return lineages_.Of(classifier); }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 #include "model_access/quote.h"
 #include "model_tool/formats/in_parallel.h"
@@ -60,6 +61,7 @@ ModelGraph Uml2Mapper::Map() {
     // From here the document is read on several threads at once.
     doc_.TellEveryElement();
     TellEveryType();
+    ReadEveryClassifiersParts();
   }
   // Heirs are settled once every reachable element is filled: their generals' lists are then
   // known to exist, or their own is collected, which may reach elements still to fill.
@@ -75,8 +77,10 @@ void Uml2Mapper::FillPending() {
   // element after the other would queue it. Runs of a few elements, and a few runs a thread at
   // least, keep the threads busy alike.
   constexpr std::size_t kMostInRun = 64;
-  constexpr std::size_t kRunsInBatch = 256;
+  constexpr std::size_t kRunsInBatch = 64;
   std::vector<GraphLog> logs(inParts_ ? kRunsInBatch : 1);
+  const std::unique_ptr<Crew> crew =
+      inParts_ ? std::make_unique<Crew>(XmiDocument::kPartsRead) : nullptr;
   std::vector<Pending> batch;
   while (!pending_.empty()) {
     const std::size_t size = inParts_ ? std::min(pending_.size(), kMostInRun * kRunsInBatch) : 1;
@@ -92,7 +96,7 @@ void Uml2Mapper::FillPending() {
     };
     if (runs > 1) {
       std::atomic<std::size_t> next = 0;
-      InParallel(XmiDocument::kPartsRead, [&](std::size_t) {
+      crew->Run([&](std::size_t) {
         for (std::size_t run; (run = next++) < runs;) fillRun(run);
       });
     } else {
@@ -196,13 +200,15 @@ ElementIndex Uml2Mapper::Present(Node node, GraphLog& out) const {
   std::string idStorage;
   std::string nameStorage;
   const Presenting presenting = ReadPresenting(node, idStorage, nameStorage);
-  return out.Present(node, presenting.own ? 1 : 0, {presenting.graphId, presenting.name});
+  return out.Present(node, presenting.owner, presenting.own ? 1 : 0,
+                     {presenting.graphId, presenting.name});
 }
 
 ElementIndex Uml2Mapper::MakePresented(const GraphLog& log, const GraphLog::Entry& entry) {
   const Node node = log.NodeAt(entry.item);
   if (const ElementIndex known = PresentedAs(node); known != kNotPresented) return known;
-  return Present(node, Presenting{log.Text(entry, 0), entry.number != 0, log.Text(entry, 1)});
+  return Present(node, Presenting{log.Text(entry, 0), entry.number != 0, log.Text(entry, 1),
+                                  log.NodeAt(entry.item + 1)});
 }
 
 Uml2Mapper::Presenting Uml2Mapper::ReadPresenting(Node node, std::string& idStorage,
@@ -213,6 +219,7 @@ Uml2Mapper::Presenting Uml2Mapper::ReadPresenting(Node node, std::string& idStor
   presenting.graphId = doc_.GraphIdIn(node, facts.rawId, idStorage);
   presenting.own = OnlyItsOwn(presenting.graphId, node);
   presenting.name = doc_.NameIn(node, facts.nameAttribute, nameStorage);
+  presenting.owner = doc_.OwnerOf(node);
   return presenting;
 }
 
@@ -223,8 +230,8 @@ ElementIndex Uml2Mapper::Present(Node node, const Presenting& presenting) {
   const std::string_view type = Type(node);
   if (!type.empty() && !IsUml2Metaclass(type) && unknownTypes_.emplace(type).second)
     doc_.Note("type not recognised", std::string(id), UnknownTypeNote(node, type));
-  const ElementIndex index =
-      AddNamedAs(Metaclass(node, type), id, presenting.name, node, !presenting.own);
+  const ElementIndex index = AddNamedAs(Metaclass(node, type), id, presenting.name, node,
+                                        presenting.owner, !presenting.own);
   indexOf_[doc_.NodeNumber(node)] = index;
   pending_.push_back({node, index, type});
   return index;
@@ -266,10 +273,9 @@ ElementIndex Uml2Mapper::Facade(std::string_view metaclass, std::string id, std:
 }
 
 ElementIndex Uml2Mapper::AddNamedAs(std::string_view metaclass, std::string_view id,
-                                    std::string_view name, Node namedAs, bool tracked) {
+                                    std::string_view name, Node namedAs, Node owner, bool tracked) {
   // Under an owner already presented the qualified name is derived when asked, which keeps deep
   // nesting linear; an unnamed element's segment is "(unnamed)", so it is written out.
-  const Node owner = doc_.OwnerOf(namedAs);
   const ElementIndex presentedOwner = owner ? PresentedAs(owner) : kNotPresented;
   const ElementIndex index = name.empty() || presentedOwner == kNotPresented
                                  ? graph_.AddElement(metaclass, id, name, QualifiedName(namedAs))
@@ -411,7 +417,7 @@ void Uml2Mapper::FillSubsystem(Node node, ElementIndex index, GraphLog& out) con
       for (Node useCase : HoistedUseCases(child))
         out.AppendItem(index, ListKind::OwnedElements, Present(useCase, out));
   }
-  out.Later(kFillOperations, index, out.KeepNodes({node}));
+  ListOperations(node, index, out);
   FillOwnedBehaviours(node, index, out);
 }
 
@@ -646,7 +652,7 @@ void Uml2Mapper::FillClassifier(Node node, ElementIndex index, std::string_view 
        }))
     out.AppendItem(index, ListKind::OwnedElements, Present(child, out));
   // Its operations walk inheritance, whose answers are kept as they are found.
-  out.Later(kFillOperations, index, out.KeepNodes({node}));
+  ListOperations(node, index, out);
   if (type == "UseCase")
     FillUseCaseBehaviours(node, index, out);
   else
@@ -664,13 +670,17 @@ void Uml2Mapper::FillClassifier(Node node, ElementIndex index, std::string_view 
 
 ElementIndex Uml2Mapper::MakeFacade(const GraphLog& log, const GraphLog::Entry& entry) {
   return AddNamedAs(log.Text(entry, 0), log.Text(entry, 1), log.Text(entry, 2),
-                    log.NodeAt(entry.item));
+                    log.NodeAt(entry.item), log.NodeAt(entry.item + 1), true);
 }
 
 void Uml2Mapper::TakeLater(const GraphLog& log, const GraphLog::Entry& entry, ElementIndex owner,
                            ElementIndex item) {
   switch (static_cast<Later>(entry.kind)) {
     case kFillOperations: FillOperations(log.NodeAt(entry.item), owner); break;
+    case kOperationsListed:
+      operationsListed_.emplace(Key(log.NodeAt(entry.item)), owner);
+      heirs_.emplace_back(log.NodeAt(entry.item), owner);
+      break;
     case kNoteUnsignedCall:
       NoteUnsignedCall(log.NodeAt(static_cast<ElementIndex>(entry.number)), owner, item);
       break;
@@ -700,8 +710,20 @@ void Uml2Mapper::FillOperations(Node node, ElementIndex index) {
   CollectOperations(node, index, false);
 }
 
-bool Uml2Mapper::AddsOnlyOwnOperations(Node classifier) {
-  const Parts& parts = PartsOf(classifier);
+void Uml2Mapper::ListOperations(Node classifier, ElementIndex index, GraphLog& out) const {
+  const std::uint32_t place = partsOf_[doc_.NodeNumber(classifier)];
+  if (place == 0 || !AddsOnlyOwnOperations(classifier, parts_[place - 1])) {
+    out.Later(kFillOperations, index, out.KeepNodes({classifier}));
+    return;
+  }
+  // As FillOperations lists them.
+  out.TouchList(index, ListKind::Operations);
+  out.Later(kOperationsListed, index, out.KeepNodes({classifier}));
+  for (Node operation : parts_[place - 1].operations)
+    out.AppendItem(index, ListKind::Operations, Present(operation, out));
+}
+
+bool Uml2Mapper::AddsOnlyOwnOperations(Node classifier, const Parts& parts) const {
   if (realizedBy_.contains(Key(classifier)) || !parts.realizations.empty()) return false;
   for (Node attribute : parts.attributes)
     if (Type(attribute) == "Port") return false;
@@ -713,6 +735,29 @@ Uml2Mapper::Parts& Uml2Mapper::PartsOf(Node classifier) {
   if (place != 0) return parts_[place - 1];
   Parts& parts = parts_.emplace_back();
   place = static_cast<std::uint32_t>(parts_.size());
+  ReadParts(classifier, parts);
+  return parts;
+}
+
+void Uml2Mapper::ReadEveryClassifiersParts() {
+  // The classifiers are found side by side, given their places in turn, and read side by side
+  // into them.
+  std::vector<std::vector<std::pair<Node, std::size_t>>> found(XmiDocument::kPartsRead);
+  doc_.ForElementsInParts([&](std::size_t part, XmlNode node, std::size_t number) {
+    if (partsOf_[number] == 0 && IsUml2Classifier(typeNames_[typeOf_[number]]))
+      found[part].emplace_back(node, number);
+  });
+  for (const auto& classifiers : found)
+    for (const auto& [node, number] : classifiers) {
+      parts_.emplace_back();
+      partsOf_[number] = static_cast<std::uint32_t>(parts_.size());
+    }
+  InParallel(found.size(), [&](std::size_t part) {
+    for (const auto& [node, number] : found[part]) ReadParts(node, parts_[partsOf_[number] - 1]);
+  });
+}
+
+void Uml2Mapper::ReadParts(Node classifier, Parts& parts) const {
   // One pass over the children, as Children would read each property.
   for (Node child = classifier.first_child(); child; child = child.next_sibling()) {
     if (child.type() != XmlKind::Element) continue;
@@ -729,7 +774,6 @@ Uml2Mapper::Parts& Uml2Mapper::PartsOf(Node classifier) {
       list->push_back(unit->second);
     }
   }
-  return parts;
 }
 
 void Uml2Mapper::SettleHeirs(const std::vector<std::pair<Node, ElementIndex>>& heirs) {
