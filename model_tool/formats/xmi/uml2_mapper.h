@@ -364,8 +364,10 @@ class Uml2Mapper : private GraphLog::Steps {
   absl::flat_hash_set<const void*> subsystems_;
   std::unordered_map<const void*, std::vector<Node>> clientsOf_;
   std::unordered_map<const void*, std::vector<Node>> realizedBy_;  // classifier -> interfaces
-  std::deque<Parts> parts_;             // in a deque: the lists are held while others are added
-  std::vector<std::uint32_t> partsOf_;  // by node number: its place in parts_, plus one; 0: none
+  std::deque<Parts> parts_;  // in a deque: the lists are held while others are added
+  // By node number: its place in parts_, plus one; 0: not read; kNoParts: read, and empty.
+  static constexpr std::uint32_t kNoParts = UINT32_MAX;
+  std::vector<std::uint32_t> partsOf_;
   absl::flat_hash_map<const void*, ElementIndex> operationsListed_;  // classifiers filled
   std::vector<std::pair<Node, ElementIndex>> heirs_;  // own operations listed, to settle
   absl::flat_hash_set<const void*> closedHeirs_;      // settled on their generals' lists alone

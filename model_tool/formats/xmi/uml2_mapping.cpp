@@ -711,15 +711,17 @@ void Uml2Mapper::FillOperations(Node node, ElementIndex index) {
 }
 
 void Uml2Mapper::ListOperations(Node classifier, ElementIndex index, GraphLog& out) const {
+  static const Parts kNone;
   const std::uint32_t place = partsOf_[doc_.NodeNumber(classifier)];
-  if (place == 0 || !AddsOnlyOwnOperations(classifier, parts_[place - 1])) {
+  const Parts& parts = place == 0 || place == kNoParts ? kNone : parts_[place - 1];
+  if (place == 0 || !AddsOnlyOwnOperations(classifier, parts)) {
     out.Later(kFillOperations, index, out.KeepNodes({classifier}));
     return;
   }
   // As FillOperations lists them.
   out.TouchList(index, ListKind::Operations);
   out.Later(kOperationsListed, index, out.KeepNodes({classifier}));
-  for (Node operation : parts_[place - 1].operations)
+  for (Node operation : parts.operations)
     out.AppendItem(index, ListKind::Operations, Present(operation, out));
 }
 
@@ -732,19 +734,25 @@ bool Uml2Mapper::AddsOnlyOwnOperations(Node classifier, const Parts& parts) cons
 
 Uml2Mapper::Parts& Uml2Mapper::PartsOf(Node classifier) {
   std::uint32_t& place = partsOf_[doc_.NodeNumber(classifier)];
-  if (place != 0) return parts_[place - 1];
+  if (place != 0 && place != kNoParts) return parts_[place - 1];
   Parts& parts = parts_.emplace_back();
+  if (place == 0) ReadParts(classifier, parts);
   place = static_cast<std::uint32_t>(parts_.size());
-  ReadParts(classifier, parts);
   return parts;
 }
 
 void Uml2Mapper::ReadEveryClassifiersParts() {
-  // The classifiers are found side by side, given their places in turn, and read side by side
-  // into them.
+  // The classifiers are found side by side, those with parts given their places in turn, and
+  // read side by side into them. Most have none, and are only marked so.
   std::vector<std::vector<std::pair<Node, std::size_t>>> found(XmiDocument::kPartsRead);
   doc_.ForElementsInParts([&](std::size_t part, XmlNode node, std::size_t number) {
-    if (partsOf_[number] == 0 && IsUml2Classifier(typeNames_[typeOf_[number]]))
+    if (partsOf_[number] != 0 || !IsUml2Classifier(typeNames_[typeOf_[number]])) return;
+    Parts parts;
+    ReadParts(node, parts);
+    if (parts.operations.empty() && parts.attributes.empty() && parts.realizations.empty() &&
+        parts.generalizations.empty())
+      partsOf_[number] = kNoParts;
+    else
       found[part].emplace_back(node, number);
   });
   for (const auto& classifiers : found)
