@@ -151,10 +151,10 @@ class XmiDocument {
     return firstNodes_[file] + static_cast<std::size_t>(node.Row() - first);
   }
   std::size_t NodeCount() const { return nodeCount_; }
-  // A file of this many rows or more has its elements read in kPartsRead parts side by side, by
-  // the index and by the mappings' passes over every element: below it, the threads cost more
-  // than they save.
-  static constexpr std::size_t kReadInPartsFrom = std::size_t{1} << 18;
+  // A file of this many rows or more (about 5 MB) has its elements read in kPartsRead parts side
+  // by side, by the index and by the mappings, which map them in runs side by side: below it, the
+  // threads cost more than they save.
+  static constexpr std::size_t kReadInPartsFrom = std::size_t{1} << 15;
   // The threshold the reader applies, kReadInPartsFrom but where a test reads a file both ways.
   static std::size_t& ReadInPartsFrom();
   static constexpr std::size_t kPartsRead = 8;
