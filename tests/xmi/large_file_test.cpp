@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,10 +37,10 @@ std::string Padded(const std::string& text) {
   return text.substr(0, rootEnd) + extension + text.substr(rootEnd);
 }
 
-// The graph as a .cvm file, and the reader's notes.
-std::string Outcome(const std::string& text, const std::string& path) {
+// The graph load gives as a .cvm file, and the reader's notes; or why it failed.
+std::string Outcome(const std::function<model_tool::ModelGraph()>& load) {
   try {
-    const model_tool::ModelGraph graph = model_tool::LoadModelText(text, path);
+    const model_tool::ModelGraph graph = load();
     std::string outcome = model_tool::WriteCvm(graph);
     for (const model_tool::LoadNote& note : graph.Notes())
       outcome += note.category + " | " + note.id + " | " + note.detail + "\n";
@@ -47,6 +48,14 @@ std::string Outcome(const std::string& text, const std::string& path) {
   } catch (const model_tool::LoadError& error) {
     return error.what();
   }
+}
+
+std::string Outcome(const std::string& text, const std::string& path) {
+  return Outcome([&] { return model_tool::LoadModelText(text, path); });
+}
+
+std::string FileOutcome(const std::string& path) {
+  return Outcome([&] { return model_tool::LoadModelFile(path); });
 }
 
 TEST(LargeFile, ReadsEachFixtureAsItReadsSmall) {
@@ -59,19 +68,6 @@ TEST(LargeFile, ReadsEachFixtureAsItReadsSmall) {
     ++read;
   }
   EXPECT_GT(read, 10) << "the fixtures are missing";
-}
-
-// The graph as a .cvm file, and the reader's notes, of the model file at path.
-std::string FileOutcome(const std::string& path) {
-  try {
-    const model_tool::ModelGraph graph = model_tool::LoadModelFile(path);
-    std::string outcome = model_tool::WriteCvm(graph);
-    for (const model_tool::LoadNote& note : graph.Notes())
-      outcome += note.category + " | " + note.id + " | " + note.detail + "\n";
-    return outcome;
-  } catch (const model_tool::LoadError& error) {
-    return error.what();
-  }
 }
 
 // Files of every size are read in parts while it lives.

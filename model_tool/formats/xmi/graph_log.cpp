@@ -1,6 +1,25 @@
 #include "model_tool/formats/xmi/graph_log.h"
 
+#include <atomic>
+
 namespace model_tool {
+
+void MapRunsInOrder(Crew* crew, std::span<GraphLog> logs,
+                    const std::function<void(std::size_t, GraphLog&)>& map,
+                    const std::function<void(const GraphLog&)>& makeGood) {
+  if (crew != nullptr && logs.size() > 1) {
+    std::atomic<std::size_t> next = 0;
+    crew->Run([&](std::size_t) {
+      for (std::size_t run; (run = next++) < logs.size();) map(run, logs[run]);
+    });
+  } else {
+    for (std::size_t run = 0; run < logs.size(); ++run) map(run, logs[run]);
+  }
+  for (GraphLog& log : logs) {
+    makeGood(log);
+    log.Clear();
+  }
+}
 
 void GraphLog::SetRef(ElementIndex owner, RefKind ref, const RefData& data) {
   Add({Op::kSetRef, static_cast<std::uint8_t>(ref), data.kind, owner, 0,

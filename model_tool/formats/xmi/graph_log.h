@@ -7,11 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model_tool/formats/in_parallel.h"
 #include "model_tool/formats/xmi/xmi_document.h"
 #include "model_tool/formats/xmi/xml_tree.h"
 #include "model_tool/graph/model_graph.h"
@@ -26,6 +29,14 @@ class NoteSink {
  protected:
   ~NoteSink() = default;
 };
+
+class GraphLog;
+
+// Maps runs into logs, run r into logs[r], side by side on crew when there is one and more than one
+// run, else in turn; then makes each log good in the runs' order and clears it.
+void MapRunsInOrder(Crew* crew, std::span<GraphLog> logs,
+                    const std::function<void(std::size_t, GraphLog&)>& map,
+                    const std::function<void(const GraphLog&)>& makeGood);
 
 // The document's notes, as a mapping step's notes go when it writes the graph itself.
 class DocumentNotes final : public NoteSink {

@@ -570,23 +570,14 @@ void Builder::MapInRuns(void (Builder::*map)(const Definition&, GraphLog&) const
       inParts_ ? std::make_unique<Crew>(XmiDocument::kPartsRead) : nullptr;
   for (std::size_t batch = 0; batch < runs; batch += runsInBatch) {
     const std::size_t count = std::min(runsInBatch, runs - batch);
-    const auto mapRun = [&](std::size_t run) {
-      const std::size_t begin = (batch + run) * inRun;
-      for (std::size_t def = begin; def < std::min(defs_.size(), begin + inRun); ++def)
-        (this->*map)(defs_[def], logs[run]);
-    };
-    if (count > 1) {
-      std::atomic<std::size_t> next = 0;
-      crew->Run([&](std::size_t) {
-        for (std::size_t run; (run = next++) < count;) mapRun(run);
-      });
-    } else {
-      mapRun(0);
-    }
-    for (std::size_t run = 0; run < count; ++run) {
-      MakeGood(logs[run]);
-      logs[run].Clear();
-    }
+    MapRunsInOrder(
+        crew.get(), std::span(logs).first(count),
+        [&](std::size_t run, GraphLog& out) {
+          const std::size_t begin = (batch + run) * inRun;
+          for (std::size_t def = begin; def < std::min(defs_.size(), begin + inRun); ++def)
+            (this->*map)(defs_[def], out);
+        },
+        [this](const GraphLog& log) { MakeGood(log); });
   }
 }
 

@@ -90,22 +90,13 @@ void Uml2Mapper::FillPending() {
     const std::size_t inRun =
         std::clamp<std::size_t>(size / (4 * XmiDocument::kPartsRead), 1, kMostInRun);
     const std::size_t runs = (size + inRun - 1) / inRun;
-    const auto fillRun = [&](std::size_t run) {
-      for (std::size_t i = run * inRun; i < std::min(size, (run + 1) * inRun); ++i)
-        Fill(batch[i].node, batch[i].index, batch[i].type, logs[run]);
-    };
-    if (runs > 1) {
-      std::atomic<std::size_t> next = 0;
-      crew->Run([&](std::size_t) {
-        for (std::size_t run; (run = next++) < runs;) fillRun(run);
-      });
-    } else {
-      fillRun(0);
-    }
-    for (std::size_t run = 0; run < runs; ++run) {
-      MakeGood(logs[run]);
-      logs[run].Clear();
-    }
+    MapRunsInOrder(
+        crew.get(), std::span(logs).first(runs),
+        [&](std::size_t run, GraphLog& out) {
+          for (std::size_t i = run * inRun; i < std::min(size, (run + 1) * inRun); ++i)
+            Fill(batch[i].node, batch[i].index, batch[i].type, out);
+        },
+        [this](const GraphLog& log) { MakeGood(log); });
   }
 }
 
