@@ -1,8 +1,9 @@
 // What mapping a run of an XMI document's elements writes, kept in order to be made good in the
 // graph later: runs of a large file's elements are mapped side by side, each into its own log, and
 // the logs are then made good one after the other, as the elements come. The graph ends the same
-// as when each element is written as it is mapped. Each mapping makes its logs good itself; the
-// entries say what to write, and which elements they name.
+// as when each element is written as it is mapped. A log makes itself good, and asks the mapping
+// only for what is the mapping's own: the facades and elements it makes, the steps it takes in
+// turn.
 #pragma once
 
 #include <cstddef>
@@ -29,14 +30,6 @@ class NoteSink {
  protected:
   ~NoteSink() = default;
 };
-
-class GraphLog;
-
-// Maps runs into logs, run r into logs[r], side by side on crew when there is one and more than one
-// run, else in turn; then makes each log good in the runs' order and clears it.
-void MapRunsInOrder(Crew* crew, std::span<GraphLog> logs,
-                    const std::function<void(std::size_t, GraphLog&)>& map,
-                    const std::function<void(const GraphLog&)>& makeGood);
 
 // The document's notes, as a mapping step's notes go when it writes the graph itself.
 class DocumentNotes final : public NoteSink {
@@ -168,5 +161,11 @@ class GraphLog final : public NoteSink {
   std::vector<XmlNode> nodes_;
   ElementIndex facades_ = 0;
 };
+
+// Maps runs into logs, run r into logs[r], side by side on crew when there is one and more than one
+// run, else in turn; then makes each log good in the runs' order and clears it.
+void MapRunsInOrder(Crew* crew, std::span<GraphLog> logs,
+                    const std::function<void(std::size_t, GraphLog&)>& map,
+                    const std::function<void(const GraphLog&)>& makeGood);
 
 }  // namespace model_tool
