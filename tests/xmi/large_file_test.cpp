@@ -70,15 +70,15 @@ TEST(LargeFile, ReadsEachFixtureAsItReadsSmall) {
   EXPECT_GT(read, 10) << "the fixtures are missing";
 }
 
-// Files of every size are read in parts while it lives.
-class EveryFileInParts {
+// Files of rows or more are read in parts while it lives.
+class ReadInPartsFrom {
  public:
-  EveryFileInParts() : before_(model_tool::XmiDocument::ReadInPartsFrom()) {
-    model_tool::XmiDocument::ReadInPartsFrom() = 0;
+  explicit ReadInPartsFrom(std::size_t rows) : before_(model_tool::XmiDocument::ReadInPartsFrom()) {
+    model_tool::XmiDocument::ReadInPartsFrom() = rows;
   }
-  ~EveryFileInParts() { model_tool::XmiDocument::ReadInPartsFrom() = before_; }
-  EveryFileInParts(const EveryFileInParts&) = delete;
-  EveryFileInParts& operator=(const EveryFileInParts&) = delete;
+  ~ReadInPartsFrom() { model_tool::XmiDocument::ReadInPartsFrom() = before_; }
+  ReadInPartsFrom(const ReadInPartsFrom&) = delete;
+  ReadInPartsFrom& operator=(const ReadInPartsFrom&) = delete;
 
  private:
   std::size_t before_;
@@ -97,9 +97,42 @@ TEST(LargeFile, ReadsEachFixtureAndRealModelInPartsAsInTurn) {
         files.push_back(entry.path());
   for (const fs::path& file : files) {
     const std::string inTurn = FileOutcome(file.string());
-    const EveryFileInParts inParts;
+    const ReadInPartsFrom everyFile(0);
     EXPECT_EQ(FileOutcome(file.string()), inTurn) << file;
   }
+}
+
+// A UML 2 model whose many classes each have an operation with a parameter typed by an id no
+// element has: the parameters are filled in runs side by side, and their notes come out in the
+// order of a walk on one thread.
+TEST(LargeFile, NotesWhatItsRunsFindInTheOrderOfAWalkInTurn) {
+  std::string text =
+      "<uml:Model xmi:version='20131001' xmlns:xmi='http://www.omg.org/spec/XMI/20131001'"
+      " xmlns:uml='http://www.eclipse.org/uml2/5.0.0/UML' xmi:id='m' name='M'>";
+  constexpr int kPackages = 20000;
+  for (int p = 0; p < kPackages; ++p) {
+    const std::string n = std::to_string(p);
+    text += "<packagedElement xmi:type='uml:Package' xmi:id='p" + n + "' name='P" + n +
+            "'><packagedElement xmi:type='uml:Class' xmi:id='c" + n + "' name='C" + n +
+            "'><ownedOperation xmi:id='o" + n + "' name='o" + n + "'><ownedParameter xmi:id='a" +
+            n + "' name='a" + n + "' type='lost" + n +
+            "'/></ownedOperation></packagedElement></packagedElement>";
+  }
+  text += "</uml:Model>";
+  auto notes = [&] {
+    const model_tool::ModelGraph graph = model_tool::LoadModelText(text, "lost.uml");
+    std::vector<std::string> out;
+    for (const model_tool::LoadNote& note : graph.Notes())
+      out.push_back(note.id + ": " + note.detail);
+    return out;
+  };
+  const std::vector<std::string> inParts = notes();
+  const ReadInPartsFrom never(SIZE_MAX);
+  ASSERT_EQ(inParts.size(), std::size_t{kPackages});
+  EXPECT_EQ(inParts.back(),
+            "a19999: the type 'lost19999' of 'a19999' names no element of the "
+            "loaded files");
+  EXPECT_EQ(inParts, notes());
 }
 
 }  // namespace
