@@ -2,7 +2,6 @@
 // and the resolution of participant and call references.
 #include "model_tool/formats/xmi/uml2_mapping.h"
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 
