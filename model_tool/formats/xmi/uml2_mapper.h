@@ -88,8 +88,6 @@ class Uml2Mapper : private GraphLog::Steps {
   std::string_view Type(Node node) const;
   // Type as the element tells it, read again rather than kept.
   std::string_view ReadType(Node node) const;
-  // The same for an element whose TypeName is typeName.
-  std::string_view ReadType(Node node, std::string_view typeName) const;
   bool IsSubsystem(Node node) const;
   // The metaclass presented for node, whose Type is type.
   std::string_view Metaclass(Node node, std::string_view type) const;
@@ -109,7 +107,8 @@ class Uml2Mapper : private GraphLog::Steps {
     Node owner;
   };
   Presenting ReadPresenting(Node node, std::string& idStorage, std::string& nameStorage) const;
-  ElementIndex Present(Node node, const Presenting& presenting);
+  // The element presenting node, made from what was read of it.
+  ElementIndex MakeElement(Node node, const Presenting& presenting);
   // id, or when another element has it already, the first "<id>#<n>" no element has (kept in
   // storage).
   std::string_view UniqueId(std::string_view id, Node node, std::string& storage);

@@ -130,11 +130,7 @@ std::string_view Uml2Mapper::Type(Node node) const {
 }
 
 std::string_view Uml2Mapper::ReadType(Node node) const {
-  return ReadType(node, doc_.TypeName(node));
-}
-
-std::string_view Uml2Mapper::ReadType(Node node, std::string_view type) const {
-  if (!type.empty()) return type;
+  if (const std::string_view type = doc_.TypeName(node); !type.empty()) return type;
   static const TextMap<std::string_view> kByProperty = {
       {"ownedOperation", "Operation"},
       {"ownedParameter", "Parameter"},
@@ -182,7 +178,7 @@ ElementIndex Uml2Mapper::Element(Node node) {
   if (const ElementIndex known = PresentedAs(node); known != kNotPresented) return known;
   std::string idStorage;
   std::string nameStorage;
-  return Present(node, ReadPresenting(node, idStorage, nameStorage));
+  return MakeElement(node, ReadPresenting(node, idStorage, nameStorage));
 }
 
 ElementIndex Uml2Mapper::Present(Node node, GraphLog& out) const {
@@ -197,8 +193,8 @@ ElementIndex Uml2Mapper::Present(Node node, GraphLog& out) const {
 ElementIndex Uml2Mapper::MakePresented(const GraphLog& log, const GraphLog::Entry& entry) {
   const Node node = log.NodeAt(entry.item);
   if (const ElementIndex known = PresentedAs(node); known != kNotPresented) return known;
-  return Present(node, Presenting{log.Text(entry, 0), entry.number != 0, log.Text(entry, 1),
-                                  log.NodeAt(entry.item + 1)});
+  return MakeElement(node, Presenting{log.Text(entry, 0), entry.number != 0, log.Text(entry, 1),
+                                      log.NodeAt(entry.item + 1)});
 }
 
 Uml2Mapper::Presenting Uml2Mapper::ReadPresenting(Node node, std::string& idStorage,
@@ -213,7 +209,7 @@ Uml2Mapper::Presenting Uml2Mapper::ReadPresenting(Node node, std::string& idStor
   return presenting;
 }
 
-ElementIndex Uml2Mapper::Present(Node node, const Presenting& presenting) {
+ElementIndex Uml2Mapper::MakeElement(Node node, const Presenting& presenting) {
   std::string idStorage;
   const std::string_view id =
       presenting.own ? presenting.graphId : UniqueId(presenting.graphId, node, idStorage);
