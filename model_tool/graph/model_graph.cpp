@@ -165,7 +165,7 @@ void ModelGraph::SetAction(ElementIndex owner, ElementIndex action) {
   elements_[owner].action = action;
 }
 
-void ModelGraph::Finish() {
+void ModelGraph::FinishLists() {
   std::vector<ListShape> shapes;  // one element's at a time, reusing their room
   std::vector<ElementIndex> items;
   for (ElementIndex owner = 0; owner < firstOpenList_.size(); ++owner) {
@@ -198,6 +198,9 @@ void ModelGraph::Finish() {
     tailLists_.push_back(tail);
     ++at->second.count;
   }
+}
+
+void ModelGraph::IndexIds() {
   idIndex_.Build(static_cast<std::uint32_t>(elements_.size()),
                  [this](std::uint32_t i) { return std::string_view(elements_[i].id); });
 }

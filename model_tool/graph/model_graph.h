@@ -174,9 +174,15 @@ class ModelGraph {
   void AddUnsignedCall(const UnsignedCall& call) { unsignedCalls_.push_back(call); }
   void SetRoot(ElementIndex root) { root_ = root; }
   void SetDocumentName(std::string name) { documentName_ = std::move(name); }
-  // Indexes the ids. Call once, last: the id index refers into the elements, so nothing may be
-  // added afterwards.
-  void Finish();
+  // Freezes the lists and indexes the ids. Call once, last: the id index refers into the
+  // elements, so nothing may be added afterwards.
+  void Finish() {
+    FinishLists();
+    IndexIds();
+  }
+  // Finish's two steps, which touch different records: a reader may take them side by side.
+  void FinishLists();
+  void IndexIds();
 
   // --- Reading --------------------------------------------------------------------------
   const std::string& DocumentName() const { return documentName_; }

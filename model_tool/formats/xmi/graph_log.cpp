@@ -1,12 +1,71 @@
 #include "model_tool/formats/xmi/graph_log.h"
 
 #include <atomic>
+#include <exception>
+#include <vector>
 
 namespace model_tool {
 
+namespace {
+
+// Maps the runs on crew while the calling thread makes each log good once it is mapped, and maps
+// runs itself while the one next in order is still being mapped.
+void MapRunsWhileMakingGood(Crew& crew, std::span<GraphLog> logs,
+                            const std::function<void(std::size_t, GraphLog&)>& map,
+                            const std::function<void(const GraphLog&)>& makeGood) {
+  enum State : int { kMapping, kMapped, kFailed };
+  std::vector<std::atomic<int>> states(logs.size());
+  std::vector<std::exception_ptr> failures(logs.size());
+  std::atomic<std::size_t> next = 0;
+  const auto mapNext = [&] {
+    const std::size_t run = next++;
+    if (run >= logs.size()) return false;
+    try {
+      map(run, logs[run]);
+      states[run].store(kMapped, std::memory_order_release);
+    } catch (...) {
+      failures[run] = std::current_exception();
+      states[run].store(kFailed, std::memory_order_release);
+    }
+    states[run].notify_one();
+    return true;
+  };
+  crew.Run([&](std::size_t part) {
+    if (part != 0) {
+      while (mapNext()) {
+      }
+      return;
+    }
+    for (std::size_t run = 0; run < logs.size(); ++run) {
+      while (states[run].load(std::memory_order_acquire) == kMapping && mapNext()) {
+      }
+      states[run].wait(kMapping, std::memory_order_acquire);
+      if (states[run].load(std::memory_order_acquire) == kFailed) {
+        next = logs.size();  // the runs not begun are left
+        return;
+      }
+      try {
+        makeGood(logs[run]);
+      } catch (...) {
+        next = logs.size();
+        throw;
+      }
+      logs[run].Clear();
+    }
+  });
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
 void MapRunsInOrder(Crew* crew, std::span<GraphLog> logs,
                     const std::function<void(std::size_t, GraphLog&)>& map,
-                    const std::function<void(const GraphLog&)>& makeGood) {
+                    const std::function<void(const GraphLog&)>& makeGood, MakingGood when) {
+  if (crew != nullptr && logs.size() > 1 && when == MakingGood::kWhileMapping) {
+    MapRunsWhileMakingGood(*crew, logs, map, makeGood);
+    return;
+  }
   if (crew != nullptr && logs.size() > 1) {
     std::atomic<std::size_t> next = 0;
     crew->Run([&](std::size_t) {

@@ -162,10 +162,23 @@ class GraphLog final : public NoteSink {
   ElementIndex facades_ = 0;
 };
 
+// When MapRunsInOrder makes the logs good.
+enum class MakingGood {
+  kOnceAllAreMapped,  // for runs that read what making good writes
+  // For runs that read nothing making good writes, or read it whole and come to the same log
+  // whether it is written yet or not: each log is made good as soon as it and those before it
+  // are mapped, while later runs are mapped.
+  kWhileMapping,
+};
+
 // Maps runs into logs, run r into logs[r], side by side on crew when there is one and more than one
-// run, else in turn; then makes each log good in the runs' order and clears it.
+// run, else in turn; makes each log good in the calling thread, in the runs' order, and clears it.
+// What a run or making good throws is thrown once the runs under way have ended, and no log after
+// a run that failed is made good; while mapping, every log before it is, and its failure is the one
+// thrown.
 void MapRunsInOrder(Crew* crew, std::span<GraphLog> logs,
                     const std::function<void(std::size_t, GraphLog&)>& map,
-                    const std::function<void(const GraphLog&)>& makeGood);
+                    const std::function<void(const GraphLog&)>& makeGood,
+                    MakingGood when = MakingGood::kOnceAllAreMapped);
 
 }  // namespace model_tool

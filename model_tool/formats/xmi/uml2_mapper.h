@@ -8,6 +8,7 @@
 #include <absl/container/flat_hash_set.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <concepts>
 #include <deque>
@@ -185,9 +186,10 @@ class Uml2Mapper : private GraphLog::Steps {
 
   // --- Filling an element's lists by its type ---------------------------------------------------
   // The elements presented and not yet filled are filled a batch at a time, breadth first: a
-  // Fill reads only what was written before its batch and writes into a log, and the batch's
-  // logs are made good in order, which presents the elements they name and queues them. A large
-  // file's batches are filled in runs side by side.
+  // Fill writes into a log, and the batch's logs are made good in order, which presents the
+  // elements they name and queues them. A large file's batches are filled in runs side by side,
+  // each log made good while later runs are filled: a Fill reads of what making good writes only
+  // whether a node is presented yet, and its log comes to the same either way.
   void FillPending();
   void Fill(Node node, ElementIndex index, std::string_view type, GraphLog& out) const;
   void FillClassifier(Node node, ElementIndex index, std::string_view type, GraphLog& out) const;
@@ -341,8 +343,13 @@ class Uml2Mapper : private GraphLog::Steps {
   Survey survey_;  // in document order, file by file
   // By the document's node numbers: every element is looked up again and again.
   static constexpr ElementIndex kNotPresented = UINT32_MAX;
-  std::vector<ElementIndex> indexOf_;  // what each node is presented as, if it is
-  ElementIndex PresentedAs(Node node) const { return indexOf_[doc_.NodeNumber(node)]; }
+  // What each node is presented as, if it is. Fills read it while the logs before theirs are
+  // made good, which present elements: a place is read and written whole. A Fill that misses an
+  // element just made presents its node again, which comes to the same element.
+  mutable std::vector<ElementIndex> indexOf_;
+  ElementIndex PresentedAs(Node node) const {
+    return std::atomic_ref(indexOf_[doc_.NodeNumber(node)]).load(std::memory_order_relaxed);
+  }
   // Type's answers, by node: a place among the few types a model names, kUnread until asked (a
   // place, not a view, so that a million nodes cost four bytes each, not sixteen).
   static constexpr std::uint32_t kUnread = UINT32_MAX;
@@ -367,6 +374,9 @@ class Uml2Mapper : private GraphLog::Steps {
   // By node number: its place in parts_, plus one; 0: not read; kNoParts: read, and empty.
   static constexpr std::uint32_t kNoParts = UINT32_MAX;
   std::vector<std::uint32_t> partsOf_;
+  // A large file's parts are read ahead, and Fills read them while logs are made good: the
+  // parts asked of other nodes then, or kept for one read empty, are kept apart.
+  std::unordered_map<const void*, Parts> partsAskedLater_;
   absl::flat_hash_map<const void*, ElementIndex> operationsListed_;  // classifiers filled
   std::vector<std::pair<Node, ElementIndex>> heirs_;  // own operations listed, to settle
   absl::flat_hash_set<const void*> closedHeirs_;      // settled on their generals' lists alone

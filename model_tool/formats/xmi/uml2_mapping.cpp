@@ -95,7 +95,7 @@ void Uml2Mapper::FillPending() {
           for (std::size_t i = run * inRun; i < std::min(size, (run + 1) * inRun); ++i)
             Fill(batch[i].node, batch[i].index, batch[i].type, out);
         },
-        [this](const GraphLog& log) { MakeGood(log); });
+        [this](const GraphLog& log) { MakeGood(log); }, MakingGood::kWhileMapping);
   }
 }
 
@@ -218,7 +218,7 @@ ElementIndex Uml2Mapper::MakeElement(Node node, const Presenting& presenting) {
     doc_.Note("type not recognised", std::string(id), UnknownTypeNote(node, type));
   const ElementIndex index = AddNamedAs(Metaclass(node, type), id, presenting.name, node,
                                         presenting.owner, !presenting.own);
-  indexOf_[doc_.NodeNumber(node)] = index;
+  std::atomic_ref(indexOf_[doc_.NodeNumber(node)]).store(index, std::memory_order_relaxed);
   pending_.push_back({node, index, type});
   return index;
 }
@@ -721,6 +721,11 @@ bool Uml2Mapper::AddsOnlyOwnOperations(Node classifier, const Parts& parts) cons
 Uml2Mapper::Parts& Uml2Mapper::PartsOf(Node classifier) {
   std::uint32_t& place = partsOf_[doc_.NodeNumber(classifier)];
   if (place != 0 && place != kNoParts) return parts_[place - 1];
+  if (inParts_) {
+    const auto [asked, added] = partsAskedLater_.try_emplace(Key(classifier));
+    if (added && place == 0) ReadParts(classifier, asked->second);
+    return asked->second;
+  }
   Parts& parts = parts_.emplace_back();
   if (place == 0) ReadParts(classifier, parts);
   place = static_cast<std::uint32_t>(parts_.size());

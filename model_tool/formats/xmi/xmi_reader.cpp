@@ -2,8 +2,10 @@
 #include "model_tool/formats/xmi/xmi_reader.h"
 
 #include <filesystem>
+#include <memory>
 #include <utility>
 
+#include "model_tool/formats/in_parallel.h"
 #include "model_tool/formats/xmi/uml1_mapping.h"
 #include "model_tool/formats/xmi/uml2_mapping.h"
 #include "model_tool/formats/xmi/xmi_document.h"
@@ -12,9 +14,7 @@ namespace model_tool {
 
 namespace {
 
-// The graph of doc's model, with doc's notes and files; finished by the caller, once the
-// document and the mapping's own records are freed: the graph's index is the largest thing it
-// builds.
+// The graph of doc's model, with doc's notes and files.
 ModelGraph MapDocument(XmiDocument& doc) {
   ModelGraph graph = doc.Flavour() == XmiFlavour::Uml1 ? MapUml1(doc) : MapUml2(doc);
   for (const LoadNote& note : doc.Notes()) graph.AddNote(note);
@@ -22,37 +22,44 @@ ModelGraph MapDocument(XmiDocument& doc) {
   return graph;
 }
 
-ModelGraph Finished(ModelGraph graph) {
-  graph.Finish();
+// The graph of doc's model, finished; doc is freed on the way. A large document takes a while to
+// free, and finishing a large graph too: the two are taken side by side, with the graph's two
+// steps, as nothing in the graph refers to the document. The mapping's own records are freed
+// by then, which leaves room for what finishing builds (the id index, the flat lists).
+ModelGraph MappedAndFinished(std::unique_ptr<XmiDocument> doc) {
+  ModelGraph graph = MapDocument(*doc);
+  if (doc->NodeCount() < XmiDocument::ReadInPartsFrom()) {
+    doc.reset();
+    graph.Finish();
+    return graph;
+  }
+  InParallel(3, [&](std::size_t part) {
+    if (part == 0) graph.FinishLists();
+    if (part == 1) graph.IndexIds();
+    if (part == 2) doc.reset();
+  });
   return graph;
 }
 
 }  // namespace
 
 ModelGraph ReadXmi(std::string_view text, const std::string& path) {
-  return Finished([&] {
-    XmiDocument doc(text, path);
-    return MapDocument(doc);
-  }());
+  return MappedAndFinished(std::make_unique<XmiDocument>(text, path));
 }
 
 ModelGraph ReadXmi(std::string&& text, const std::string& path) {
-  return Finished([&] {
-    XmiDocument doc(text, path);
-    // The document holds its own parsed copy: the bytes go before the mapping adds the graph.
-    std::string().swap(text);
-    return MapDocument(doc);
-  }());
+  auto doc = std::make_unique<XmiDocument>(text, path);
+  // The document holds its own parsed copy: the bytes go before the mapping adds the graph.
+  std::string().swap(text);
+  return MappedAndFinished(std::move(doc));
 }
 
 ModelGraph ReadXmi(std::string&& text, const std::string& path,
                    const std::function<std::string()>& readAgain) {
-  return Finished([&] {
-    XmiDocument doc(std::move(text), path, readAgain);
-    // Bytes the document did not read where they lie were copied: they go before the mapping.
-    std::string().swap(text);
-    return MapDocument(doc);
-  }());
+  auto doc = std::make_unique<XmiDocument>(std::move(text), path, readAgain);
+  // Bytes the document did not read where they lie were copied: they go before the mapping.
+  std::string().swap(text);
+  return MappedAndFinished(std::move(doc));
 }
 
 std::string DocumentNameOf(const std::string& path) {
