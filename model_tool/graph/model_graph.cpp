@@ -49,6 +49,14 @@ void ModelGraph::SetTypeName(ElementIndex index, std::string_view typeName) {
   typeNames_[at] = Keep(typeName);
 }
 
+ElementIndex ModelGraph::AddUnnamedElementUnder(std::string_view metaclass, std::string_view id,
+                                                ElementIndex nameOwner) {
+  const ElementIndex index = AddElement(metaclass, id, {}, {});
+  elements_[index].nameOwner = nameOwner;
+  elements_[index].unnamedUnderOwner = true;
+  return index;
+}
+
 ElementIndex ModelGraph::AddElementNamedUnder(std::string_view metaclass, std::string_view id,
                                               std::string_view name, ElementIndex nameOwner) {
   const ElementIndex index = AddElement(metaclass, id, name, {});
@@ -233,17 +241,21 @@ bool ModelGraph::HasList(ElementIndex owner, ListKind list) const {
 std::string ModelGraph::QualifiedName(ElementIndex index) const {
   // Up the owners to the nearest element whose name is written out, measuring; then the name is
   // written from its end, up the same way: one allocation, whatever the depth.
+  const auto segment = [this](ElementIndex at) {
+    return elements_[at].unnamedUnderOwner ? std::string_view("(unnamed)")
+                                           : elements_[at].name.View();
+  };
   std::size_t length = 0;
   ElementIndex at = index;
   while (elements_[at].nameOwner) {
-    length += elements_[at].name.size() + 2;
+    length += segment(at).size() + 2;
     at = *elements_[at].nameOwner;
   }
   const std::string_view written = elements_[at].writtenQualifiedName;
   std::string name(written.size() + length, '\0');
   char* end = name.data() + name.size();
   for (at = index; elements_[at].nameOwner; at = *elements_[at].nameOwner) {
-    const std::string_view part = elements_[at].name;
+    const std::string_view part = segment(at);
     end -= part.size();
     part.copy(end, part.size());
     end -= 2;

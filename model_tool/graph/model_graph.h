@@ -107,11 +107,14 @@ struct ElementData {
   std::int32_t parameterKind = 0;
   std::uint32_t firstList = 0;  // the element's written lists: ListRecords firstList.. in order
   std::uint8_t listCount = 0;
+  // An element without a name is "(unnamed)" in a qualified name derived from its owner's.
+  bool unnamedUnderOwner = false;
   StoredText id;
   StoredText name;
   // The qualified name (with the root's name) is either written out here, or, when nameOwner is
-  // set, derived when asked: the owner's qualified name, "::" and this element's name. Deriving
-  // keeps deep nesting linear in memory. Read it through ModelGraph::QualifiedName.
+  // set, derived when asked: the owner's qualified name, "::" and this element's name (or
+  // "(unnamed)"). Deriving keeps deep nesting linear in memory. Read it through
+  // ModelGraph::QualifiedName.
   StoredText writtenQualifiedName;
   OptionalIndex nameOwner;
   OptionalIndex action;
@@ -138,6 +141,9 @@ class ModelGraph {
   // Adds an element whose qualified name is nameOwner's, "::" and its name.
   ElementIndex AddElementNamedUnder(std::string_view metaclass, std::string_view id,
                                     std::string_view name, ElementIndex nameOwner);
+  // Adds an element with no name whose qualified name is nameOwner's and "::(unnamed)".
+  ElementIndex AddUnnamedElementUnder(std::string_view metaclass, std::string_view id,
+                                      ElementIndex nameOwner);
   void SetTypeName(ElementIndex index, std::string_view typeName);
   ElementData& Data(ElementIndex index) { return elements_[index]; }
   // Appends item to one of owner's lists (creating the list on first use), in any order of

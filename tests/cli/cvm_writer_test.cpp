@@ -110,6 +110,28 @@ TEST(CvmWriter, WritesEachElementOnceAndKeepsIdsTextsAndReferences) {
   EXPECT_EQ(model_tool::WriteCvm(back), text) << "written again, the same bytes";
 }
 
+// An unnamed element whose qualified name the graph derives from its owner's keeps "(unnamed)"
+// as its last segment: the reader, meeting no name, would derive none, so it is spelled out.
+TEST(CvmWriter, SpellsOutTheQualifiedNameOfAnUnnamedElementUnderItsOwner) {
+  ModelGraph graph;
+  const ElementIndex root = graph.AddElement("Model", "m", "M", "M");
+  const ElementIndex operation = graph.AddElementNamedUnder("Operation", "op", "run", root);
+  const ElementIndex result = graph.AddUnnamedElementUnder("Parameter", "ret", operation);
+  graph.AppendItem(root, ListKind::Operations, operation);
+  graph.AppendItem(operation, ListKind::Parameters, result);
+  graph.SetRoot(root);
+  graph.Finish();
+  EXPECT_EQ(graph.QualifiedName(result), "M::run::(unnamed)");
+  const std::string text = model_tool::WriteCvm(graph);
+  EXPECT_NE(
+      text.find(R"x(<element metaclass="Parameter" id="ret" qualifiedName="M::run::(unnamed)"/>)x"),
+      std::string::npos)
+      << text;
+  const ModelGraph back = model_tool::LoadModelText(text, "unnamed.cvm");
+  EXPECT_EQ(back.QualifiedName(*back.FindById("ret")), "M::run::(unnamed)");
+  EXPECT_EQ(back.Data(*back.FindById("ret")).name, "");
+}
+
 TEST(CvmWriter, RefusesAControlCharacterThatXmlCannotCarry) {
   ModelGraph graph;
   graph.SetRoot(graph.AddElement("Model", "m", std::string("a\x01", 2), "a"));

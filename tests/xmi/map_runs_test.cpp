@@ -24,11 +24,10 @@ TEST(MapRunsInOrder, MakesEachLogGoodInOrderOnceItsRunHasEndedAndStopsAtARunThat
     MakingGood when;
     std::set<std::size_t> failing;
   };
-  for (const Case& c : {Case{MakingGood::kOnceAllAreMapped, {}},
-                        Case{MakingGood::kWhileMapping, {}},
-                        Case{MakingGood::kOnceAllAreMapped, {37, 90}},
-                        Case{MakingGood::kWhileMapping, {37, 90}}, Case{MakingGood::kWhileMapping, {0}},
-                        Case{MakingGood::kWhileMapping, {kRuns - 1}}}) {
+  for (const Case& c :
+       {Case{MakingGood::kOnceAllAreMapped, {}}, Case{MakingGood::kWhileMapping, {}},
+        Case{MakingGood::kOnceAllAreMapped, {37, 90}}, Case{MakingGood::kWhileMapping, {37, 90}},
+        Case{MakingGood::kWhileMapping, {0}}, Case{MakingGood::kWhileMapping, {kRuns - 1}}}) {
     const bool whileMapping = c.when == MakingGood::kWhileMapping;
     SCOPED_TRACE(testing::Message() << (whileMapping ? "while mapping" : "once all are mapped")
                                     << ", " << c.failing.size() << " failing");

@@ -236,7 +236,7 @@ class Writer {
     const ElementData& data = graph_.Data(index);
     if (owner == kNoOwner) return graph_.QualifiedName(index) == data.name;
     const auto ownerIndex = static_cast<ElementIndex>(owner);
-    if (data.nameOwner == ownerIndex) return true;
+    if (data.nameOwner == ownerIndex && !data.unnamedUnderOwner) return true;
     return graph_.QualifiedName(index) ==
            graph_.QualifiedName(ownerIndex) + "::" + std::string(data.name);
   }
