@@ -261,15 +261,15 @@ ElementIndex Uml2Mapper::Facade(std::string_view metaclass, std::string id, std:
 ElementIndex Uml2Mapper::AddNamedAs(std::string_view metaclass, std::string_view id,
                                     std::string_view name, Node namedAs, Node owner, bool tracked) {
   // Under an owner already presented the qualified name is derived when asked, which keeps deep
-  // nesting linear; it is written out when the element is named otherwise than namedAs is.
+  // nesting linear.
   const ElementIndex presentedOwner = owner ? PresentedAs(owner) : kNotPresented;
   ElementIndex index;
-  if (presentedOwner != kNotPresented && !name.empty())
-    index = graph_.AddElementNamedUnder(metaclass, id, name, presentedOwner);
-  else if (presentedOwner != kNotPresented && doc_.Name(namedAs).empty())
+  if (presentedOwner == kNotPresented)
+    index = graph_.AddElement(metaclass, id, name, QualifiedName(namedAs));
+  else if (name.empty())
     index = graph_.AddUnnamedElementUnder(metaclass, id, presentedOwner);
   else
-    index = graph_.AddElement(metaclass, id, name, QualifiedName(namedAs));
+    index = graph_.AddElementNamedUnder(metaclass, id, name, presentedOwner);
   if (tracked) usedIds_.insert(graph_.Data(index).id);
   return index;
 }
