@@ -113,6 +113,11 @@ void Uml2Mapper::TellEveryType() {
     std::uint32_t& known = typeOf_[number];
     if (known == kUnread) known = typePlaces_.find(ReadType(node))->second;
   });
+  // Most ids remembered in a large file are those of its messages' actions: the set is made as
+  // large at once, instead of growing again and again while the logs are made good.
+  if (const auto message = typePlaces_.find("Message"); message != typePlaces_.end())
+    usedIds_.reserve(
+        static_cast<std::size_t>(std::count(typeOf_.begin(), typeOf_.end(), message->second)));
 }
 
 std::string_view Uml2Mapper::Type(Node node) const {
