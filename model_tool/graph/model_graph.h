@@ -260,7 +260,7 @@ class ModelGraph {
   // In chunks: adding never moves the elements, so a reader may hold a reference to one while it
   // adds others, and growing a large model copies nothing.
   ChunkedVector<ElementData> elements_;
-  std::vector<StoredText> typeNames_;
+  ChunkedVector<StoredText> typeNames_;  // in chunks, as the references
   TextArena texts_;
   StoredText Keep(std::string_view text) { return StoredText::Of(text, texts_); }
   // A list written item by item. Most hold a few items, kept in the record itself; the lists of
@@ -283,7 +283,7 @@ class ModelGraph {
   // not two allocations each.
   std::vector<ListRecord> listRecords_;
   std::vector<ElementIndex> listItems_;
-  std::vector<RefRecord> refRecords_;
+  ChunkedVector<RefRecord> refRecords_;  // in chunks: growing copies none
   // Lists written item by item, and the first of each owner's; Finish moves them into the flat
   // arrays. In chunks, so that growing moves no list.
   ChunkedVector<OpenListRecord> openLists_;

@@ -39,8 +39,7 @@ class TextArena {
 // place in memory; longer ones are views into the graph's arena. Only the graph makes one, from
 // a text it has copied, so no element can be left pointing at a temporary string.
 // A view of a short text points into the object, so it is valid while the object stays where it
-// is: element records never move, and the tables of references and type names move only while
-// a model is read, before anyone reads them.
+// is: element records, references and type names never move.
 class StoredText {
  public:
   StoredText() = default;
