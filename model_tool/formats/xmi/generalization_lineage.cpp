@@ -72,14 +72,15 @@ bool GeneralizationLineages::Holds(const Cell* lineage, XmlNode classifier) {
   return false;
 }
 
-std::unordered_set<const void*> ClosedUnderGeneralization(
+absl::flat_hash_set<const void*> ClosedUnderGeneralization(
     std::span<const XmlNode> classifiers, const GeneralizationLineages::Generals& generals,
     const std::function<bool(XmlNode)>& closedBefore) {
-  std::unordered_set<const void*> closed;
+  absl::flat_hash_set<const void*> closed;
+  closed.reserve(classifiers.size());
   for (XmlNode classifier : classifiers) closed.insert(Key(classifier));
   // Heirs among the given, by general; then leave out, heir after heir, every classifier with a
   // general neither given nor closed before.
-  std::unordered_map<const void*, std::vector<XmlNode>> heirs;
+  absl::flat_hash_map<const void*, std::vector<XmlNode>> heirs;
   std::vector<XmlNode> open;
   for (XmlNode classifier : classifiers)
     for (XmlNode general : generals(classifier)) {

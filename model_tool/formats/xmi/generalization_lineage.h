@@ -4,6 +4,9 @@
 // chain of generalizations is walked once rather than once per classifier; lineages share tails.
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -54,7 +57,7 @@ class GeneralizationLineages {
 // whose every ancestor is given too or was found so before (closedBefore): their inherited
 // operations are exactly their generals' lists, breadth first, so a list can go on in its
 // generals' lists instead of holding copies. Linear in the classifiers and their generals.
-std::unordered_set<const void*> ClosedUnderGeneralization(
+absl::flat_hash_set<const void*> ClosedUnderGeneralization(
     std::span<const XmlNode> classifiers, const GeneralizationLineages::Generals& generals,
     const std::function<bool(XmlNode)>& closedBefore);
 

@@ -249,7 +249,7 @@ class Builder : private GraphLog::Steps {
   absl::flat_hash_map<NodeKey, std::vector<XmlNode>> interfacesOf_;  // abstractions
   GeneralizationLineages lineages_;
   // Classifiers all of whose ancestors add only their own operations; found on first need.
-  std::optional<std::unordered_set<const void*>> closedClassifiers_;
+  std::optional<absl::flat_hash_set<const void*>> closedClassifiers_;
   absl::flat_hash_map<std::string, std::vector<XmlNode>> classifiersByName_;
   std::vector<XmlNode> behaviours_;  // state machines and collaborations, for inference
   // State machines and activity graphs written within a use case, outside any nested use case

@@ -375,8 +375,9 @@ class Uml2Mapper : private GraphLog::Steps {
   static constexpr std::uint32_t kNoParts = UINT32_MAX;
   std::vector<std::uint32_t> partsOf_;
   // A large file's parts are read ahead, and Fills read them while logs are made good: the
-  // parts asked of other nodes then, or kept for one read empty, are kept apart.
+  // parts asked of other nodes then are kept apart, and those of every node read empty are one.
   std::unordered_map<const void*, Parts> partsAskedLater_;
+  Parts noParts_;
   absl::flat_hash_map<const void*, ElementIndex> operationsListed_;  // classifiers filled
   std::vector<std::pair<Node, ElementIndex>> heirs_;  // own operations listed, to settle
   absl::flat_hash_set<const void*> closedHeirs_;      // settled on their generals' lists alone

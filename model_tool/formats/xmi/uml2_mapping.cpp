@@ -730,13 +730,15 @@ bool Uml2Mapper::AddsOnlyOwnOperations(Node classifier, const Parts& parts) cons
 Uml2Mapper::Parts& Uml2Mapper::PartsOf(Node classifier) {
   std::uint32_t& place = partsOf_[doc_.NodeNumber(classifier)];
   if (place != 0 && place != kNoParts) return parts_[place - 1];
+  // Read ahead and empty: with no generalizations, what Generals writes into them stays alike.
+  if (place == kNoParts) return noParts_;
   if (inParts_) {
     const auto [asked, added] = partsAskedLater_.try_emplace(Key(classifier));
-    if (added && place == 0) ReadParts(classifier, asked->second);
+    if (added) ReadParts(classifier, asked->second);
     return asked->second;
   }
   Parts& parts = parts_.emplace_back();
-  if (place == 0) ReadParts(classifier, parts);
+  ReadParts(classifier, parts);
   place = static_cast<std::uint32_t>(parts_.size());
   return parts;
 }
@@ -787,7 +789,7 @@ void Uml2Mapper::ReadParts(Node classifier, Parts& parts) const {
 void Uml2Mapper::SettleHeirs(const std::vector<std::pair<Node, ElementIndex>>& heirs) {
   std::vector<Node> classifiers;
   for (const auto& heir : heirs) classifiers.push_back(heir.first);
-  const std::unordered_set<const void*> closed = ClosedUnderGeneralization(
+  const absl::flat_hash_set<const void*> closed = ClosedUnderGeneralization(
       classifiers,
       [this](Node classifier) -> const std::vector<Node>& { return Generals(classifier); },
       [this](Node classifier) { return closedHeirs_.contains(Key(classifier)); });
