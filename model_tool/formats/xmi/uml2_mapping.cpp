@@ -46,6 +46,9 @@ std::string UnknownTypeNote(Node node, std::string_view type) {
 }  // namespace
 
 ModelGraph Uml2Mapper::Map() {
+  inParts_ = doc_.NodeCount() >= XmiDocument::ReadInPartsFrom();
+  // From here a large file is read on several threads at once.
+  if (inParts_) doc_.TellEveryElement();
   SurveyFiles();
   FindUnits();
   FindSubsystems();
@@ -55,10 +58,7 @@ ModelGraph Uml2Mapper::Map() {
   const ElementIndex root = MapRoot();
   graph_.SetRoot(root);
   graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
-  inParts_ = doc_.NodeCount() >= XmiDocument::ReadInPartsFrom();
   if (inParts_) {
-    // From here the document is read on several threads at once.
-    doc_.TellEveryElement();
     TellEveryType();
     ReadEveryClassifiersParts();
   }
@@ -444,14 +444,22 @@ std::vector<Node> Uml2Mapper::UnitProxies(Node top) const {
     return node != top && IsUnitProperty(XmiDocument::LocalName(node)) && node.attribute("href");
   };
   if (top.parent().type() == XmlKind::Document) {
-    // A whole file: its elements with an href, as the walk below would reach them.
-    for (Node node : doc_.ElementsWithHref(top)) {
-      if (!isProxy(node)) continue;
-      bool reached = true;
-      for (Node n = node; reached && n && n != top; n = n.parent())
-        reached = !doc_.IsXmiStructure(n);
-      if (reached) proxies.push_back(node);
-    }
+    // A whole file: its elements with an href, as the walk below would reach them. Those of a
+    // large file are many, spread over its rows: they are told in parts side by side.
+    const std::vector<Node>& withHref = doc_.ElementsWithHref(top);
+    std::vector<char> reached(withHref.size());
+    InParallelRuns(withHref.size(), inParts_ ? XmiDocument::kPartsRead : 1,
+                   [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i) {
+                       if (!isProxy(withHref[i])) continue;
+                       bool outside = false;
+                       for (Node n = withHref[i]; !outside && n && n != top; n = n.parent())
+                         outside = doc_.IsXmiStructure(n);
+                       reached[i] = !outside;
+                     }
+                   });
+    for (std::size_t i = 0; i < withHref.size(); ++i)
+      if (reached[i]) proxies.push_back(withHref[i]);
     return proxies;
   }
   std::vector<Node> stack{top};
