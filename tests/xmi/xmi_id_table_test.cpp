@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model_tool/formats/xmi/xml_tree.h"
 
@@ -65,3 +67,42 @@ TEST(XmiIdTable, KeepsTheFirstElementOfAnIdUntilReplaced) {
 }
 
 }  // namespace
+
+// Entered side by side, share by share, then in turn for what the shares left (repeats, and ids
+// whose probe ran to the end of their share in a table kept nearly full): every id is found as
+// the first of its elements, as when every element is entered in turn.
+TEST(XmiIdTable, EnteredInSharesThenInTurnHoldsTheFirstElementOfEachId) {
+  constexpr int kElements = 4000;
+  constexpr int kIds = 2900;
+  Elements elements(kElements);
+  std::vector<XmlNode> nodes;
+  for (XmlNode e = elements.First(); e; e = e.next_sibling()) nodes.push_back(e);
+  // Element i is given the id of element i % kIds: the last 1,100 repeat the first ones.
+  const auto idOf = [](int i) { return "_" + std::to_string(i % kIds); };
+  std::vector<std::string> ids;
+  for (int i = 0; i < kElements; ++i) ids.push_back(idOf(i));
+  for (const std::size_t shares : {std::size_t{2}, std::size_t{8}, std::size_t{32}}) {
+    SCOPED_TRACE(shares);
+    XmiIdTable table(elements.tree.Document().Row());
+    table.Reserve(kIds);  // 4096 slots, 71% full: runs cross from share to share
+    ASSERT_TRUE(table.CanEnterInShares(shares));
+    std::vector<char> entered(kElements, 0);
+    table.EnterInShares(shares, [&](std::size_t share, const auto& enter) {
+      for (int i = 0; i < kElements; ++i)
+        if (const std::uint64_t hash = XmiIdTable::Hash(ids[i]);
+            table.ShareOf(hash, shares) == share)
+          entered[i] = enter({ids[i], hash, nodes[i]});
+    });
+    int left = 0;
+    for (int i = 0; i < kElements; ++i) {
+      if (entered[i]) continue;
+      ++left;
+      const XmiIdTable::Entered again = table.Enter(ids[i], nodes[i]);
+      EXPECT_EQ(again.inserted, i < kIds) << ids[i];
+    }
+    EXPECT_GT(left, kElements - kIds);  // the repeats, and ids whose probe left their share
+    EXPECT_EQ(table.size(), static_cast<std::size_t>(kIds));
+    for (int i = 0; i < kIds; ++i) EXPECT_EQ(table.Find(ids[i]), nodes[i]) << ids[i];
+    EXPECT_FALSE(table.Find("_" + std::to_string(kIds)));
+  }
+}

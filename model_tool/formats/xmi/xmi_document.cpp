@@ -612,7 +612,11 @@ bool XmiDocument::IndexInParts(File& file) {
   const std::size_t rows = file.tree.RowCount();
   const auto read = std::make_unique_for_overwrite<ReadElement[]>(rows);
   std::atomic<bool> bindsPrefix = false;
-  InParallelRuns(rows, kPartsRead, [&](std::size_t, std::size_t begin, std::size_t end) {
+  // The rows of the ids each part reads, by the share of the id table they are placed in.
+  const bool inShares = file.ids.CanEnterInShares(kPartsRead);
+  std::vector<std::vector<std::vector<std::uint32_t>>> rowsByShare(
+      kPartsRead, std::vector<std::vector<std::uint32_t>>(inShares ? kPartsRead : 0));
+  InParallelRuns(rows, kPartsRead, [&](std::size_t part, std::size_t begin, std::size_t end) {
     for (std::size_t row = std::max<std::size_t>(1, begin); row < end; ++row) {
       const XmlNode node(first + row);
       if (node.type() != XmlKind::Element) continue;
@@ -631,15 +635,29 @@ bool XmiDocument::IndexInParts(File& file) {
       read[row] = {
           element.id.data(), element.idHash, static_cast<std::uint32_t>(element.id.size()), uuidAt,
           element.reference, hasHref};
+      if (inShares && element.idHash != 0)
+        rowsByShare[part][file.ids.ShareOf(element.idHash, kPartsRead)].push_back(
+            static_cast<std::uint32_t>(row));
     }
   });
   if (bindsPrefix) return false;
-  // Kept in document order, the slot of each id fetched a few rows ahead.
+  // The ids go into the table side by side, each part entering those placed in its share of it;
+  // the others, repeats mostly, are entered as the elements are kept.
+  std::vector<char> entered(rows, 0);
+  if (inShares) {
+    file.ids.EnterInShares(kPartsRead, [&](std::size_t share, const auto& enter) {
+      for (const auto& byShare : rowsByShare)
+        for (const std::uint32_t row : byShare[share])
+          entered[row] =
+              enter({{read[row].id, read[row].idSize}, read[row].idHash, XmlNode(first + row)});
+    });
+  }
+  // Kept in document order, the slot of each id still to enter fetched a few rows ahead.
   constexpr std::size_t kAhead = 16;
   for (std::size_t row = 1; row < rows; ++row) {
     const XmlNode node(first + row);
     if (row + kAhead < rows && first[row + kAhead].name != nullptr &&
-        read[row + kAhead].idHash != 0)
+        read[row + kAhead].idHash != 0 && !entered[row + kAhead])
       file.ids.Prefetch(read[row + kAhead].idHash);
     if (node.type() != XmlKind::Element) continue;
     const ReadElement& was = read[row];
@@ -651,19 +669,19 @@ bool XmiDocument::IndexInParts(File& file) {
       for (std::uint32_t at = 1; at < was.uuidAt; ++at) uuid = uuid.next_attribute();
       element.uuid = uuid;
     }
-    Keep(file, element);
+    Keep(file, element, entered[row] != 0);
   }
   return true;
 }
 
-void XmiDocument::Keep(File& file, const IndexedElement& read) {
+void XmiDocument::Keep(File& file, const IndexedElement& read, bool idEntered) {
   const auto& [node, id, uuidAttribute, reference, idHash] = read;
   if (id.empty()) file.idless.push_back(node);
   if (reference) {
     if (!id.empty()) file.sharedIds.insert(id);
     return;
   }
-  if (!id.empty()) {
+  if (!id.empty() && !idEntered) {
     // The id is an attribute's value, and so is followed by a NUL.
     const XmiIdTable::Entered entered = file.ids.Enter(id, node, idHash);
     if (!entered.inserted) {

@@ -259,7 +259,8 @@ class XmiDocument {
     bool reference = false;
     std::uint64_t idHash = 0;  // XmiIdTable::Hash(id), for a definition with an id
   };
-  void Keep(File& file, const IndexedElement& element);
+  // Keeps what the index needs of an element; its id is entered in the table unless idEntered.
+  void Keep(File& file, const IndexedElement& element, bool idEntered = false);
   // Reads what the index needs of node in one pass over its attributes; or, when node binds a
   // prefix to XMI that is not bound yet, stops and gives that prefix.
   const char* ReadForIndex(XmlNode node, IndexedElement& element, bool& hasHref) const;

@@ -51,6 +51,20 @@ XmiIdTable::Entered XmiIdTable::Enter(std::string_view id, XmlNode node, std::ui
   return {node, true};
 }
 
+bool XmiIdTable::EnterInShare(const Candidate& candidate, std::size_t share, int shift) {
+  const auto hash32 = static_cast<std::uint32_t>(candidate.hash);
+  for (std::size_t at = Place(candidate.hash) & mask_; at >> shift == share; ++at) {
+    Slot& slot = slots_[at];
+    if (!slot.id) {
+      slot = Slot{candidate.id.data(), hash32,
+                  static_cast<std::uint32_t>(candidate.node.Row() - first_)};
+      return true;
+    }
+    if (slot.hash == hash32 && SameId(slot.id, candidate.id)) return false;
+  }
+  return false;  // out of the share: left to enter in turn
+}
+
 void XmiIdTable::Replace(std::string_view id, XmlNode node) {
   Slot& slot = slots_[SlotOf(id, Hash(id))];
   if (slot.id) slot.row = static_cast<std::uint32_t>(node.Row() - first_);
