@@ -66,26 +66,29 @@ TEST(XmiIdTable, KeepsTheFirstElementOfAnIdUntilReplaced) {
   EXPECT_EQ(table.size(), 1u);
 }
 
-}  // namespace
-
 // Entered side by side, share by share, then in turn for what the shares left (repeats, and ids
-// whose probe ran to the end of their share in a table kept nearly full): every id is found as
-// the first of its elements, as when every element is entered in turn.
+// whose probe ran to the end of their share): every id is found as the first of its elements, as
+// when every element is entered in turn.
 TEST(XmiIdTable, EnteredInSharesThenInTurnHoldsTheFirstElementOfEachId) {
   constexpr int kElements = 4000;
-  constexpr int kIds = 2900;
+  constexpr int kIds = 2900;   // then repeats of the first ones
+  constexpr int kCrowded = 6;  // and last, ids placed in the last slot of the first share
   Elements elements(kElements);
   std::vector<XmlNode> nodes;
   for (XmlNode e = elements.First(); e; e = e.next_sibling()) nodes.push_back(e);
-  // Element i is given the id of element i % kIds: the last 1,100 repeat the first ones.
-  const auto idOf = [](int i) { return "_" + std::to_string(i % kIds); };
-  std::vector<std::string> ids;
-  for (int i = 0; i < kElements; ++i) ids.push_back(idOf(i));
   for (const std::size_t shares : {std::size_t{2}, std::size_t{8}, std::size_t{32}}) {
     SCOPED_TRACE(shares);
     XmiIdTable table(elements.tree.Document().Row());
-    table.Reserve(kIds);  // 4096 slots, 71% full: runs cross from share to share
+    table.Reserve(kIds);  // 4096 slots, 71% full at the end
     ASSERT_TRUE(table.CanEnterInShares(shares));
+    std::vector<std::string> ids;
+    for (int i = 0; i < kElements - kCrowded; ++i) ids.push_back("_" + std::to_string(i % kIds));
+    // As many slots as shares give each id's own slot.
+    const std::size_t lastOfFirstShare = 4096 / shares - 1;
+    for (int n = 0; ids.size() < kElements; ++n)
+      if (const std::string id = "c" + std::to_string(n);
+          table.ShareOf(XmiIdTable::Hash(id), 4096) == lastOfFirstShare)
+        ids.push_back(id);
     std::vector<char> entered(kElements, 0);
     table.EnterInShares(shares, [&](std::size_t share, const auto& enter) {
       for (int i = 0; i < kElements; ++i)
@@ -97,12 +100,17 @@ TEST(XmiIdTable, EnteredInSharesThenInTurnHoldsTheFirstElementOfEachId) {
     for (int i = 0; i < kElements; ++i) {
       if (entered[i]) continue;
       ++left;
-      const XmiIdTable::Entered again = table.Enter(ids[i], nodes[i]);
-      EXPECT_EQ(again.inserted, i < kIds) << ids[i];
+      const bool repeat = i >= kIds && i < kElements - kCrowded;
+      EXPECT_EQ(table.Enter(ids[i], nodes[i]).inserted, !repeat) << ids[i];
     }
-    EXPECT_GT(left, kElements - kIds);  // the repeats, and ids whose probe left their share
-    EXPECT_EQ(table.size(), static_cast<std::size_t>(kIds));
+    // The repeats, and the crowded ids but one at most.
+    EXPECT_GE(left, kElements - kIds - kCrowded + (kCrowded - 1));
+    EXPECT_EQ(table.size(), static_cast<std::size_t>(kIds + kCrowded));
     for (int i = 0; i < kIds; ++i) EXPECT_EQ(table.Find(ids[i]), nodes[i]) << ids[i];
+    for (int i = kElements - kCrowded; i < kElements; ++i)
+      EXPECT_EQ(table.Find(ids[i]), nodes[i]) << ids[i];
     EXPECT_FALSE(table.Find("_" + std::to_string(kIds)));
   }
 }
+
+}  // namespace
