@@ -100,18 +100,32 @@ void Uml2Mapper::FillPending() {
 }
 
 void Uml2Mapper::TellEveryType() {
-  // The types the parts meet, entered part after part; then each element's place among them.
-  std::vector<TextSet> met(XmiDocument::kPartsRead);
+  // Each part numbers the types it meets and marks its elements with those numbers; the numbers
+  // are then turned into places among all the types, part after part. The parts are the same in
+  // both passes.
+  constexpr std::uint32_t kMet = std::uint32_t{1} << 31;  // a part's number, not yet a place
+  std::vector<TextMap<std::uint32_t>> met(XmiDocument::kPartsRead);
   doc_.ForElementsInParts([&](std::size_t part, XmlNode node, std::size_t number) {
-    if (typeOf_[number] == kUnread) met[part].insert(ReadType(node));
-  });
-  for (const TextSet& types : met)
-    for (std::string_view type : types)
-      if (typePlaces_.try_emplace(type, static_cast<std::uint32_t>(typeNames_.size())).second)
-        typeNames_.push_back(type);
-  doc_.ForElementsInParts([&](std::size_t, XmlNode node, std::size_t number) {
     std::uint32_t& known = typeOf_[number];
-    if (known == kUnread) known = typePlaces_.find(ReadType(node))->second;
+    if (known != kUnread) return;
+    TextMap<std::uint32_t>& types = met[part];
+    known =
+        kMet |
+        types.try_emplace(ReadType(node), static_cast<std::uint32_t>(types.size())).first->second;
+  });
+  std::vector<std::vector<std::uint32_t>> placeOf(met.size());
+  for (std::size_t part = 0; part < met.size(); ++part) {
+    placeOf[part].resize(met[part].size());
+    for (const auto& [type, at] : met[part]) {
+      const auto place =
+          typePlaces_.try_emplace(type, static_cast<std::uint32_t>(typeNames_.size()));
+      if (place.second) typeNames_.push_back(type);
+      placeOf[part][at] = place.first->second;
+    }
+  }
+  doc_.ForElementsInParts([&](std::size_t part, XmlNode, std::size_t number) {
+    std::uint32_t& known = typeOf_[number];
+    if (known != kUnread && (known & kMet) != 0) known = placeOf[part][known & ~kMet];
   });
   // Most ids remembered in a large file are those of its messages' actions: the set is made as
   // large at once, instead of growing again and again while the logs are made good.
@@ -755,8 +769,11 @@ void Uml2Mapper::ReadEveryClassifiersParts() {
   // The classifiers are found side by side, those with parts given their places in turn, and
   // read side by side into them. Most have none, and are only marked so.
   std::vector<std::vector<std::pair<Node, std::size_t>>> found(XmiDocument::kPartsRead);
+  std::vector<char> classifier(typeNames_.size());
+  for (std::size_t place = 0; place < typeNames_.size(); ++place)
+    classifier[place] = IsUml2Classifier(typeNames_[place]);
   doc_.ForElementsInParts([&](std::size_t part, XmlNode node, std::size_t number) {
-    if (partsOf_[number] != 0 || !IsUml2Classifier(typeNames_[typeOf_[number]])) return;
+    if (partsOf_[number] != 0 || !classifier[typeOf_[number]]) return;
     Parts parts;
     ReadParts(node, parts);
     if (parts.operations.empty() && parts.attributes.empty() && parts.realizations.empty() &&
