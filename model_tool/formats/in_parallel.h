@@ -53,6 +53,20 @@ void InParallelRuns(std::size_t count, std::size_t parts, const Range& range) {
   });
 }
 
+// The items for which keep(item) holds, in their order; told in parts runs side by side, for many
+// items each a miss of the caches.
+template <typename T, typename Keep>
+std::vector<T> KeptInParts(const std::vector<T>& items, std::size_t parts, const Keep& keep) {
+  std::vector<char> kept(items.size());
+  InParallelRuns(items.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) kept[i] = keep(items[i]) ? 1 : 0;
+  });
+  std::vector<T> out;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (kept[i]) out.push_back(items[i]);
+  return out;
+}
+
 // Threads kept for work done side by side again and again, as a walk does batch after batch: each
 // Run is InParallel's, on threads that wait between runs rather than start for each one.
 class Crew {

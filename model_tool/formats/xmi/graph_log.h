@@ -140,10 +140,8 @@ class GraphLog final : public NoteSink {
   // Writes the entries, in order, into graph and notes.
   void MakeGood(ModelGraph& graph, NoteSink& notes, Steps& steps) const;
 
-  const std::vector<Entry>& Entries() const { return entries_; }
   std::string_view Text(const Entry& entry, std::uint32_t i) const;
   XmlNode NodeAt(ElementIndex place) const { return nodes_[place]; }
-  std::size_t NodeCount() const { return nodes_.size(); }
   void Clear();
 
  private:

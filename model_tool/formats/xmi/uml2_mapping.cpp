@@ -460,21 +460,13 @@ std::vector<Node> Uml2Mapper::UnitProxies(Node top) const {
   if (top.parent().type() == XmlKind::Document) {
     // A whole file: its elements with an href, as the walk below would reach them. Those of a
     // large file are many, spread over its rows: they are told in parts side by side.
-    const std::vector<Node>& withHref = doc_.ElementsWithHref(top);
-    std::vector<char> reached(withHref.size());
-    InParallelRuns(withHref.size(), inParts_ ? XmiDocument::kPartsRead : 1,
-                   [&](std::size_t, std::size_t begin, std::size_t end) {
-                     for (std::size_t i = begin; i < end; ++i) {
-                       if (!isProxy(withHref[i])) continue;
-                       bool outside = false;
-                       for (Node n = withHref[i]; !outside && n && n != top; n = n.parent())
-                         outside = doc_.IsXmiStructure(n);
-                       reached[i] = !outside;
-                     }
-                   });
-    for (std::size_t i = 0; i < withHref.size(); ++i)
-      if (reached[i]) proxies.push_back(withHref[i]);
-    return proxies;
+    return KeptInParts(doc_.ElementsWithHref(top), inParts_ ? XmiDocument::kPartsRead : 1,
+                       [&](Node node) {
+                         if (!isProxy(node)) return false;
+                         for (Node n = node; n && n != top; n = n.parent())
+                           if (doc_.IsXmiStructure(n)) return false;
+                         return true;
+                       });
   }
   std::vector<Node> stack{top};
   while (!stack.empty()) {

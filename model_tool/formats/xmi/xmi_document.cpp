@@ -169,21 +169,6 @@ bool HrefMayNameAFile(XmlNode node) {
   return !filePart.empty() && !IsBuiltInResource(filePart);
 }
 
-// The nodes among withHref whose href may name another file, in their order. The href alone tells
-// it for most, and a large file has tens of thousands, spread over its rows: they are told in
-// parts side by side.
-std::vector<XmlNode> HrefsThatMayNameAFile(const std::vector<XmlNode>& withHref, bool inParts) {
-  std::vector<char> may(withHref.size());
-  InParallelRuns(withHref.size(), inParts ? XmiDocument::kPartsRead : 1,
-                 [&](std::size_t, std::size_t begin, std::size_t end) {
-                   for (std::size_t i = begin; i < end; ++i) may[i] = HrefMayNameAFile(withHref[i]);
-                 });
-  std::vector<XmlNode> nodes;
-  for (std::size_t i = 0; i < withHref.size(); ++i)
-    if (may[i]) nodes.push_back(withHref[i]);
-  return nodes;
-}
-
 bool HasScheme(std::string_view filePart) {
   const std::size_t colon = filePart.find(':');
   if (colon == std::string_view::npos || colon < 2) return false;  // "C:" counts as a path
@@ -707,8 +692,10 @@ void XmiDocument::LoadReferencedFiles() {
   // Files refused under one name are refused under all of them, once.
   std::set<FileIdentity> refusedFiles;
   for (std::size_t f = 0; f < files_.size(); ++f) {
-    const bool inParts = files_[f].tree.RowCount() >= ReadInPartsFrom();
-    for (const XmlNode node : HrefsThatMayNameAFile(files_[f].withHref, inParts)) {
+    // The href alone tells most, and a large file has tens of thousands, spread over its rows:
+    // they are told in parts side by side.
+    const std::size_t parts = files_[f].tree.RowCount() < ReadInPartsFrom() ? 1 : kPartsRead;
+    for (const XmlNode node : KeptInParts(files_[f].withHref, parts, HrefMayNameAFile)) {
       const XmlAttribute href = node.attribute("href");
       const std::string_view filePart = SplitHref(href.value()).first;
       // The header names the metamodel (href="UML.xml"), never a part of the model. Asked after
