@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "model_tool/graph/chunk_supply.h"
+
 namespace model_tool {
 
 template <class T, std::size_t kChunkBits = 12>
@@ -27,12 +29,18 @@ class ChunkedVector {
 
   // Adds a value-initialised element and gives it.
   T& emplace_back() {
-    if ((size_ & (kChunkSize - 1)) == 0) chunks_.push_back(std::make_unique<T[]>(kChunkSize));
+    if ((size_ & (kChunkSize - 1)) == 0)
+      chunks_.push_back(supply_ ? supply_->Take() : std::make_unique<T[]>(kChunkSize));
     return (*this)[size_++];
   }
 
+  // Fresh chunks are taken from supply, whose blocks are of kChunkSize, while it is set; null
+  // makes them here again.
+  void SupplyFrom(ChunkSupply<T>* supply) { supply_ = supply; }
+
  private:
   std::vector<std::unique_ptr<T[]>> chunks_;
+  ChunkSupply<T>* supply_ = nullptr;
   std::size_t size_ = 0;
 };
 

@@ -29,6 +29,30 @@ std::uint32_t ModelGraph::MetaclassIndex(std::string_view metaclass) {
   return recent;
 }
 
+struct ModelGraph::StorageAhead {
+  ChunkSupply<ElementData> elements{decltype(elements_)::kChunkSize};
+  ChunkSupply<StoredText> typeNames{decltype(typeNames_)::kChunkSize};
+  ChunkSupply<RefRecord> refs{decltype(refRecords_)::kChunkSize};
+  ChunkSupply<OpenListRecord> openLists{decltype(openLists_)::kChunkSize};
+  ChunkSupply<char> texts{TextArena::kBlockBytes};
+};
+
+ModelGraph::ModelGraph() = default;
+ModelGraph::~ModelGraph() = default;
+ModelGraph::ModelGraph(ModelGraph&&) noexcept = default;
+ModelGraph& ModelGraph::operator=(ModelGraph&&) noexcept = default;
+
+void ModelGraph::MakeStorageAhead(bool on) {
+  if (on && !storageAhead_) storageAhead_ = std::make_unique<StorageAhead>();
+  StorageAhead* const ahead = on ? storageAhead_.get() : nullptr;
+  elements_.SupplyFrom(ahead ? &ahead->elements : nullptr);
+  typeNames_.SupplyFrom(ahead ? &ahead->typeNames : nullptr);
+  refRecords_.SupplyFrom(ahead ? &ahead->refs : nullptr);
+  openLists_.SupplyFrom(ahead ? &ahead->openLists : nullptr);
+  texts_.SupplyFrom(ahead ? &ahead->texts : nullptr);
+  if (!on) storageAhead_.reset();
+}
+
 ElementIndex ModelGraph::AddElement(std::string_view metaclass, std::string_view id,
                                     std::string_view name, std::string_view qualifiedName) {
   const std::uint32_t metaclassIndex = MetaclassIndex(metaclass);

@@ -128,10 +128,11 @@ struct ElementData {
 
 class ModelGraph {
  public:
-  ModelGraph() = default;
+  ModelGraph();
+  ~ModelGraph();
   // Move-only: the elements' texts point into this graph's arena.
-  ModelGraph(ModelGraph&&) noexcept = default;
-  ModelGraph& operator=(ModelGraph&&) noexcept = default;
+  ModelGraph(ModelGraph&&) noexcept;
+  ModelGraph& operator=(ModelGraph&&) noexcept;
 
   // --- Building -------------------------------------------------------------------------
   // Adds an element and returns its index. Ids must be unique; readers check that before.
@@ -178,6 +179,9 @@ class ModelGraph {
   void SetRefText(ElementIndex owner, RefKind ref, std::string_view text);
   void SetAction(ElementIndex owner, ElementIndex action);
   void AddUnsignedCall(const UnsignedCall& call) { unsignedCalls_.push_back(call); }
+  // While on, the graph's fresh storage is made ready on threads of their own, its pages written
+  // there: for a reader that adds a large file's elements from one thread. Off before Finish.
+  void MakeStorageAhead(bool on);
   void SetRoot(ElementIndex root) { root_ = root; }
   void SetDocumentName(std::string name) { documentName_ = std::move(name); }
   // Freezes the lists and indexes the ids. Call once, last: the id index refers into the
@@ -324,6 +328,8 @@ class ModelGraph {
   std::vector<LoadNote> notes_;
   std::vector<std::string> sourceFiles_;
   std::vector<UnsignedCall> unsignedCalls_;
+  struct StorageAhead;
+  std::unique_ptr<StorageAhead> storageAhead_;
 };
 
 }  // namespace model_tool

@@ -14,7 +14,10 @@ std::string_view TextArena::Keep(std::string_view text) {
       std::memcpy(block.get(), text.data(), text.size());
       return {block.get(), text.size()};
     }
-    free_ = blocks_.emplace_back(std::make_unique_for_overwrite<char[]>(kBlockBytes)).get();
+    free_ = blocks_
+                .emplace_back(supply_ ? supply_->Take()
+                                      : std::make_unique_for_overwrite<char[]>(kBlockBytes))
+                .get();
     left_ = kBlockBytes;
   }
   char* const at = free_;

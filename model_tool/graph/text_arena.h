@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model_tool/graph/chunk_supply.h"
+
 namespace model_tool {
 
 class TextArena {
@@ -26,10 +28,14 @@ class TextArena {
   // A copy of text that lives as long as the arena.
   std::string_view Keep(std::string_view text);
 
- private:
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  // Fresh blocks are taken from supply, whose blocks are of kBlockBytes, while it is set; null
+  // makes them here again.
+  void SupplyFrom(ChunkSupply<char>* supply) { supply_ = supply; }
 
+ private:
   std::vector<std::unique_ptr<char[]>> blocks_;
+  ChunkSupply<char>* supply_ = nullptr;
   char* free_ = nullptr;  // the unused end of the newest small-text block
   std::size_t left_ = 0;
 };

@@ -75,12 +75,14 @@ ModelGraph Builder::Build() {
   // From here the document is read on several threads at once.
   inParts_ = doc_.NodeCount() >= XmiDocument::ReadInPartsFrom();
   if (inParts_) doc_.TellEveryElement();
+  graph_.MakeStorageAhead(inParts_);
   IndexLinks();
   AddElements();
   MapStructure();
   LabelUnnamedCalls();
   MapBehaviours();
   InferParticipants();
+  graph_.MakeStorageAhead(false);
   graph_.SetDocumentName(DocumentNameOf(doc_.Path()));
   return std::move(graph_);
 }

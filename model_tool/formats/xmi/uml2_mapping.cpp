@@ -61,6 +61,7 @@ ModelGraph Uml2Mapper::Map() {
   if (inParts_) {
     TellEveryType();
     ReadEveryClassifiersParts();
+    graph_.MakeStorageAhead(true);
   }
   // Heirs are settled once every reachable element is filled: their generals' lists are then
   // known to exist, or their own is collected, which may reach elements still to fill.
@@ -68,6 +69,7 @@ ModelGraph Uml2Mapper::Map() {
     FillPending();
     SettleHeirs(std::exchange(heirs_, {}));
   }
+  graph_.MakeStorageAhead(false);
   return std::move(graph_);
 }
 
