@@ -357,8 +357,13 @@ class Uml2Mapper : private GraphLog::Steps {
   mutable std::vector<std::string_view> typeNames_;  // by place; views of the document
   mutable TextMap<std::uint32_t> typePlaces_;
   // The ids given so far, as the graph keeps them (views of its texts, which stay where they are),
-  // but those OnlyItsOwn.
+  // but those OnlyItsOwn. Only an element that is not its own asks whether its id is given, and
+  // most files have none: the ids wait, as the elements that have them, to be entered once one
+  // is asked.
   TextSet usedIds_;
+  std::vector<ElementIndex> idsToEnter_;
+  void Remember(ElementIndex index) { idsToEnter_.push_back(index); }
+  const TextSet& UsedIds();
   absl::flat_hash_map<std::string, int> nextSuffix_;  // repeated id -> the suffix to try next
   struct Pending {
     Node node;

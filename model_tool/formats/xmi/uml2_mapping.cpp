@@ -129,11 +129,6 @@ void Uml2Mapper::TellEveryType() {
     std::uint32_t& known = typeOf_[number];
     if (known != kUnread && (known & kMet) != 0) known = placeOf[part][known & ~kMet];
   });
-  // Most ids remembered in a large file are those of its messages' actions: the set is made as
-  // large at once, instead of growing again and again while the logs are made good.
-  if (const auto message = typePlaces_.find("Message"); message != typePlaces_.end())
-    usedIds_.reserve(
-        static_cast<std::size_t>(std::count(typeOf_.begin(), typeOf_.end(), message->second)));
 }
 
 std::string_view Uml2Mapper::Type(Node node) const {
@@ -249,8 +244,16 @@ bool Uml2Mapper::OnlyItsOwn(std::string_view id, Node node) const {
          doc_.InMainFile(node) && doc_.IdCarriedOnce(id);
 }
 
+const TextSet& Uml2Mapper::UsedIds() {
+  usedIds_.reserve(usedIds_.size() + idsToEnter_.size());
+  for (const ElementIndex index : idsToEnter_) usedIds_.insert(graph_.Data(index).id);
+  idsToEnter_.clear();
+  return usedIds_;
+}
+
 std::string_view Uml2Mapper::UniqueId(std::string_view id, Node node, std::string& storage) {
-  if (!usedIds_.contains(id)) return id;
+  const TextSet& usedIds = UsedIds();
+  if (!usedIds.contains(id)) return id;
   const std::string first(id);
   // A raw id written twice is recorded by the document already.
   const std::string_view raw = doc_.RawId(node);
@@ -260,7 +263,7 @@ std::string_view Uml2Mapper::UniqueId(std::string_view id, Node node, std::strin
   for (;; ++next) {
     ++DuplicateIdCandidates();
     std::string candidate = first + "#" + std::to_string(next);
-    if (usedIds_.contains(candidate)) continue;
+    if (usedIds.contains(candidate)) continue;
     ++next;
     if (!noted)
       doc_.Note("id duplicated", first,
@@ -275,7 +278,7 @@ ElementIndex Uml2Mapper::Facade(std::string_view metaclass, std::string id, std:
                                 std::string qualifiedName) {
   const ElementIndex index =
       graph_.AddElement(metaclass, std::move(id), std::move(name), std::move(qualifiedName));
-  usedIds_.insert(graph_.Data(index).id);
+  Remember(index);
   return index;
 }
 
@@ -291,7 +294,7 @@ ElementIndex Uml2Mapper::AddNamedAs(std::string_view metaclass, std::string_view
     index = graph_.AddUnnamedElementUnder(metaclass, id, presentedOwner);
   else
     index = graph_.AddElementNamedUnder(metaclass, id, name, presentedOwner);
-  if (tracked) usedIds_.insert(graph_.Data(index).id);
+  if (tracked) Remember(index);
   return index;
 }
 
