@@ -78,6 +78,7 @@ class Uml2Mapper : private GraphLog::Steps {
         indexOf_(doc.NodeCount(), kNotPresented),
         typeOf_(doc.NodeCount(), kUnread),
         partsOf_(doc.NodeCount(), 0),
+        operationsListed_(doc.NodeCount()),
         lineages_(
             [this](Node classifier) -> const std::vector<Node>& { return Generals(classifier); },
             [this](Node classifier) { return Contributes(classifier); }, InheritanceVisits()) {}
@@ -86,7 +87,9 @@ class Uml2Mapper : private GraphLog::Steps {
  private:
   // --- What an element is -------------------------------------------------------------------
   // A view of the document or of a static name, valid while the document lives.
-  std::string_view Type(Node node) const;
+  std::string_view Type(Node node) const { return typeNames_[TypePlace(node)]; }
+  // Its place among the types met.
+  std::uint32_t TypePlace(Node node) const;
   // Type as the element tells it, read again rather than kept.
   std::string_view ReadType(Node node) const;
   bool IsSubsystem(Node node) const;
@@ -106,6 +109,7 @@ class Uml2Mapper : private GraphLog::Steps {
     bool own = false;
     std::string_view name;
     Node owner;
+    std::uint32_t typePlace = kUnread;  // the node's TypePlace, when read already
   };
   Presenting ReadPresenting(Node node, std::string& idStorage, std::string& nameStorage) const;
   // The element presenting node, made from what was read of it.
@@ -355,6 +359,15 @@ class Uml2Mapper : private GraphLog::Steps {
   static constexpr std::uint32_t kUnread = UINT32_MAX;
   mutable std::vector<std::uint32_t> typeOf_;
   mutable std::vector<std::string_view> typeNames_;  // by place; views of the document
+  // What making an element asks of its type, by place, told when first asked.
+  struct TypeFacts {
+    bool told = false;
+    bool recognised = false;       // empty, or a UML 2 metaclass
+    bool metaclassByNode = false;  // a Component or a CallBehaviorAction: see Metaclass
+    std::string_view metaclass;    // what Metaclass gives for any other element of the type
+  };
+  std::vector<TypeFacts> typeFacts_;
+  const TypeFacts& FactsOfType(std::uint32_t place);
   mutable TextMap<std::uint32_t> typePlaces_;
   // The ids given so far, as the graph keeps them (views of its texts, which stay where they are),
   // but those OnlyItsOwn. Only an element that is not its own asks whether its id is given, and
@@ -383,7 +396,11 @@ class Uml2Mapper : private GraphLog::Steps {
   // parts asked of other nodes then are kept apart, and those of every node read empty are one.
   std::unordered_map<const void*, Parts> partsAskedLater_;
   Parts noParts_;
-  absl::flat_hash_map<const void*, ElementIndex> operationsListed_;  // classifiers filled
+  // By node: the classifiers whose operations are listed, on the elements that present them.
+  std::vector<bool> operationsListed_;
+  bool OperationsListed(Node classifier) const {
+    return operationsListed_[doc_.NodeNumber(classifier)];
+  }
   std::vector<std::pair<Node, ElementIndex>> heirs_;  // own operations listed, to settle
   absl::flat_hash_set<const void*> closedHeirs_;      // settled on their generals' lists alone
   GeneralizationLineages lineages_;

@@ -43,6 +43,13 @@ std::string UnknownTypeNote(Node node, std::string_view type) {
   return subject + " name no UML 2 metaclass; " + UnknownTypeTreatment(type);
 }
 
+// The metaclass presented for an element of type, but for the types that depend on the element.
+std::string_view MetaclassOfType(std::string_view type) {
+  if (type == "CallOperationAction") return "CallAction";
+  if (type.empty()) return "Element";
+  return type;
+}
+
 }  // namespace
 
 ModelGraph Uml2Mapper::Map() {
@@ -131,7 +138,7 @@ void Uml2Mapper::TellEveryType() {
   });
 }
 
-std::string_view Uml2Mapper::Type(Node node) const {
+std::uint32_t Uml2Mapper::TypePlace(Node node) const {
   // References lead to the same elements again and again, and reading a type means a pass over
   // the element's attributes.
   std::uint32_t& known = typeOf_[doc_.NodeNumber(node)];
@@ -142,7 +149,20 @@ std::string_view Uml2Mapper::Type(Node node) const {
     if (added) typeNames_.push_back(type);
     known = place->second;
   }
-  return typeNames_[known];
+  return known;
+}
+
+const Uml2Mapper::TypeFacts& Uml2Mapper::FactsOfType(std::uint32_t place) {
+  if (place >= typeFacts_.size()) typeFacts_.resize(typeNames_.size());
+  TypeFacts& facts = typeFacts_[place];
+  if (!facts.told) {
+    const std::string_view type = typeNames_[place];
+    facts.told = true;
+    facts.recognised = type.empty() || IsUml2Metaclass(type);
+    facts.metaclassByNode = type == "Component" || type == "CallBehaviorAction";
+    facts.metaclass = MetaclassOfType(type);
+  }
+  return facts;
 }
 
 std::string_view Uml2Mapper::ReadType(Node node) const {
@@ -184,10 +204,8 @@ bool Uml2Mapper::IsSubsystem(Node node) const { return subsystems_.count(Key(nod
 
 std::string_view Uml2Mapper::Metaclass(Node node, std::string_view type) const {
   if (type == "Component" && IsSubsystem(node)) return "Subsystem";
-  if (type == "CallOperationAction") return "CallAction";
   if (type == "CallBehaviorAction" && CallsMethod(node)) return "CallAction";
-  if (type.empty()) return "Element";
-  return type;
+  return MetaclassOfType(type);
 }
 
 ElementIndex Uml2Mapper::Element(Node node) {
@@ -202,15 +220,18 @@ ElementIndex Uml2Mapper::Present(Node node, GraphLog& out) const {
   std::string idStorage;
   std::string nameStorage;
   const Presenting presenting = ReadPresenting(node, idStorage, nameStorage);
-  return out.Present(node, presenting.owner, presenting.own ? 1 : 0,
+  // The entry's number: whether the node's id is its own, and its type's place.
+  return out.Present(node, presenting.owner,
+                     static_cast<std::int32_t>(TypePlace(node) << 1 | (presenting.own ? 1 : 0)),
                      {presenting.graphId, presenting.name});
 }
 
 ElementIndex Uml2Mapper::MakePresented(const GraphLog& log, const GraphLog::Entry& entry) {
   const Node node = log.NodeAt(entry.item);
   if (const ElementIndex known = PresentedAs(node); known != kNotPresented) return known;
-  return MakeElement(node, Presenting{log.Text(entry, 0), entry.number != 0, log.Text(entry, 1),
-                                      log.NodeAt(entry.item + 1)});
+  const auto number = static_cast<std::uint32_t>(entry.number);
+  return MakeElement(node, Presenting{log.Text(entry, 0), (number & 1) != 0, log.Text(entry, 1),
+                                      log.NodeAt(entry.item + 1), number >> 1});
 }
 
 Uml2Mapper::Presenting Uml2Mapper::ReadPresenting(Node node, std::string& idStorage,
@@ -229,11 +250,15 @@ ElementIndex Uml2Mapper::MakeElement(Node node, const Presenting& presenting) {
   std::string idStorage;
   const std::string_view id =
       presenting.own ? presenting.graphId : UniqueId(presenting.graphId, node, idStorage);
-  const std::string_view type = Type(node);
-  if (!type.empty() && !IsUml2Metaclass(type) && unknownTypes_.emplace(type).second)
+  const std::uint32_t typePlace =
+      presenting.typePlace != kUnread ? presenting.typePlace : TypePlace(node);
+  const std::string_view type = typeNames_[typePlace];
+  const TypeFacts& facts = FactsOfType(typePlace);
+  if (!facts.recognised && unknownTypes_.emplace(type).second)
     doc_.Note("type not recognised", std::string(id), UnknownTypeNote(node, type));
-  const ElementIndex index = AddNamedAs(Metaclass(node, type), id, presenting.name, node,
-                                        presenting.owner, !presenting.own);
+  const ElementIndex index =
+      AddNamedAs(facts.metaclassByNode ? Metaclass(node, type) : facts.metaclass, id,
+                 presenting.name, node, presenting.owner, !presenting.own);
   std::atomic_ref(indexOf_[doc_.NodeNumber(node)]).store(index, std::memory_order_relaxed);
   pending_.push_back({node, index, type});
   return index;
@@ -692,7 +717,7 @@ void Uml2Mapper::TakeLater(const GraphLog& log, const GraphLog::Entry& entry, El
   switch (static_cast<Later>(entry.kind)) {
     case kFillOperations: FillOperations(log.NodeAt(entry.item), owner); break;
     case kOperationsListed:
-      operationsListed_.emplace(Key(log.NodeAt(entry.item)), owner);
+      operationsListed_[doc_.NodeNumber(log.NodeAt(entry.item))] = true;
       heirs_.emplace_back(log.NodeAt(entry.item), owner);
       break;
     case kNoteUnsignedCall:
@@ -713,7 +738,7 @@ void Uml2Mapper::TakeLater(const GraphLog& log, const GraphLog::Entry& entry, El
 
 void Uml2Mapper::FillOperations(Node node, ElementIndex index) {
   graph_.TouchList(index, ListKind::Operations);
-  operationsListed_.emplace(Key(node), index);
+  operationsListed_[doc_.NodeNumber(node)] = true;
   if (AddsOnlyOwnOperations(node)) {
     // Its own operations now; what it inherits once every classifier is filled.
     for (Node operation : OwnOperations(node))
@@ -821,15 +846,15 @@ void Uml2Mapper::SettleHeirs(const std::vector<std::pair<Node, ElementIndex>>& h
       // Everything above adds only its own operations: its generals' lists, breadth first.
       closedHeirs_.insert(Key(node));
       for (Node general : generals)
-        graph_.AddListTail(index, ListKind::Operations, operationsListed_.at(Key(general)));
+        graph_.AddListTail(index, ListKind::Operations, PresentedAs(general));
       continue;
     }
     // With one general, out of any cycle, it inherits that general's list whatever the general
     // adds.
     if (generals.size() == 1) {
-      const auto general = operationsListed_.find(Key(generals.front()));
-      if (general != operationsListed_.end() && lineages_.Extends(node, generals.front())) {
-        graph_.AddListTail(index, ListKind::Operations, general->second);
+      const Node general = generals.front();
+      if (OperationsListed(general) && lineages_.Extends(node, general)) {
+        graph_.AddListTail(index, ListKind::Operations, PresentedAs(general));
         continue;
       }
     }
