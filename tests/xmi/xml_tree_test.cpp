@@ -218,6 +218,13 @@ void ExpectSameNode(pugi::xml_node p, XmlNode x, const std::string& where) {
   }
   EXPECT_EQ(static_cast<bool>(a), static_cast<bool>(b)) << where;
   EXPECT_FALSE(x.attribute("no-such-attribute")) << where;
+  std::vector<std::string> pAttributes;
+  std::vector<std::string> xAttributes;
+  for (pugi::xml_attribute c : p.attributes())
+    pAttributes.push_back(c.name() + ("=" + std::string(c.value())));
+  for (XmlAttribute c : x.attributes())
+    xAttributes.push_back(c.name() + ("=" + std::string(c.value())));
+  EXPECT_EQ(pAttributes, xAttributes) << where;
   std::size_t pChildren = 0;
   std::size_t xChildren = 0;
   for (pugi::xml_node c : p.children("ownedAttribute")) pChildren += c ? 1 : 0;
@@ -225,13 +232,11 @@ void ExpectSameNode(pugi::xml_node p, XmlNode x, const std::string& where) {
   EXPECT_EQ(pChildren, xChildren) << where;
 }
 
-TEST(XmlTreeHandles, AnswerAsPugixmlHandlesDo) {
-  const std::string text = ReadFile(std::filesystem::path(XMI_FIXTURE_DIR) / "uml2_activity.uml");
+void ExpectHandlesAnswerAsPugixmls(const std::string& text, bool byPugixml) {
   pugi::xml_document document;
   ASSERT_TRUE(document.load_buffer(text.data(), text.size()));
   XmlTree tree;
-  ASSERT_TRUE(tree.Load(text).ok);
-  ASSERT_TRUE(tree.ReadInOnePass());
+  ASSERT_TRUE(byPugixml ? tree.LoadWithPugixml(text).ok : tree.Load(text).ok);
   EXPECT_EQ(tree.DocumentElement().name(), std::string(document.document_element().name()));
   // Both walked in document order, node for node.
   std::vector<std::pair<pugi::xml_node, XmlNode>> open{{document, tree.Document()}};
@@ -250,6 +255,24 @@ TEST(XmlTreeHandles, AnswerAsPugixmlHandlesDo) {
   EXPECT_STREQ(XmlNode().name(), "");
   EXPECT_STREQ(XmlNode().child_value(), "");
   EXPECT_FALSE(XmlNode().first_attribute());
+}
+
+// Each text read in one pass where it can be, and by pugixml, gives handles that answer as
+// pugixml's own do, attribute for attribute (empty values too).
+TEST(XmlTreeHandles, AnswerAsPugixmlHandlesDo) {
+  const std::string fixture =
+      ReadFile(std::filesystem::path(XMI_FIXTURE_DIR) / "uml2_activity.uml");
+  const std::string emptyValues = "<a x='' y=\"1\"><b z=''/><c/><d u='&amp;' v=''>t</d></a>";
+  const std::string leftToPugixml = "<a x='' y='2'><![CDATA[x]]><b z=''/></a>";
+  for (const auto& [text, byPugixml] :
+       std::vector<std::pair<std::string, bool>>{{fixture, false},
+                                                 {fixture, true},
+                                                 {emptyValues, false},
+                                                 {emptyValues, true},
+                                                 {leftToPugixml, false}}) {
+    SCOPED_TRACE(text.substr(0, 40) + (byPugixml ? " (pugixml)" : ""));
+    ExpectHandlesAnswerAsPugixmls(text, byPugixml);
+  }
 }
 
 TEST(XmlTreeLoad, SaysWhereATextIsNotWellFormed) {

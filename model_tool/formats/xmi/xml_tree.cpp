@@ -301,7 +301,7 @@ class OnePass {
         end = *s_++;
         break;
       }
-      if (!Attribute()) return false;
+      if (!Attribute(name)) return false;
       end = *s_++;
     }
     const auto count = static_cast<std::uint32_t>(attributes_.size()) - first;
@@ -315,8 +315,8 @@ class OnePass {
     return false;
   }
 
-  // One attribute, from its name to past its closing quote.
-  bool Attribute() {
+  // One attribute of the element named element, from its name to past its closing quote.
+  bool Attribute(const char* element) {
     char* name = s_;
     while (Is(*s_, kName)) ++s_;
     char after = *s_;
@@ -333,7 +333,9 @@ class OnePass {
     if (!Value(quote)) return false;
     // After a value: white space, '/' or '>'.
     if (!Is(*s_, kSpace) && *s_ != '/' && *s_ != '>') return false;
-    attributes_.push_back({name, value});
+    // A start tag lies in the text after its element's name, and the text is less than 4 GiB.
+    attributes_.push_back(
+        {static_cast<std::uint32_t>(name - element), static_cast<std::uint32_t>(value - element)});
     return true;
   }
 
@@ -772,11 +774,36 @@ XmlLoadResult XmlTree::LoadWithPugixml(std::string_view text) {
     attributes_.clear();
     return {false, result.offset, result.description()};
   }
-  CopyFromPugixml();
+  if (!CopyFromPugixml()) {
+    pugixml_.reset();
+    rows_.clear();
+    attributes_.clear();
+    return {false, 0, "the parser kept a text of an element apart from its name"};
+  }
   return {true, 0, {}};
 }
 
-void XmlTree::CopyFromPugixml() {
+namespace {
+
+// Keeps an attribute of the element named element as how far past that name its name and value
+// begin: pugixml reads its copy of the text in place, so they lie after the name in that copy. An
+// empty value may be pugixml's own empty text, and the end of the attribute's name stands for it.
+// False, leaving attributes as they were, when the two do not lie so.
+bool KeepAttribute(XmlAttributeRows& attributes, const char* element, const char* name,
+                   const char* value) {
+  if (*value == '\0') value = name + std::strlen(name);
+  const auto past = [&](const char* text) {
+    return reinterpret_cast<std::uintptr_t>(text) - reinterpret_cast<std::uintptr_t>(element);
+  };
+  if (past(name) > UINT32_MAX || past(value) > UINT32_MAX) return false;
+  attributes.push_back(
+      {static_cast<std::uint32_t>(past(name)), static_cast<std::uint32_t>(past(value))});
+  return true;
+}
+
+}  // namespace
+
+bool XmlTree::CopyFromPugixml() {
   attributes_.clear();
   std::vector<std::uint32_t> firstAttributes;
   RowBuilder rows(rows_, firstAttributes);
@@ -789,7 +816,8 @@ void XmlTree::CopyFromPugixml() {
     bool descend = false;
     if (node.type() == pugi::node_element) {
       const auto first = static_cast<std::uint32_t>(attributes_.size());
-      for (pugi::xml_attribute a : node.attributes()) attributes_.push_back({a.name(), a.value()});
+      for (pugi::xml_attribute a : node.attributes())
+        if (!KeepAttribute(attributes_, node.name(), a.name(), a.value())) return false;
       rows.OpenElement(node.name(), first, static_cast<std::uint32_t>(attributes_.size()) - first);
       descend = true;
     } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
@@ -808,6 +836,7 @@ void XmlTree::CopyFromPugixml() {
   }
   rows.Finish();
   LinkAttributes(firstAttributes);
+  return true;
 }
 
 void XmlTree::LinkAttributes(std::vector<std::uint32_t>& firstAttributes) {

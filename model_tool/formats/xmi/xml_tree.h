@@ -24,9 +24,12 @@ namespace model_tool {
 
 enum class XmlKind : std::uint8_t { None, Document, Element, Text };
 
+// An attribute's name and value, as how far past the name of its element each begins: they lie in
+// the one text that was read, after that name. Half the size of two pointers, and a large file has
+// millions of attributes.
 struct XmlAttributeData {
-  const char* name;
-  const char* value;
+  std::uint32_t name;
+  std::uint32_t value;
 };
 
 // One element, text or the document itself. Its subtree follows it at once, so its first child
@@ -50,23 +53,27 @@ struct XmlRow {
   static constexpr std::uint16_t kUnknown = UINT16_MAX;
 };
 
+// The index-th attribute of an element's row.
 class XmlAttribute {
  public:
   XmlAttribute() = default;
-  XmlAttribute(const XmlAttributeData* at, const XmlAttributeData* end) : at_(at), end_(end) {}
+  XmlAttribute(const XmlRow* row, std::uint32_t index) : row_(row), index_(index) {}
 
-  explicit operator bool() const { return at_ != nullptr; }
-  bool empty() const { return at_ == nullptr; }
-  const char* name() const { return at_ ? at_->name : ""; }
-  const char* value() const { return at_ ? at_->value : ""; }
+  explicit operator bool() const { return row_ != nullptr; }
+  bool empty() const { return row_ == nullptr; }
+  const char* name() const { return row_ ? row_->name + row_->attributes[index_].name : ""; }
+  const char* value() const { return row_ ? row_->name + row_->attributes[index_].value : ""; }
   XmlAttribute next_attribute() const {
-    return at_ && at_ + 1 < end_ ? XmlAttribute(at_ + 1, end_) : XmlAttribute();
+    return row_ && index_ + 1 < row_->attributeCount ? XmlAttribute(row_, index_ + 1)
+                                                     : XmlAttribute();
   }
-  bool operator==(const XmlAttribute& other) const { return at_ == other.at_; }
+  bool operator==(const XmlAttribute& other) const {
+    return row_ == other.row_ && index_ == other.index_;
+  }
 
  private:
-  const XmlAttributeData* at_ = nullptr;
-  const XmlAttributeData* end_ = nullptr;
+  const XmlRow* row_ = nullptr;
+  std::uint32_t index_ = 0;
 };
 
 class XmlNode {
@@ -111,17 +118,16 @@ class XmlNode {
   const char* child_value() const;
 
   XmlAttribute first_attribute() const {
-    return row_ && row_->name && row_->attributeCount
-               ? XmlAttribute(row_->attributes, row_->attributes + row_->attributeCount)
-               : XmlAttribute();
+    return row_ && row_->name && row_->attributeCount ? XmlAttribute(row_, 0) : XmlAttribute();
   }
   // The first attribute named name; empty when none.
   XmlAttribute attribute(const char* name) const {
     if (!row_ || !row_->name) return {};
-    const XmlAttributeData* end = row_->attributes + row_->attributeCount;
     // Most names differ in their first letter, which is told without a call.
-    for (const XmlAttributeData* a = row_->attributes; a < end; ++a)
-      if (a->name[0] == name[0] && std::strcmp(a->name, name) == 0) return XmlAttribute(a, end);
+    for (std::uint32_t i = 0; i < row_->attributeCount; ++i) {
+      const char* at = row_->name + row_->attributes[i].name;
+      if (at[0] == name[0] && std::strcmp(at, name) == 0) return XmlAttribute(row_, i);
+    }
     return {};
   }
 
@@ -167,23 +173,21 @@ class XmlNode {
 
   class AttributeIterator {
    public:
-    explicit AttributeIterator(const XmlAttributeData* at, const XmlAttributeData* end)
-        : at_(at), end_(end) {}
-    XmlAttribute operator*() const { return XmlAttribute(at_, end_); }
+    AttributeIterator(const XmlRow* row, std::uint32_t index) : row_(row), index_(index) {}
+    XmlAttribute operator*() const { return XmlAttribute(row_, index_); }
     AttributeIterator& operator++() {
-      ++at_;
+      ++index_;
       return *this;
     }
-    bool operator!=(const AttributeIterator& other) const { return at_ != other.at_; }
+    bool operator!=(const AttributeIterator& other) const { return index_ != other.index_; }
 
    private:
-    const XmlAttributeData* at_;
-    const XmlAttributeData* end_;
+    const XmlRow* row_;
+    std::uint32_t index_;
   };
   Range<AttributeIterator> attributes() const {
-    const XmlAttributeData* begin = row_ && row_->name ? row_->attributes : nullptr;
-    const XmlAttributeData* end = begin ? begin + row_->attributeCount : nullptr;
-    return {AttributeIterator(begin, end), AttributeIterator(end, end)};
+    const std::uint32_t count = row_ && row_->name ? row_->attributeCount : 0;
+    return {AttributeIterator(row_, 0), AttributeIterator(row_, count)};
   }
 
  private:
@@ -273,7 +277,8 @@ class XmlTree {
   // reads on: the text, written over, is then to be read whole from a copy.
   enum class OnePassRead { Read, Refused, PartsFailed };
   OnePassRead ReadInOnePassAt(char* text, std::size_t size, bool inParts);
-  void CopyFromPugixml();
+  // False when pugixml kept the texts of an element otherwise than the tree holds them.
+  bool CopyFromPugixml();
   // Turns the attributes' indexes, kept while rows were added, into pointers.
   void LinkAttributes(std::vector<std::uint32_t>& firstAttributes);
 
