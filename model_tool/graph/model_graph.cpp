@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <stdexcept>
 #include <unordered_set>
 
 namespace model_tool {
@@ -89,14 +90,18 @@ ElementIndex ModelGraph::AddElementNamedUnder(std::string_view metaclass, std::s
 }
 
 absl::InlinedVector<ElementIndex, 4>& ModelGraph::OpenList(ElementIndex owner, ListKind list) {
-  if (owner >= firstOpenList_.size())
-    firstOpenList_.resize(std::max<std::size_t>(owner + 1, firstOpenList_.size() * 2), kNoOpenList);
-  std::uint32_t* link = &firstOpenList_[owner];
-  while (*link != kNoOpenList) {
-    OpenListRecord& record = openLists_[*link];
-    if (record.kind == list) return record.items;
-    link = &record.nextOfOwner;
+  if (owner >= elements_.size()) throw std::out_of_range("a list written for no element");
+  ElementData& data = elements_[owner];
+  std::uint32_t* link = &data.firstList;
+  if (data.listsOpen) {
+    for (;;) {
+      OpenListRecord& record = openLists_[*link];
+      if (record.kind == list) return record.items;
+      link = &record.nextOfOwner;
+      if (*link == kNoOpenList) break;
+    }
   }
+  data.listsOpen = true;
   *link = static_cast<std::uint32_t>(openLists_.size());
   OpenListRecord& record = openLists_.emplace_back();
   record.kind = list;
@@ -200,20 +205,20 @@ void ModelGraph::SetAction(ElementIndex owner, ElementIndex action) {
 void ModelGraph::FinishLists() {
   std::vector<ListShape> shapes;  // one element's at a time, reusing their room
   std::vector<ElementIndex> items;
-  for (ElementIndex owner = 0; owner < firstOpenList_.size(); ++owner) {
-    if (firstOpenList_[owner] == kNoOpenList) continue;
+  for (ElementIndex owner = 0; owner < elements_.size(); ++owner) {
+    ElementData& data = elements_[owner];
+    if (!data.listsOpen) continue;
     shapes.clear();
     items.clear();
-    for (std::uint32_t at = firstOpenList_[owner]; at != kNoOpenList;
-         at = openLists_[at].nextOfOwner) {
+    for (std::uint32_t at = data.firstList; at != kNoOpenList; at = openLists_[at].nextOfOwner) {
       const OpenListRecord& record = openLists_[at];
       shapes.push_back({record.kind, static_cast<std::uint32_t>(record.items.size())});
       items.insert(items.end(), record.items.begin(), record.items.end());
     }
+    data.listsOpen = false;
     SetLists(owner, shapes, items);
   }
   openLists_ = {};
-  firstOpenList_ = {};
   std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // list -> the list it goes on in
   for (const auto& [owner, list, from] : pendingTails_) {
     const ListRecord* record = RecordOf(owner, list);

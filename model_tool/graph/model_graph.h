@@ -109,6 +109,9 @@ struct ElementData {
   std::uint8_t listCount = 0;
   // An element without a name is "(unnamed)" in a qualified name derived from its owner's.
   bool unnamedUnderOwner = false;
+  // While the graph is built: the element has lists written item by item, and firstList is the
+  // first of them among the graph's open lists.
+  bool listsOpen = false;
   StoredText id;
   StoredText name;
   // The qualified name (with the root's name) is either written out here, or, when nameOwner is
@@ -280,7 +283,8 @@ class ModelGraph {
   const OpenListRecord* FindOpenList(ElementIndex owner, ListKind list) const;
   // The first of owner's open lists; kNoOpenList when it has none.
   std::uint32_t FirstOpenList(ElementIndex owner) const {
-    return owner < firstOpenList_.size() ? firstOpenList_[owner] : kNoOpenList;
+    const ElementData& data = elements_[owner];
+    return data.listsOpen ? data.firstList : kNoOpenList;
   }
 
   // Lists of all elements in two flat arrays: a large model's lists then cost their items and
@@ -288,10 +292,9 @@ class ModelGraph {
   std::vector<ListRecord> listRecords_;
   std::vector<ElementIndex> listItems_;
   ChunkedVector<RefRecord> refRecords_;  // in chunks: growing copies none
-  // Lists written item by item, and the first of each owner's; Finish moves them into the flat
-  // arrays. In chunks, so that growing moves no list.
+  // Lists written item by item, each owner's chained from its record; Finish moves them into the
+  // flat arrays. In chunks, so that growing moves no list.
   ChunkedVector<OpenListRecord> openLists_;
-  std::vector<std::uint32_t> firstOpenList_;
   // Lists that go on in other elements' lists: by owner and kind while building, then by the
   // list's place among listRecords_; each is joined on first ask and kept.
   std::vector<std::tuple<ElementIndex, ListKind, ElementIndex>> pendingTails_;
