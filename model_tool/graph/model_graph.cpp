@@ -61,7 +61,10 @@ ElementIndex ModelGraph::AddElement(std::string_view metaclass, std::string_view
   data.metaclass = metaclassIndex;
   data.id = Keep(id);
   data.name = Keep(name);
-  data.writtenQualifiedName = Keep(qualifiedName);
+  if (!qualifiedName.empty()) {
+    data.writtenQualifiedNameAt = static_cast<std::uint32_t>(writtenQualifiedNames_.size());
+    writtenQualifiedNames_.emplace_back() = Keep(qualifiedName);
+  }
   return static_cast<ElementIndex>(elements_.size() - 1);
 }
 
@@ -280,7 +283,7 @@ std::string ModelGraph::QualifiedName(ElementIndex index) const {
     length += segment(at).size() + 2;
     at = *elements_[at].nameOwner;
   }
-  const std::string_view written = elements_[at].writtenQualifiedName;
+  const std::string_view written = WrittenQualifiedName(at);
   std::string name(written.size() + length, '\0');
   char* end = name.data() + name.size();
   for (at = index; elements_[at].nameOwner; at = *elements_[at].nameOwner) {

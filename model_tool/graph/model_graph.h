@@ -114,11 +114,11 @@ struct ElementData {
   bool listsOpen = false;
   StoredText id;
   StoredText name;
-  // The qualified name (with the root's name) is either written out here, or, when nameOwner is
-  // set, derived when asked: the owner's qualified name, "::" and this element's name (or
-  // "(unnamed)"). Deriving keeps deep nesting linear in memory. Read it through
-  // ModelGraph::QualifiedName.
-  StoredText writtenQualifiedName;
+  // The qualified name (with the root's name) is either written out, kept by the graph at this
+  // place (most elements have none), or, when nameOwner is set, derived when asked: the owner's
+  // qualified name, "::" and this element's name (or "(unnamed)"). Deriving keeps deep nesting
+  // linear in memory. Read it through ModelGraph::QualifiedName.
+  std::uint32_t writtenQualifiedNameAt = kNoText;
   OptionalIndex nameOwner;
   OptionalIndex action;
   // Where the graph keeps the type name, which only parameters have: read it through
@@ -268,6 +268,12 @@ class ModelGraph {
   // adds others, and growing a large model copies nothing.
   ChunkedVector<ElementData> elements_;
   ChunkedVector<StoredText> typeNames_;  // in chunks, as the references
+  ChunkedVector<StoredText> writtenQualifiedNames_;
+  // The qualified name written out for an element; empty when it has none.
+  std::string_view WrittenQualifiedName(ElementIndex index) const {
+    const std::uint32_t at = elements_[index].writtenQualifiedNameAt;
+    return at == kNoText ? std::string_view() : writtenQualifiedNames_[at].View();
+  }
   TextArena texts_;
   StoredText Keep(std::string_view text) { return StoredText::Of(text, texts_); }
   // A list written item by item. Most hold a few items, kept in the record itself; the lists of

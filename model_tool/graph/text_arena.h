@@ -95,7 +95,8 @@ class StoredText {
   }
   bool IsInline() const { return bytes_[kTagAt] != kArena; }
 
-  alignas(8) char bytes_[16] = {};
+  // Four-byte aligned, as the records around it: the pointer is read and written by memcpy.
+  alignas(4) char bytes_[16] = {};
 };
 
 }  // namespace model_tool

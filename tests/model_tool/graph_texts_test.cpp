@@ -51,7 +51,7 @@ TEST(GraphTexts, EveryLengthReadsBackAfterTheTablesGrowAndTheGraphMoves) {
       const auto& data = moved.Data(index);
       ASSERT_EQ(data.id.View(), TextOfLength(length, 'i') + std::to_string(round));
       ASSERT_EQ(data.name.View(), TextOfLength(length, 'n'));
-      ASSERT_EQ(data.writtenQualifiedName.View(), TextOfLength(length, 'q'));
+      ASSERT_EQ(moved.QualifiedName(index), TextOfLength(length, 'q'));
       ASSERT_EQ(moved.TypeName(index), TextOfLength(length, 't'));
       const auto* ref = moved.Ref(index, RefKind::Base);
       ASSERT_NE(ref, nullptr);
