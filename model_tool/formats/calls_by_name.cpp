@@ -10,7 +10,7 @@ std::optional<ElementIndex> ReceiverOf(const ModelGraph& graph, const UnsignedCa
   if (!call.receiver) return std::nullopt;
   const RefRecord* subject = graph.Ref(*call.receiver, RefKind::Subject);
   if (!subject || (subject->kind != 1 && subject->kind != 3)) return std::nullopt;
-  return graph.FindById(subject->targetId);
+  return graph.FindById(graph.TargetId(*subject));
 }
 
 std::vector<ElementIndex> OperationsNamedLike(const ModelGraph& graph, const UnsignedCall& call) {

@@ -193,7 +193,17 @@ void ModelGraph::SetRef(ElementIndex owner, RefKind ref, std::int32_t kind, std:
     at = static_cast<std::uint32_t>(refRecords_.size());
     refRecords_.emplace_back();
   }
-  refRecords_[at] = RefRecord{kind, Keep(text), Keep(targetId)};
+  refRecords_[at] = RefRecord{kind, Keep(text), Keep(targetId), std::nullopt};
+}
+
+void ModelGraph::SetRefTo(ElementIndex owner, RefKind ref, std::int32_t kind, std::string_view text,
+                          ElementIndex target) {
+  std::uint32_t& at = elements_[owner].refs[static_cast<std::size_t>(ref)];
+  if (at == kNoRef) {
+    at = static_cast<std::uint32_t>(refRecords_.size());
+    refRecords_.emplace_back();
+  }
+  refRecords_[at] = RefRecord{kind, Keep(text), StoredText(), target};
 }
 
 void ModelGraph::SetRefText(ElementIndex owner, RefKind ref, std::string_view text) {

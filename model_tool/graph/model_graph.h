@@ -57,12 +57,6 @@ struct RefData {
   std::string targetId;
 };
 
-// A reference as the graph keeps it.
-struct RefRecord {
-  std::int32_t kind = 0;
-  StoredText text;
-  StoredText targetId;
-};
 inline constexpr std::uint32_t kNoRef = UINT32_MAX;
 inline constexpr std::uint32_t kNoText = UINT32_MAX;
 
@@ -89,6 +83,15 @@ class OptionalIndex {
   // No file within the size limit holds this many elements.
   static constexpr ElementIndex kNone = UINT32_MAX;
   ElementIndex value_ = kNone;
+};
+
+// A reference as the graph keeps it. Its target's Id is written out, or, when targetElement is
+// set, that element's Id: read it through ModelGraph::TargetId.
+struct RefRecord {
+  std::int32_t kind = 0;
+  StoredText text;
+  StoredText targetId;
+  OptionalIndex targetElement;
 };
 
 // A message that calls without naming what: no signature and no event's operation. Kept so that
@@ -179,6 +182,9 @@ class ModelGraph {
   // The same from texts that the graph copies: no RefData to fill for each reference.
   void SetRef(ElementIndex owner, RefKind ref, std::int32_t kind, std::string_view text,
               std::string_view targetId);
+  // The same where the target's Id is the Id of the element target: it is not copied.
+  void SetRefTo(ElementIndex owner, RefKind ref, std::int32_t kind, std::string_view text,
+                ElementIndex target);
   void SetRefText(ElementIndex owner, RefKind ref, std::string_view text);
   void SetAction(ElementIndex owner, ElementIndex action);
   void AddUnsignedCall(const UnsignedCall& call) { unsignedCalls_.push_back(call); }
@@ -221,6 +227,10 @@ class ModelGraph {
   // graph next changes.
   std::span<const ElementIndex> List(ElementIndex owner, ListKind list) const;
   bool HasList(ElementIndex owner, ListKind list) const;
+  // The Id a reference names.
+  std::string_view TargetId(const RefRecord& ref) const {
+    return ref.targetElement ? elements_[*ref.targetElement].id.View() : ref.targetId.View();
+  }
   // A written reference, or null.
   const RefRecord* Ref(ElementIndex owner, RefKind ref) const {
     const std::uint32_t at = elements_[owner].refs[static_cast<std::size_t>(ref)];

@@ -138,19 +138,20 @@ const RefRecord& StoredRef::Data() const {
 
 std::int32_t StoredRef::Kind() const { return Data().kind; }
 std::string StoredRef::Text() const { return std::string(Data().text); }
-std::string StoredRef::TargetId() const { return std::string(Data().targetId); }
+std::string StoredRef::TargetId() const { return std::string(model_->Graph().TargetId(Data())); }
 
 model_access::ObjectPtr StoredRef::Target() const {
   const RefRecord& data = Data();
   if (!resolved_) {
-    target_ = model_->Graph().FindById(data.targetId);
+    target_ = model_->Graph().FindById(model_->Graph().TargetId(data));
     resolved_ = true;
   }
   const std::optional<ElementIndex>& target = target_;
   if (!target)
     throw ToolError("the reference " + Quote(data.text) + " of " +
                     model_access::DescribeObject(model_->ElementHandle(owner_).get()) +
-                    " names the Id " + Quote(data.targetId) + ", which no element has");
+                    " names the Id " + Quote(model_->Graph().TargetId(data)) +
+                    ", which no element has");
   return model_->ElementHandle(*target);
 }
 

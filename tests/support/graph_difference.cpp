@@ -18,8 +18,8 @@ std::string Describe(const ModelGraph& graph, ElementIndex i) {
   for (int r = 0; r < model_tool::kRefKindCount; ++r) {
     const model_tool::RefRecord* ref = graph.Ref(i, static_cast<model_tool::RefKind>(r));
     if (ref)
-      out << " ref" << r << "=(" << ref->kind << " [" << ref->text << "] -> [" << ref->targetId
-          << "])";
+      out << " ref" << r << "=(" << ref->kind << " [" << ref->text << "] -> ["
+          << graph.TargetId(*ref) << "])";
   }
   for (int l = 0; l < model_tool::kListKindCount; ++l) {
     const auto kind = static_cast<model_tool::ListKind>(l);

@@ -181,7 +181,7 @@ std::vector<std::string> Actions(const ModelGraph& graph, const std::string& id)
       std::string line = graph.MetaclassName(graph.Data(*action).metaclass);
       if (const model_tool::RefRecord* call = graph.Ref(*action, RefKind::Call))
         line += " " + std::to_string(call->kind) + " " + std::string(call->text) + " " +
-                std::string(call->targetId);
+                std::string(graph.TargetId(*call));
       out.push_back(line);
     }
   return out;
@@ -310,7 +310,7 @@ TEST(CallLinks, AStateCallsTheMethodsOperationButNotItsTriggers) {
   for (model_tool::ElementIndex step : graph.List(*state, ListKind::Steps)) {
     const model_tool::RefRecord* call = graph.Ref(step, RefKind::Call);
     steps.push_back(graph.MetaclassName(graph.Data(step).metaclass) + " " +
-                    (call ? std::string(call->targetId) : "none"));
+                    (call ? std::string(graph.TargetId(*call)) : "none"));
   }
   EXPECT_EQ(steps, (std::vector<std::string>{"CallAction op-lock"}));
 }

@@ -268,7 +268,8 @@ class Writer {
       out_ += '<';
       out_ += kRefTags[r];
       if (ref.kind != 0) Attribute("kind", std::to_string(ref.kind), "the kind " + of);
-      if (!ref.targetId.empty()) Attribute("target", TargetOf(ref.targetId), "the target " + of);
+      if (const std::string_view target = graph_.TargetId(ref); !target.empty())
+        Attribute("target", TargetOf(target), "the target " + of);
       out_ += '>';
       Append(ref.text, "the text " + of, false);
       out_ += "</";

@@ -154,8 +154,7 @@ void GraphLog::MakeGood(ModelGraph& graph, NoteSink& notes, Steps& steps) const 
         graph.SetRef(owner, ref, entry.number, Text(entry, 0), Text(entry, 1));
         break;
       case Op::kSetRefTo:
-        graph.SetRef(owner, ref, entry.number, Text(entry, 0),
-                     graph.Data(element(entry.item)).id.View());
+        graph.SetRefTo(owner, ref, entry.number, Text(entry, 0), element(entry.item));
         break;
       case Op::kSetAction: graph.SetAction(owner, element(entry.item)); break;
       case Op::kSetParameter:

@@ -280,10 +280,6 @@ class Uml2Mapper : private GraphLog::Steps {
     ElementIndex target = kNone;
   };
   static void SetRef(GraphLog& out, ElementIndex owner, RefKind kind, const TargetRef& ref);
-  // Points ref at the element presenting target, presented in out if it is not yet. An id no
-  // other element can have is read here, so that making the log good need not look the element
-  // up for it.
-  void PointAt(Node target, TargetRef& ref, GraphLog& out) const;
   // Role.Base / Lane.Subject of element, whose first link is given (represents, type).
   TargetRef ParticipantRef(Node element, const XmiRef& link, GraphLog& out) const;
   XmiRef OperationOf(Node action, NoteSink& notes) const {

@@ -1025,7 +1025,7 @@ Uml2Mapper::TargetRef Uml2Mapper::ParticipantRef(Node element, const XmiRef& lin
     if (data.text.empty()) data.text = doc_.Name(link.target);
     return ref;
   }
-  PointAt(final, ref, out);
+  ref.target = Present(final, out);
   if (!IsUml2Classifier(Type(final))) {
     data.kind = 2;
     data.text = doc_.Name(final);
@@ -1046,23 +1046,13 @@ Uml2Mapper::TargetRef Uml2Mapper::CallRef(const XmiRef& operation, const std::st
     return ref;
   }
   data.text = doc_.Name(operation.target);
-  PointAt(operation.target, ref, out);
+  ref.target = Present(operation.target, out);
   if (Type(operation.target) != "Operation") {
     data.kind = 2;
     return ref;
   }
   data.kind = doc_.InMainFile(operation.target) ? 1 : 3;
   return ref;
-}
-
-void Uml2Mapper::PointAt(Node target, TargetRef& ref, GraphLog& out) const {
-  const ElementIndex element = Present(target, out);
-  std::string storage;
-  const std::string_view id = doc_.GraphIdIn(target, doc_.Facts(target).rawId, storage);
-  if (OnlyItsOwn(id, target))
-    ref.data.targetId = id;
-  else
-    ref.target = element;
 }
 
 void Uml2Mapper::SetRef(GraphLog& out, ElementIndex owner, RefKind kind, const TargetRef& ref) {
