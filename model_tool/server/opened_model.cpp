@@ -17,17 +17,25 @@ std::shared_ptr<OpenedModel> OpenedModel::Create(ModelGraph graph, std::string p
 OpenedModel::OpenedModel(ModelGraph graph, std::string path)
     : ServedModel(std::move(graph), std::move(path)), emptyList_(this, nullptr) {
   const ModelGraph& held = Graph();  // the parameter is moved from
-  lists_.reserve(held.AllLists().size());
-  for (const ListRecord& list : held.AllLists()) lists_.emplace_back(this, &list);
-  refs_.resize(held.RefCount());
+  // A large model's objects are made side by side, as most of their cost is first touching the
+  // memory they take.
+  constexpr std::size_t kMadeInPartsFrom = std::size_t{1} << 16;
+  constexpr std::size_t kParts = 8;
+  const std::size_t parts = held.Size() < kMadeInPartsFrom ? 1 : kParts;
+  const std::span<const ListRecord> lists = held.AllLists();
+  lists_.MakeAll(lists.size(), parts, [&](std::size_t i) { return StoredList(this, &lists[i]); });
+  // Each reference is found from its owner, which the references do not name.
+  refs_.MakeAll(held.RefCount(), parts, [](std::size_t) { return StoredRef(); });
   std::vector<std::uint32_t> metaclassOf(held.Size());
-  for (ElementIndex i = 0; i < held.Size(); ++i) {
-    const ElementData& data = held.Data(i);
-    metaclassOf[i] = data.metaclass;
-    for (int r = 0; r < kRefKindCount; ++r)
-      if (const std::uint32_t at = data.refs[static_cast<std::size_t>(r)]; at != kNoRef)
-        refs_[at] = StoredRef(this, i, held.Ref(i, static_cast<RefKind>(r)));
-  }
+  InParallelRuns(held.Size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (auto i = static_cast<ElementIndex>(begin); i < end; ++i) {
+      const ElementData& data = held.Data(i);
+      metaclassOf[i] = data.metaclass;
+      for (int r = 0; r < kRefKindCount; ++r)
+        if (const std::uint32_t at = data.refs[static_cast<std::size_t>(r)]; at != kNoRef)
+          refs_[at] = StoredRef(this, i, held.Ref(i, static_cast<RefKind>(r)));
+    }
+  });
   SetMetaclassOf(std::move(metaclassOf));
   metaclasses_.reserve(held.MetaclassCount());
   for (std::uint32_t m = 0; m < held.MetaclassCount(); ++m) metaclasses_.emplace_back(this, m);

@@ -10,6 +10,7 @@
 
 #include "model_access/model_access.h"
 #include "model_tool/graph/model_graph.h"
+#include "model_tool/server/handle_array.h"
 #include "model_tool/server/served_model.h"
 #include "model_tool/server/stored_objects.h"
 
@@ -41,10 +42,10 @@ class OpenedModel final : public ServedModel, public model_access::ModelDocument
   template <class T>
   std::shared_ptr<T> Share(const T* object) const;
 
-  // The objects of lists and references, far fewer than elements, are made once, in the graph's
+  // The objects of lists and references, fewer than elements, are made once, in the graph's
   // order of them.
-  std::vector<StoredList> lists_;
-  std::vector<StoredRef> refs_;
+  HandleArray<StoredList> lists_;
+  HandleArray<StoredRef> refs_;
   std::vector<StoredMetaclass> metaclasses_;
   StoredList emptyList_;
 };
