@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <stdexcept>
+#include <system_error>
 #include <unordered_set>
 
 namespace model_tool {
@@ -44,7 +45,13 @@ ModelGraph::ModelGraph(ModelGraph&&) noexcept = default;
 ModelGraph& ModelGraph::operator=(ModelGraph&&) noexcept = default;
 
 void ModelGraph::MakeStorageAhead(bool on) {
-  if (on && !storageAhead_) storageAhead_ = std::make_unique<StorageAhead>();
+  if (on && !storageAhead_) {
+    try {
+      storageAhead_ = std::make_unique<StorageAhead>();
+    } catch (const std::system_error&) {
+      on = false;  // no thread to spare: the storage is made where it is needed, as without
+    }
+  }
   StorageAhead* const ahead = on ? storageAhead_.get() : nullptr;
   elements_.SupplyFrom(ahead ? &ahead->elements : nullptr);
   typeNames_.SupplyFrom(ahead ? &ahead->typeNames : nullptr);

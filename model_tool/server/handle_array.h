@@ -19,14 +19,14 @@ class HandleArray {
   HandleArray& operator=(const HandleArray&) = delete;
   ~HandleArray() {
     std::destroy_n(items_, size_);
-    ::operator delete(items_, std::align_val_t{alignof(T)});
+    ::operator delete (items_, std::align_val_t{alignof(T)});
   }
 
   // Makes count objects, the i-th as make(i) gives it, in parts runs side by side (parts 1: in
   // this thread). make must not throw. Called once.
   template <class Make>
   void MakeAll(std::size_t count, std::size_t parts, const Make& make) {
-    items_ = static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t{alignof(T)}));
+    items_ = static_cast<T*>(::operator new (count * sizeof(T), std::align_val_t{alignof(T)}));
     InParallelRuns(count, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) ::new (static_cast<void*>(items_ + i)) T(make(i));
     });
