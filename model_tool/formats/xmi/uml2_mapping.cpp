@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "model_access/quote.h"
 #include "model_tool/formats/in_parallel.h"
@@ -845,8 +846,12 @@ void Uml2Mapper::SettleHeirs(const std::vector<std::pair<Node, ElementIndex>>& h
     if (closed.contains(Key(node))) {
       // Everything above adds only its own operations: its generals' lists, breadth first.
       closedHeirs_.insert(Key(node));
-      for (Node general : generals)
+      for (Node general : generals) {
+        // Closed: every general above has its operations listed, as an heir of its own.
+        if (!OperationsListed(general))
+          throw std::out_of_range("a general whose operations are not listed");
         graph_.AddListTail(index, ListKind::Operations, PresentedAs(general));
+      }
       continue;
     }
     // With one general, out of any cycle, it inherits that general's list whatever the general
