@@ -193,24 +193,23 @@ std::span<const ElementIndex> ModelGraph::Joined(std::uint32_t record) const {
   return joined_->lists[record] = std::move(items);
 }
 
-void ModelGraph::SetRef(ElementIndex owner, RefKind ref, std::int32_t kind, std::string_view text,
-                        std::string_view targetId) {
+RefRecord& ModelGraph::WrittenRef(ElementIndex owner, RefKind ref) {
   std::uint32_t& at = elements_[owner].refs[static_cast<std::size_t>(ref)];
   if (at == kNoRef) {
     at = static_cast<std::uint32_t>(refRecords_.size());
-    refRecords_.emplace_back();
+    return refRecords_.emplace_back();
   }
-  refRecords_[at] = RefRecord{kind, Keep(text), Keep(targetId), std::nullopt};
+  return refRecords_[at];
+}
+
+void ModelGraph::SetRef(ElementIndex owner, RefKind ref, std::int32_t kind, std::string_view text,
+                        std::string_view targetId) {
+  WrittenRef(owner, ref) = RefRecord{kind, Keep(text), Keep(targetId), std::nullopt};
 }
 
 void ModelGraph::SetRefTo(ElementIndex owner, RefKind ref, std::int32_t kind, std::string_view text,
                           ElementIndex target) {
-  std::uint32_t& at = elements_[owner].refs[static_cast<std::size_t>(ref)];
-  if (at == kNoRef) {
-    at = static_cast<std::uint32_t>(refRecords_.size());
-    refRecords_.emplace_back();
-  }
-  refRecords_[at] = RefRecord{kind, Keep(text), StoredText(), target};
+  WrittenRef(owner, ref) = RefRecord{kind, Keep(text), StoredText(), target};
 }
 
 void ModelGraph::SetRefText(ElementIndex owner, RefKind ref, std::string_view text) {

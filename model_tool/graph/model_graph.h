@@ -308,6 +308,8 @@ class ModelGraph {
   std::vector<ListRecord> listRecords_;
   std::vector<ElementIndex> listItems_;
   ChunkedVector<RefRecord> refRecords_;  // in chunks: growing copies none
+  // owner's record of ref, made when it has none, to be written.
+  RefRecord& WrittenRef(ElementIndex owner, RefKind ref);
   // Lists written item by item, each owner's chained from its record; Finish moves them into the
   // flat arrays. In chunks, so that growing moves no list.
   ChunkedVector<OpenListRecord> openLists_;
